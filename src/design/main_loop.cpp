@@ -1,0 +1,364 @@
+// The interactive session: a polling loop over the mouse and the keyboard.
+//
+// One pass: buttons and position; a grab of a handle; the left button's release data;
+// then a release commits the drag, or a movement updates the readout and the drag;
+// then one waiting key. Every input query waits briefly in the platform when nothing is
+// pending, so the loop does not spin.
+//
+//   state        enters on                              leaves on
+//   idle         start; end of every drag               left button alone within the
+//                                                       pick tolerance of a handle
+//   paraboloid   grab of Xp, Yp                         release (commit) or refusal
+//   feed         grab of Xc, Yc                         release (commit) or refusal
+//   ended        Esc or Ctrl-Q in any state             -
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "design/checks.h"
+#include "design/design_state.h"
+#include "design/session.h"
+#include "geometry/equations.h"
+#include "output/checked_math.h"
+#include "platform/platform.h"
+#include "plot/plot_type.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/widgets.h"
+
+namespace {
+
+enum Dragging { NotDragging = 0, DraggingParaboloid = 1, DraggingFeed = 2 };
+
+// A rubber band: one dotted line in window pixels, remembered so that it can be
+// erased where it was drawn.
+struct Band {
+    bool drawn = false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Divides unless the result would not be a finite number.
+bool finite_quotient(double num, double den, double& out) {
+    if (den == 0 || !std::isfinite(num) || !std::isfinite(den)) return false;
+    out = num / den;
+    return std::isfinite(out);
+}
+
+// Window pixel of the paraboloid point on the ray psi.
+bool paraboloid_point(const plot_type& w, double psi, double& x, double& y) {
+    double rho;
+    if (!finite_quotient(2.0 * ds.focus_len, 1.0 + std::cos(psi), rho)) return false;
+    x = w.X0 - rho * std::cos(psi) * w.X_scale;
+    y = w.Y0 + rho * std::sin(psi) * w.Y_scale;
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+// Window pixel of the subreflector point on the ray psi.
+bool subreflector_point(const plot_type& w, double psi, double& x, double& y) {
+    const double e = ds.e;
+    double ce, s;
+    if (!finite_quotient(ds.c, e, ce)) return false;
+    if (!finite_quotient(ce * (e * e - 1.0), 1.0 + e * std::cos(psi - ds.beta), s)) return false;
+    x = w.X0 - s * std::cos(psi) * w.X_scale;
+    y = w.Y0 + s * std::sin(psi) * w.Y_scale;
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+Band band_between(bool ok1, double x1, double y1, bool ok2, double x2, double y2) {
+    Band b;
+    if (!ok1 || !ok2) return b;
+    b.drawn = true;
+    b.x1 = to_i16(x1);
+    b.y1 = to_i16(y1);
+    b.x2 = to_i16(x2);
+    b.y2 = to_i16(y2);
+    return b;
+}
+
+Band paraboloid_band(const plot_type& w) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool ok1 = paraboloid_point(w, ds.angle_b, x1, y1);
+    bool ok2 = paraboloid_point(w, ds.angle_e, x2, y2);
+    return band_between(ok1, x1, y1, ok2, x2, y2);
+}
+
+Band subreflector_band(const plot_type& w) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool ok1 = subreflector_point(w, ds.angle_b, x1, y1);
+    bool ok2 = subreflector_point(w, ds.angle_e, x2, y2);
+    return band_between(ok1, x1, y1, ok2, x2, y2);
+}
+
+Band feed_band(const plot_type& w) {
+    Band b;
+    b.drawn = true;
+    b.x1 = ds.Xc - w.Xmin;
+    b.y1 = ds.Yc - w.Ymin;
+    b.x2 = to_i16(w.X0);
+    b.y2 = to_i16(w.Y0);
+    return b;
+}
+
+// Bands are always drawn and erased with the window itself as the viewport, whatever
+// the viewport was (after a redraw it is the window inset by 2 pixels), so that an
+// erase hits exactly the pixels its drawing set.
+void window_viewport(const plot_type& w) { setviewport(w.Xmin, w.Ymin, w.Xmax, w.Ymax, 1); }
+
+void draw_band(const plot_type& w, Band& b) {
+    if (!b.drawn) return;
+    window_viewport(w);
+    setlinestyle(DOTTED_LINE, 1, NORM_WIDTH);
+    setcolor(3);
+    line(b.x1, b.y1, b.x2, b.y2);
+    setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
+    setcolor(15);
+}
+
+void erase_band(const plot_type& w, Band& b) {
+    if (!b.drawn) return;
+    window_viewport(w);
+    setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
+    setcolor(0);
+    line(b.x1, b.y1, b.x2, b.y2);
+    setcolor(15);
+    b.drawn = false;
+}
+
+void feed_circle(const plot_type& w, int colour) {
+    window_viewport(w);
+    setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
+    setcolor(colour);
+    circle(ds.Xc - w.Xmin, ds.Yc - w.Ymin, FEED_RADIUS);
+    setcolor(15);
+}
+
+// The feed equations for the feed at F2 = (-xt, -yt): tilt, interfocal distance and the
+// subreflector that pairs with them.
+void feed_moved(double xt, double yt) {
+    // A feed straight below F1 (xt = 0) has the tilt an untrapped atan(y/0) gives.
+    ds.beta = static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt) : std::atan(yt / xt));
+    ds.c = static_cast<float>(checked::sqrt(xt * xt + yt * yt) / 2);
+    ds.e = e_cal();
+    ds.alpha = alpha_cal();
+    ds.vs = vs_cal();
+    ds.dc = dc_cal();
+    ds.thetae = thetae_cal();
+    ds.L = L_cal();
+}
+
+double per_scale(double pixels, float scale) {
+    double q = 0;
+    return finite_quotient(pixels, scale, q) ? q : 0.0;
+}
+
+// The cursor position in wavelengths from F1 at the top of the screen.
+void write_readout(const plot_type& w, int M_x, int M_y, int x0, int y0) {
+    char xs[64], ys[64], x6[64], y6[64], text[64];
+    std::snprintf(xs, sizeof xs, "%.2f", per_scale(M_x - x0, w.X_scale));
+    std::snprintf(ys, sizeof ys, "%.2f", per_scale(y0 - M_y, w.Y_scale));
+    std::snprintf(x6, sizeof x6, "%6s", xs);
+    std::snprintf(y6, sizeof y6, "%6s", ys);
+    std::snprintf(text, sizeof text, "( %.6s, %.6s )", x6, y6);
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
+    bar(209, 1, 369, 9);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    outtextxy(209, 1, text);
+    window_viewport(w);
+}
+
+void show_refusal(int code) {
+    beep();
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
+    msg(0, 0, ds.pat_err[code]);
+}
+
+// Keys that leave the antenna window's picture alone (the bands stay where drawn).
+bool keeps_antenna_picture(int key) { return key == 6 || key == 7 || key == 21 || key == 23; }
+
+}  // namespace
+
+void plot_type::run1() {
+    const int toler = clip_toler;
+    int dragging = NotDragging;
+    int M_x = 0, M_y = 0;
+    int M_px = -1, M_py = -1;  // the first pass counts as a movement
+    bool have_previous = false;
+    int xd = 0, yd = 0;
+    float X_prev = 0, Y_prev = 0;
+    Band parabola, sub, feed;
+    int x0 = to_i16(Xmin + X0), y0 = to_i16(Ymin + Y0);
+
+    auto confine_drag = [&] {
+        if (dragging == DraggingParaboloid)
+            mouse_setrange(Xmin + toler + 2, Ymin + toler + 2, x0 - 2 - xd, y0 - 2 - yd);
+        else if (dragging == DraggingFeed)
+            mouse_setrange(Xmin + toler + 2, y0 + toler + 2 - yd, x0 - toler - 2 - xd,
+                           Ymax - 2);
+    };
+
+    for (;;) {
+        platform::MouseRegs in, out;
+        in.ax = 3;
+        platform::mouse_interrupt(in, out);
+        const int Bt = out.bx;
+        M_x = static_cast<int16_t>(out.cx);
+        M_y = static_cast<int16_t>(out.dx);
+
+        // Grab: the left button alone near a handle; the paraboloid's wins.
+        if (dragging == NotDragging && Bt == 1) {
+            if (std::abs(ds.Xp - M_x) < toler && std::abs(ds.Yp - M_y) < toler) {
+                xd = ds.Xp - M_x;
+                yd = ds.Yp - M_y;
+                dragging = DraggingParaboloid;
+                X_prev = ds.Xp;
+                Y_prev = ds.Yp;
+                mouse_hide_cursor();
+                parabola = paraboloid_band(*this);
+                sub = subreflector_band(*this);
+                draw_band(*this, parabola);
+                draw_band(*this, sub);
+                mouse_show_cursor();
+                confine_drag();
+                M_px = M_x;
+                M_py = M_y;
+                have_previous = true;
+            } else if (std::abs(ds.Xc - M_x) < toler && std::abs(ds.Yc - M_y) < toler) {
+                xd = ds.Xc - M_x;
+                yd = ds.Yc - M_y;
+                dragging = DraggingFeed;
+                X_prev = ds.Xc;
+                Y_prev = ds.Yc;
+                mouse_hide_cursor();
+                feed = feed_band(*this);
+                sub = subreflector_band(*this);
+                draw_band(*this, feed);
+                draw_band(*this, sub);
+                mouse_show_cursor();
+                confine_drag();
+                M_px = M_x;
+                M_py = M_y;
+                have_previous = true;
+            }
+        }
+
+        // The left button's releases since the last query, consumed on every pass.
+        in = platform::MouseRegs{};
+        in.ax = 6;
+        in.bx = 0;
+        platform::mouse_interrupt(in, out);
+        const int released = out.bx & 0xFF;
+        const int rx = static_cast<int16_t>(out.cx) + xd - Xmin;
+        const int ry = static_cast<int16_t>(out.dx) + yd - Ymin;
+
+        bool redraw = false;
+        if (dragging != NotDragging && released != 0) {
+            // Release: commit the drag at the release position.
+            if (dragging == DraggingFeed) {
+                const double xt = per_scale(X0 - rx, X_scale);
+                const double yt = per_scale(ry - Y0, Y_scale);
+                ds.beta = static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt)
+                                                     : std::atan(yt / xt));
+                ds.e = e_cal();
+                ds.c = static_cast<float>(checked::sqrt(xt * xt + yt * yt) / 2);
+                ds.alpha = alpha_cal();
+            } else {
+                Update1(static_cast<float>(per_scale(rx - X0, X_scale)),
+                        static_cast<float>(per_scale(Y0 - ry, Y_scale)));
+            }
+            horn_sizing();
+            dragging = NotDragging;
+            ds.L = L_cal();
+            ds.exponent = feed_exponent(ds.thetae);
+            mouse_hide_cursor();
+            redraw = true;
+        } else if (!have_previous || M_x != M_px || M_y != M_py) {
+            write_readout(*this, M_x, M_y, x0, y0);
+            if (dragging == DraggingParaboloid) {
+                ds.SAVEDATA = 0;
+                ds.MOVED = 1;
+                mouse_hide_cursor();
+                erase_band(*this, parabola);
+                erase_band(*this, sub);
+                mouse_show_cursor();
+                ds.Xp = static_cast<int16_t>(M_x + xd);
+                ds.Yp = static_cast<int16_t>(M_y + yd);
+                Update1(static_cast<float>(per_scale(ds.Xp - x0, X_scale)),
+                        static_cast<float>(per_scale(y0 - ds.Yp, Y_scale)));
+                const int code = check_err1();
+                if (code >= 0) {
+                    ds.Xp = to_i16(X_prev);
+                    ds.Yp = to_i16(Y_prev);
+                    show_refusal(code);
+                    Update1(static_cast<float>(per_scale(ds.Xp - x0, X_scale)),
+                            static_cast<float>(per_scale(y0 - ds.Yp, Y_scale)));
+                    redraw = true;
+                } else {
+                    mouse_hide_cursor();
+                    parabola = paraboloid_band(*this);
+                    sub = subreflector_band(*this);
+                    draw_band(*this, parabola);
+                    draw_band(*this, sub);
+                    mouse_show_cursor();
+                }
+            } else if (dragging == DraggingFeed) {
+                ds.SAVEDATA = 0;
+                ds.MOVED = 1;
+                mouse_hide_cursor();
+                erase_band(*this, feed);
+                erase_band(*this, sub);
+                feed_circle(*this, 0);
+                ds.Xc = static_cast<int16_t>(M_x + xd);
+                ds.Yc = static_cast<int16_t>(M_y + yd);
+                feed = feed_band(*this);
+                draw_band(*this, feed);
+                mouse_show_cursor();
+                feed_moved(per_scale(x0 - ds.Xc, X_scale), per_scale(ds.Yc - y0, Y_scale));
+                const int code = check_err1();
+                if (code >= 0) {
+                    ds.Xc = to_i16(X_prev);
+                    ds.Yc = to_i16(Y_prev);
+                    feed_moved(per_scale(x0 - ds.Xc, X_scale), per_scale(ds.Yc - y0, Y_scale));
+                    show_refusal(code);
+                    redraw = true;
+                } else {
+                    mouse_hide_cursor();
+                    sub = subreflector_band(*this);
+                    draw_band(*this, sub);
+                    feed_circle(*this, 14);
+                    mouse_show_cursor();
+                }
+            }
+            M_px = M_x;
+            M_py = M_y;
+            have_previous = true;
+        }
+
+        if (redraw) {
+            dragging = NotDragging;
+            parabola = sub = feed = Band{};
+            autoresolute1();
+            setviewport(Xmin + 2, Ymin + 2, Xmax - 2, Ymax - 2, 1);
+            x0 = to_i16(Xmin + X0);
+            y0 = to_i16(Ymin + Y0);
+            mouse_show_cursor();
+            M_px = M_x;
+            M_py = M_y;
+            continue;  // the keyboard is not looked at in this pass
+        }
+
+        if (platform::key_waiting()) {
+            const int key = platform::read_key();
+            if (key == 27 || key == 17) return;
+            key_command(key);
+            setviewport(Xmin, Ymin, Xmax, Ymax, 1);
+            x0 = to_i16(Xmin + X0);
+            y0 = to_i16(Ymin + Y0);
+            if (dragging != NotDragging) {
+                // The drag goes on. A command that redrew the antenna window took the
+                // bands with it, and its window set-up lifted the drag's confinement.
+                if (!keeps_antenna_picture(key)) parabola = sub = feed = Band{};
+                confine_drag();
+            }
+        }
+    }
+}

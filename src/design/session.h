@@ -1,0 +1,21 @@
+// The interactive session: start-up, the key commands, and the program's own main.
+#pragma once
+
+#include "ui/window.h"
+
+// The configuration list: "Gregorian" then "Cassegrain".
+extern stritem* AntType;
+
+// Opens the screen, draws the fixed furniture, gives the state its start-up values and
+// runs the parameter dialog once.
+void screen_setup1();
+
+// The key commands of the loop, for every key but Esc and Ctrl-Q.
+void key_command(int key);
+
+// The program proper: start-up, the interactive loop, closing the screen. Returns the
+// exit status (0).
+int vortan_main();
+
+// The caption written at the top of the screen.
+extern const char* const caption_text;

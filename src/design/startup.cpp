@@ -1,0 +1,57 @@
+#include <cstring>
+
+#include "design/design_state.h"
+#include "design/session.h"
+#include "output/fault_reporting.h"
+#include "plot/plot_type.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/widgets.h"
+#include "ui/window.h"
+
+stritem* AntType = nullptr;
+
+const char* const caption_text = "Vortan Antenna Design Team";
+
+namespace {
+
+stritem* list_item(const char* text, stritem* next) {
+    stritem* item = new_item();
+    std::snprintf(item->stri, sizeof item->stri, "%s", text);
+    item->next = next;
+    return item;
+}
+
+}  // namespace
+
+void screen_setup1() {
+    install_math_signal_handler();
+    install_matherr();
+    enable_arithmetic_traps();
+    screen_init();
+
+    outtextxy(400, 0, caption_text);
+    setcolor(4);
+    static const char* const letters[] = {"V", "O", "R", "T", "A", "N"};
+    for (int k = 0; k < 6; ++k) outtextxy(330, 100 + 30 * k, letters[k]);
+    setcolor(15);
+
+    screen.frame(Xmin_ANT, Ymin_ANT, Xmax_ANT, Ymax_ANT);
+    screen.assign_info(200, 250, 30, 30, 1, 1);
+    screen.grid_mode = NO_LINE;
+    assign_startup_inputs();
+    allocate_export_buffers();
+    AntType = list_item("Gregorian", list_item("Cassegrain", nullptr));
+    mouse_move_cursor((screen.Xmin + screen.Xmax) / 2, (screen.Ymin + screen.Ymax) / 2);
+    screen.init();
+    build_message_table();
+    screen.KeybControl1(1);
+    mouse_show_cursor();
+}
+
+int vortan_main() {
+    screen_setup1();
+    screen.run1();
+    screen.done();
+    return 0;
+}
