@@ -5,22 +5,21 @@
 
 // One item of a selection list.
 struct stritem {
-    char stri[20];  // NUL-terminated, at most 19 characters
-    stritem* next;  // null on the last item
+    char stri[20] = {};      // NUL-terminated, at most 19 characters
+    stritem* next = nullptr; // null on the last item
 };
 
 // A rectangular screen window, absolute screen pixels, corners inclusive.
 class window_type {
   public:
-    int16_t Xmin, Ymin, Xmax, Ymax;
+    int16_t Xmin = 0, Ymin = 0, Xmax = 0, Ymax = 0;
 
     void frame(int xs, int ys, int xm, int ym);
     void init();
     void done();
     void select_item(stritem* list, int x, int y, int* n);
     void outstring(const char* chr, int size, int h);
-    void inputgstr(const char* msg, int x, int y, char* str, int mode, int maxlen,
-                   char* Special);
+    void inputgstr(const char* msg, int x, int y, char* str, int mode, int maxlen, char* Special);
     void inputF(const char* msg, int x, int y, int maxlen, float* f);
 };
 

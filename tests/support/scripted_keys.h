@@ -1,0 +1,43 @@
+// A test backend that types a fixed script of console key bytes and counts the bells.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace support {
+
+class ScriptedKeys : public platform::Backend {
+  public:
+    // Key bytes in the order they are typed; an extended key is 0 then its second code.
+    void type(std::initializer_list<int> codes);
+    void type(const std::string& text);
+    // The next open() fails with this text.
+    void fail_open(std::string error) { open_error_ = std::move(error); }
+
+    int bells() const { return bells_; }
+    // Keys the program asked for after the script had run out (each answered with Return,
+    // so that a widget waiting for more ends instead of hanging the test).
+    int overruns() const { return overruns_; }
+    size_t unread() const { return script_.size(); }
+
+    bool open(std::string& error) override;
+    void close() override {}
+    void pump(platform::InputSink& sink, int wait_ms) override;
+    void present(const platform::Framebuffer&, const platform::CursorState&) override {}
+    void bell() override { ++bells_; }
+
+  private:
+    std::deque<uint8_t> script_;
+    std::string open_error_;
+    int bells_ = 0;
+    int overruns_ = 0;
+};
+
+// Makes a fresh ScriptedKeys the platform's backend; the platform owns it.
+ScriptedKeys& install_scripted_keys();
+
+} // namespace support
