@@ -25,8 +25,10 @@ bool ScriptedKeys::open(std::string& error) {
 // One key per pump, so that what a widget leaves unread stays in the script.
 void ScriptedKeys::pump(platform::InputSink& sink, int wait_ms) {
     if (!script_.empty()) {
-        sink.key(script_.front());
+        const uint8_t code = script_.front();
         script_.pop_front();
+        if (hook_) hook_(code);
+        sink.key(code);
     } else if (wait_ms > 0) {
         ++overruns_;
         sink.key(13);

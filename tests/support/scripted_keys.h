@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -15,6 +16,9 @@ class ScriptedKeys : public platform::Backend {
     // Key bytes in the order they are typed; an extended key is 0 then its second code.
     void type(std::initializer_list<int> codes);
     void type(const std::string& text);
+    // Runs just before each scripted key is handed over, i.e. while the program waits
+    // for it: a test can look at the screen at that moment or change it.
+    void on_each_key(std::function<void(int code)> hook) { hook_ = std::move(hook); }
     // The next open() fails with this text.
     void fail_open(std::string error) { open_error_ = std::move(error); }
 
@@ -32,6 +36,7 @@ class ScriptedKeys : public platform::Backend {
 
   private:
     std::deque<uint8_t> script_;
+    std::function<void(int)> hook_;
     std::string open_error_;
     int bells_ = 0;
     int overruns_ = 0;
