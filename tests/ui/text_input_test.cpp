@@ -279,6 +279,7 @@ TEST_F(Selector, ShowsTheItemWithAQuestionMarkWhileWaiting) {
 }
 
 TEST_F(Selector, EmptyListChangesNothing) {
+    clearviewport();
     int n = 1;
     w.select_item(nullptr, x, y, &n);
     EXPECT_EQ(n, 1);
