@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "design/design_state.h"
@@ -17,6 +19,7 @@
 class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ::testing::internal::CaptureStdout();
         reset_design_state();
         keys = &support::install_scripted_keys();
         screen_init();
@@ -26,6 +29,18 @@ class UiTest : public ::testing::Test {
     void TearDown() override {
         EXPECT_EQ(keys->overruns(), 0) << "a widget asked for more keys than were scripted";
         closegraph();
+        stdout_so_far_ += ::testing::internal::GetCapturedStdout();
+        const std::string& out = stdout_so_far_;
+        // Every bell is both the byte on standard output and the backend's tone.
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), keys->bells());
+    }
+
+    // Standard output written since the last call (or since the test began).
+    std::string take_stdout() {
+        std::string out = ::testing::internal::GetCapturedStdout();
+        ::testing::internal::CaptureStdout();
+        stdout_so_far_ += out;
+        return out;
     }
 
     // Colour indices of a screen rectangle, corners inclusive, absolute pixels.
@@ -50,4 +65,7 @@ class UiTest : public ::testing::Test {
 
     support::ScriptedKeys* keys = nullptr;
     window_type w;
+
+  private:
+    std::string stdout_so_far_;
 };

@@ -12,9 +12,9 @@ class Widgets : public UiTest {
 };
 
 TEST_F(Widgets, BeepWritesTheBellByteAndRingsTheBackend) {
-    ::testing::internal::CaptureStdout();
+    take_stdout();
     beep();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("\a"));
+    EXPECT_EQ(take_stdout(), "\a");
     EXPECT_EQ(keys->bells(), 1);
 }
 
