@@ -7,42 +7,42 @@
 
 // A plot axis label.
 struct label {
-    char text[50];  // NUL-terminated
-    int16_t width;  // room the label needs, in character units
-    char status;    // Number_On + Label_On; nothing reads it
+    char text[50] = {}; // NUL-terminated
+    int16_t width = 0;  // room the label needs, in character units
+    char status = 0;    // Number_On + Label_On; nothing reads it
 };
 
 // The description of one plot frame.
 struct plot_info {
-    char title[64];
+    char title[64] = {};
     label xlab;
     label ylab;
-    int16_t x0, y0, x1, y1;  // the frame, absolute screen pixels: left, top, right, bottom
-    float deltax;            // step in world x between the samples of a curve
+    int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the frame, absolute screen pixels
+    float deltax = 0;                       // step in world x between the samples of a curve
 };
 
 // A window with a world-to-pixel mapping: world (x, y) lies at the window-relative
 // pixel (X0 + x*X_scale, Y0 - y*Y_scale); world y grows upwards.
 class plot_type : public window_type {
   public:
-    int16_t Length;  // Xmax - Xmin
-    int16_t Width;   // Ymax - Ymin
-    float X0, Y0;    // window-relative pixel of the world origin
-    float X_scale, Y_scale;
-    float X_interval, Y_interval;  // tick spacing, world units
-    int16_t grid_mode;             // 0 solid, 1 dotted grid lines; NO_LINE: tick marks only
+    int16_t Length = 0;   // Xmax - Xmin
+    int16_t Width = 0;    // Ymax - Ymin
+    float X0 = 0, Y0 = 0; // window-relative pixel of the world origin
+    float X_scale = 0, Y_scale = 0;
+    float X_interval = 0, Y_interval = 0; // tick spacing, world units
+    int16_t grid_mode = 0;                // 0 solid, 1 dotted grid lines; NO_LINE: tick marks only
 
     void assign_info(int X_0, int Y_0, float X_s, float Y_s, float X_i, float Y_i);
     void plot_reflector1(float focus_length, float init_angle, float final_angle, float _c,
                          float _e, float _beta, int _sigma, int _color);
-    void KeybControl1(int mode);  // the parameter dialog (session)
+    void KeybControl1(int mode); // the parameter dialog (session)
     void autoresolute1();
     void init_frame(plot_info info, int x_normalize, int y_normalize);
-    void Update1(float xt, float yt);  // refit for a moved paraboloid point (session)
+    void Update1(float xt, float yt); // refit for a moved paraboloid point (session)
     void plot_pattern(int n, plot_info* info, float* ans);
     void draw_horn(int x, int y, float opening, float len, float angle);
     void plot_functions(int choice, float* x_plot, float* y_plot, float* pm, plot_info info);
-    void run1();  // the interactive loop (session)
+    void run1(); // the interactive loop (session)
     void draw_axis(int mode, int x_normalize_shift, int y_normalize_shift);
 };
 
