@@ -1,0 +1,209 @@
+#include "design/batch_commands.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "design/checks.h"
+#include "design/design_state.h"
+#include "design/solver.h"
+#include "geometry/equations.h"
+
+namespace {
+
+constexpr double dialog_pi = 3.14159265358979; // the dialog's conversions
+constexpr double degree = 0.0174532925199433;  // the edge angle's pi/180
+constexpr double panel_pi = 3.141592653589793; // the panel's degrees
+constexpr int not_possible = 4;
+
+// What a row gives back when its pre-filled "%.2f" text is accepted unchanged.
+float accepted_prefill(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return static_cast<float>(std::strtod(text, nullptr));
+}
+
+// A whole argument text as a float; subnormal or out-of-range values are refused, as
+// they would end as a denormal operand or an overflow in the arithmetic.
+bool parse_real(const char* text, float& out, const char*& reason) {
+    reason = "not a number";
+    if (*text == '\0') return false;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || *end != '\0') {
+        if (end != text) reason = "trailing characters after the number";
+        return false;
+    }
+    if (!std::isfinite(v)) return false;
+    if (v != 0 && (std::fabs(v) > FLT_MAX || std::fabs(v) < FLT_MIN)) {
+        reason = "out of range";
+        return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
+struct RealKey {
+    const char* name;
+    float DesignArgs::*field;
+};
+
+const RealKey real_keys[] = {
+    {"D", &DesignArgs::d},
+    {"Vs", &DesignArgs::vs},
+    {"dc", &DesignArgs::dc},
+    {"L", &DesignArgs::L},
+    {"ThetaE", &DesignArgs::edge_deg},
+    {"Tf", &DesignArgs::taper},
+    {"ThetaP", &DesignArgs::elevat_deg},
+    {"PhiCut", &DesignArgs::phi_deg},
+};
+
+bool refuse(std::FILE* err, const char* command, const char* arg, const char* reason) {
+    std::fprintf(err, "vortan %s: invalid argument '%s': %s\n", command, arg, reason);
+    std::fputs(solve_usage_text, err);
+    return false;
+}
+
+// One "Key=value" argument; false with reason set when it is malformed.
+bool parse_assignment(const char* arg, DesignArgs& args, const char*& reason) {
+    const char* eq = std::strchr(arg, '=');
+    reason = "unknown argument";
+    if (!eq) return false;
+    const size_t key_len = static_cast<size_t>(eq - arg);
+    for (const RealKey& k : real_keys) {
+        if (std::strlen(k.name) != key_len || std::strncmp(arg, k.name, key_len) != 0) continue;
+        float v = 0;
+        if (!parse_real(eq + 1, v, reason)) return false;
+        // The values the dialog asks again for.
+        if (k.field == &DesignArgs::taper && (v < 0 || v > 100)) {
+            reason = "the taper must lie within 0 ... 100 dB";
+            return false;
+        }
+        if (k.field == &DesignArgs::edge_deg && v <= 0) {
+            reason = "the edge angle must be above 0 degrees";
+            return false;
+        }
+        args.*k.field = v;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+const char* const solve_usage_text =
+    "Usage: vortan --solve [D=..] [Vs=..] [dc=..] [L=..] [ThetaE=..] [Gregorian|Cassegrain]\n"
+    "                      [Tf=..] [ThetaP=..] [PhiCut=..] [--state]\n"
+    "  lengths in wavelengths, angles in degrees, the taper Tf in dB (0 ... 100);\n"
+    "  a value not given takes its start-up value (D=100 Vs=15 dc=14 L=67 ThetaE=14\n"
+    "  Gregorian Tf=10 ThetaP=0 PhiCut=90). --state prints the design state instead of\n"
+    "  the parameter panel.\n";
+
+int solve_typed_design(float edge_angle_deg) {
+    const float wanted = static_cast<float>(edge_angle_deg * degree);
+    ds.thetae = wanted;
+    ds.exponent = feed_exponent(wanted);
+    horn_sizing();
+    int code = pre_check1();
+    if (code >= 0) return code;
+    if (optimize_design(wanted) == not_possible) return not_possible;
+    code = check_err1();
+    if (ds.c < 0) code = not_possible;
+    return code;
+}
+
+DesignArgs startup_design_args() {
+    const DesignState saved = ds;
+    assign_startup_inputs();
+    DesignArgs a;
+    a.d = accepted_prefill(ds.d);
+    a.vs = accepted_prefill(ds.vs);
+    a.dc = accepted_prefill(ds.dcdes);
+    a.L = accepted_prefill(ds.L);
+    a.edge_deg = accepted_prefill(static_cast<float>(ds.thetaedesd * 180 / dialog_pi));
+    a.sigma = 1; // the selector shows "Gregorian" for any sigma but -1
+    a.taper = accepted_prefill(ds.taper);
+    a.elevat_deg = accepted_prefill(static_cast<float>(ds.elevat / dialog_pi * 180));
+    a.phi_deg = accepted_prefill(static_cast<float>(ds.phi / dialog_pi * 180));
+    ds = saved;
+    return a;
+}
+
+bool parse_design_args(int argc, char** argv, int first, TableOption table, DesignArgs& args,
+                       std::FILE* err) {
+    const char* command = first > 1 ? argv[first - 1] : "";
+    args = startup_design_args();
+    for (int i = first; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "Gregorian") == 0) {
+            args.sigma = 1;
+        } else if (std::strcmp(arg, "Cassegrain") == 0) {
+            args.sigma = -1;
+        } else if (std::strcmp(arg, "--state") == 0) {
+            args.state = true;
+        } else if (table == TableOption::Accepted && std::strcmp(arg, "--table") == 0) {
+            if (i + 1 >= argc) return refuse(err, command, arg, "a file name must follow");
+            args.table = argv[++i];
+        } else {
+            const char* reason = nullptr;
+            if (!parse_assignment(arg, args, reason)) return refuse(err, command, arg, reason);
+        }
+    }
+    return true;
+}
+
+void apply_design_args(const DesignArgs& a) {
+    reset_design_state();
+    assign_startup_inputs();
+    allocate_export_buffers();
+    build_message_table();
+    ds.d = a.d;
+    ds.vs = a.vs;
+    ds.dcdes = a.dc;
+    ds.dc = ds.dcdes;
+    ds.Ldes = a.L;
+    ds.L = ds.Ldes;
+    ds.sigma = a.sigma;
+    ds.taper = a.taper;
+    ds.elevat = static_cast<float>(a.elevat_deg / 180.0 * dialog_pi);
+    ds.phi = static_cast<float>(a.phi_deg / 180.0 * dialog_pi);
+}
+
+void print_parameter_panel(std::FILE* out) {
+    const double to_deg = 180 / panel_pi;
+    const double half_tan = std::tan(ds.thetae / 2.0);
+    const double feq = half_tan != 0 ? (ds.d / 4.0) / half_tan : HUGE_VAL;
+    std::fprintf(out, "Paraboloid Offset (do)=%.3f\n", static_cast<double>(ds.Do));
+    std::fprintf(out, "Subreflector Tilt (beta)= %.4f\n", ds.beta * to_deg);
+    std::fprintf(out, "Eccentricity (e)= %.4f\n", static_cast<double>(ds.e));
+    std::fprintf(out, "Feed Direction (alpha)= %.2f\n", ds.alpha * to_deg);
+    std::fprintf(out, "Interfocal Distance (2c)= %.3f\n", 2.0 * ds.c);
+    std::fprintf(out, "Paraboloid Focal Length (F)= %.3f\n", static_cast<double>(ds.focus_len));
+    std::fprintf(out, "Subreflector Height (Vs)=%.2f\n", static_cast<double>(ds.vs));
+    std::fprintf(out, "Clearance (dc)=%.2f\n", static_cast<double>(ds.dc));
+    std::fprintf(out, "Feed Edge Angle (ThetaE)= %.2f\n", ds.thetae * to_deg);
+    std::fprintf(out, "System Focal Length (Feq)= %.2f\n", feq);
+}
+
+int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    if (argc < 2 || std::strcmp(argv[1], "--solve") != 0) {
+        std::fprintf(err, "vortan: batch command expected\n");
+        std::fputs(solve_usage_text, err);
+        return 2;
+    }
+    DesignArgs args;
+    if (!parse_design_args(argc, argv, 2, TableOption::Refused, args, err)) return 2;
+    apply_design_args(args);
+    const int code = solve_typed_design(args.edge_deg);
+    if (code >= 0) {
+        std::fprintf(err, "%s\n", ds.pat_err[code]);
+        return 1;
+    }
+    if (args.state)
+        dump_design_state(out);
+    else
+        print_parameter_panel(out);
+    return 0;
+}

@@ -1,0 +1,36 @@
+// The refit of the design for a moved paraboloid point.
+#include <cmath>
+
+#include "design/design_state.h"
+#include "geometry/equations.h"
+#include "plot/plot_type.h"
+
+namespace {
+constexpr double pi = 3.14159265358979323846;
+}
+
+void plot_type::Update1(float xt, float yt) {
+    const double x = xt, y = yt;
+    // atan(y/x); a point straight above or below F1 takes the value from the aperture
+    // side (x < 0), where the ray to (0, y) has the direction -pi/2 for y > 0.
+    if (x != 0)
+        ds.angle_b = static_cast<float>(std::atan(y / x));
+    else
+        ds.angle_b = y == 0 ? 0.0f : static_cast<float>(-std::copysign(pi / 2, y));
+
+    const double half_tan = std::tan(ds.angle_b / 2.0);
+    if (half_tan != 0)
+        ds.focus_len = static_cast<float>((-y / 2) / half_tan);
+    else
+        ds.focus_len = static_cast<float>(-x); // a point on the axis is the vertex (-f, 0)
+
+    ds.Do = static_cast<float>(y + ds.d / 2.0);
+    ds.angle_e = thetau_cal();
+    ds.thetao = thetao_cal();
+    ds.e = e_cal();
+    if (ds.e < 0) return; // alpha, vs, dc and thetae keep their values
+    ds.alpha = alpha_cal();
+    ds.vs = vs_cal();
+    ds.dc = dc_cal();
+    ds.thetae = thetae_cal();
+}
