@@ -23,13 +23,13 @@ bool ScriptedKeys::open(std::string& error) {
 }
 
 // One key per pump, so that what a widget leaves unread stays in the script.
-void ScriptedKeys::pump(platform::InputSink& sink, int wait_ms) {
+void ScriptedKeys::pump(platform::InputSink& sink, int /*wait_ms*/) {
     if (!script_.empty()) {
         const uint8_t code = script_.front();
         script_.pop_front();
         if (hook_) hook_(code);
         sink.key(code);
-    } else if (wait_ms > 0) {
+    } else if (sink.request() == platform::InputRequest::key_read) {
         ++overruns_;
         sink.key(13);
     }

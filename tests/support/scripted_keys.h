@@ -21,10 +21,12 @@ class ScriptedKeys : public platform::Backend {
     void on_each_key(std::function<void(int code)> hook) { hook_ = std::move(hook); }
     // The next open() fails with this text.
     void fail_open(std::string error) { open_error_ = std::move(error); }
+    // 0: no pointing device, so the mouse reset reports no mouse.
+    void set_mouse_buttons(int buttons) { mouse_buttons_ = buttons; }
 
     int bells() const { return bells_; }
-    // Keys the program asked for after the script had run out (each answered with Return,
-    // so that a widget waiting for more ends instead of hanging the test).
+    // Key reads that found the script empty (each answered with Return, so that a widget
+    // waiting for more ends instead of hanging the test).
     int overruns() const { return overruns_; }
     size_t unread() const { return script_.size(); }
 
@@ -33,11 +35,13 @@ class ScriptedKeys : public platform::Backend {
     void pump(platform::InputSink& sink, int wait_ms) override;
     void present(const platform::Framebuffer&, const platform::CursorState&) override {}
     void bell() override { ++bells_; }
+    int mouse_buttons() const override { return mouse_buttons_; }
 
   private:
     std::deque<uint8_t> script_;
     std::function<void(int)> hook_;
     std::string open_error_;
+    int mouse_buttons_ = 3;
     int bells_ = 0;
     int overruns_ = 0;
 };

@@ -29,8 +29,7 @@ TEST_F(ScreenInit, BarErasesToBlack) {
 }
 
 // The failure paths end the program; the console wait must not hold up a test run.
-void run_screen_init_failing_open() {
-    support::install_scripted_keys().fail_open("no display");
+void screen_init_without_console() {
     const int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, 0);
     dup2(2, 1); // so that the death test sees standard output
@@ -38,8 +37,15 @@ void run_screen_init_failing_open() {
 }
 
 TEST(ScreenInitDeathTest, GraphicsErrorHaltsWithStatus1) {
-    EXPECT_EXIT(run_screen_init_failing_open(), ::testing::ExitedWithCode(1),
+    support::install_scripted_keys().fail_open("no display");
+    EXPECT_EXIT(screen_init_without_console(), ::testing::ExitedWithCode(1),
                 "^Graphics error: .+\nPress any key to halt:$");
+}
+
+TEST(ScreenInitDeathTest, MissingMouseHaltsWithStatus1) {
+    support::install_scripted_keys().set_mouse_buttons(0);
+    EXPECT_EXIT(screen_init_without_console(), ::testing::ExitedWithCode(1),
+                "^Mouse not found!\nPress any key to halt:$");
 }
 
 class Window : public UiTest {
