@@ -1,0 +1,139 @@
+// The feed pattern display: its ranges, the curve, the figures, and the designs whose
+// pattern degenerates.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plot_fixture.h"
+
+namespace {
+
+using plot_test::count_colour;
+using plot_test::pixel;
+using plot_test::PlotTest;
+using plot_test::Rect;
+using plot_test::rendering_of;
+
+constexpr double degree = 3.141592653589793 / 180;
+constexpr int green = 2;
+
+class FeedDisplayTest : public PlotTest {
+  protected:
+    void SetUp() override {
+        PlotTest::SetUp();
+        plot_test::frame_antenna_window();
+        plot_test::set_gregorian_design();
+        ds.num_x_int = 4;
+        ds.x_decimal_digit = 2;
+        ds.y_decimal_digit = 0;
+        setcolor(15);
+    }
+    // World extents of the feed plot's frame, from the mapping it was drawn with.
+    double x_min() const { return -FeedScr.X0 / FeedScr.X_scale; }
+    double x_max() const { return (plot_param.x1 - plot_param.x0 - FeedScr.X0) / FeedScr.X_scale; }
+    double y_max() const { return FeedScr.Y0 / FeedScr.Y_scale; }
+    double y_min() const {
+        return (FeedScr.Y0 - (plot_param.y1 - plot_param.y0)) / FeedScr.Y_scale;
+    }
+
+    // The text line at (450, y) as drawn, against the same text written there alone.
+    void expect_figure_line(int y, const std::string& text, int colour) const {
+        const Rect r{450, y, 639, y + 7};
+        const std::vector<uint8_t> drawn = plot_test::pixels(r);
+        setviewport(0, 0, 639, 479, 0);
+        settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+        setcolor(colour);
+        EXPECT_EQ(drawn, rendering_of(text, 450, y, r)) << text;
+    }
+};
+
+TEST_F(FeedDisplayTest, RangeIsTwiceTheEdgeAngleRoundedUpToTen) {
+    // Table: feed edge angle, half-width of the x range, grid spacing (a quarter of the
+    // range), whether the range reaches 90 degrees where the curve lies on the bottom edge.
+    struct Case {
+        double thetae_deg;
+        double half_range, grid;
+        bool reaches_back;
+    };
+    for (const Case& c : {Case{14, 30, 15, false}, Case{50, 100, 50, true}}) {
+        SCOPED_TRACE(c.thetae_deg);
+        platform::framebuffer().clear();
+        ds.thetae = static_cast<float>(c.thetae_deg * degree);
+        Draw_FeedPattern();
+        EXPECT_NEAR(x_min(), -c.half_range, 1e-3);
+        EXPECT_NEAR(x_max(), c.half_range, 1e-3);
+        EXPECT_NEAR(FeedScr.X_interval, c.grid, 1e-5);
+        EXPECT_NEAR(FeedScr.Y_interval, 5, 1e-5) << "grid every 5 dB";
+        const int bottom_left_green = count_colour(
+            {plot_param.x0 + 1, plot_param.y1, plot_param.x0 + 5, plot_param.y1}, green);
+        EXPECT_EQ(bottom_left_green > 0, c.reaches_back);
+    }
+}
+
+TEST_F(FeedDisplayTest, FiguresForExponentTenAndOne) {
+    ds.exponent = 10; // 10 log10(42) = 16.23 dBi: gain axis -30 ... 20
+    setcolor(12);     // the gain line keeps the colour current on entry
+    Draw_FeedPattern();
+    EXPECT_NEAR(y_max(), 20, 1e-4);
+    EXPECT_NEAR(y_min(), -30, 1e-4);
+    expect_figure_line(35, "Gain=16.2 dBi", 12);
+    expect_figure_line(55, "Length (Lh)= 19.5", 15);
+    expect_figure_line(65, "Diameter (Dh)= 5.6", 15);
+
+    platform::framebuffer().clear();
+    ds.exponent = 1; // twice acos 0.707 = 90.0 degrees
+    setcolor(15);
+    Draw_FeedPattern();
+    expect_figure_line(45, "HPBW= 90.0 deg", 15);
+}
+
+TEST_F(FeedDisplayTest, VeryNarrowFeedGetsTenDegreesEachSide) {
+    ds.thetae = static_cast<float>(0.3 * degree);
+    {
+        plot_test::FpTraps traps;
+        Draw_FeedPattern();
+    }
+    EXPECT_NEAR(x_min(), -10, 1e-3);
+    EXPECT_NEAR(x_max(), 10, 1e-3);
+    EXPECT_GT(count_colour({plot_param.x0, plot_param.y0, plot_param.x1, plot_param.y1}, green), 0);
+}
+
+TEST_F(FeedDisplayTest, ZeroTaperShowsAFlatPatternAndFullBeamwidth) {
+    ds.taper = 0;
+    ds.exponent = 0;
+    {
+        plot_test::FpTraps traps;
+        Draw_FeedPattern();
+    }
+    expect_figure_line(35, "Gain=3.0 dBi", 15);
+    expect_figure_line(45, "HPBW= 180.0 deg", 15);
+    // Flat at 10 log10(2) dB on the axis running -40 ... 10 dB.
+    EXPECT_NEAR(y_max(), 10, 1e-4);
+    const int row = plot_param.y0 + static_cast<int>(FeedScr.Y_scale * (10 - 10 * std::log10(2.0)));
+    EXPECT_GT(count_colour({plot_param.x0, row, plot_param.x1, row}, green),
+              plot_param.x1 - plot_param.x0 - 12);
+}
+
+TEST_F(FeedDisplayTest, LeavesTheAntennaWindowCurrentForTheMouse) {
+    const int level = platform::mouse_driver().level();
+    Draw_FeedPattern();
+    const platform::MouseDriver& mouse = platform::mouse_driver();
+    EXPECT_EQ(mouse.level(), level);
+    EXPECT_EQ(mouse.x_min(), Xmin_ANT);
+    EXPECT_EQ(mouse.x_max(), Xmax_ANT);
+    EXPECT_EQ(mouse.y_min(), Ymin_ANT);
+    EXPECT_EQ(mouse.y_max(), Ymax_ANT);
+    EXPECT_EQ(mouse.x(), (Xmin_ANT + Xmax_ANT) / 2);
+    EXPECT_EQ(mouse.y(), (Ymin_ANT + Ymax_ANT) / 2);
+    viewporttype vp{};
+    getviewsettings(&vp);
+    EXPECT_EQ(vp.left, Xmin_ANT);
+    EXPECT_EQ(vp.top, Ymin_ANT);
+    EXPECT_EQ(vp.right, Xmax_ANT);
+    EXPECT_EQ(vp.bottom, Ymax_ANT);
+    EXPECT_EQ(vp.clip, 1);
+    EXPECT_EQ(ds.num_y_int, 10);
+    EXPECT_STREQ(plot_param.title, "FEED CHARACTERISTICS");
+}
+
+} // namespace
