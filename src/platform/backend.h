@@ -11,17 +11,35 @@ namespace platform {
 // The mouse cursor as it is to be drawn over the presented picture (never into it).
 struct CursorState {
     bool visible = false;
-    int x = 0, y = 0;  // framebuffer pixel
+    int x = 0, y = 0; // framebuffer pixel
+
+    bool operator==(const CursorState&) const = default;
+};
+
+// What the program asked for when the backend is pumped.
+enum class InputRequest {
+    key_test,    // the key-waiting test
+    key_read,    // a key read with no key queued: the program blocks until one comes
+    mouse_query, // mouse status (service 3) or release data (service 6)
 };
 
 // Receives the input a backend turns its events into.
 class InputSink {
   public:
     virtual ~InputSink() = default;
-    virtual void key(uint8_t code) = 0;                 // one console key byte
-    virtual void mouse_move(int x, int y) = 0;          // framebuffer pixel, not yet clamped
-    virtual void mouse_button(int button, bool down) = 0;  // 0 left, 1 right, 2 middle
-    virtual void quit() = 0;                            // the window was closed
+    virtual void key(uint8_t code) = 0;                   // one console key byte
+    virtual void mouse_move(int x, int y) = 0;            // framebuffer pixel, not yet clamped
+    virtual void mouse_button(int button, bool down) = 0; // 0 left, 1 right, 2 middle
+    virtual void quit() = 0;                              // the window was closed
+
+    // For backends that pace scripted input: the request being served, and whether the
+    // program has read everything delivered so far (keys returned by a read, mouse
+    // events seen by a query).
+    virtual InputRequest request() const = 0;
+    virtual bool all_read() const = 0;
+    // The scripted input ran out or failed: the program ends with this status after the
+    // message goes to standard error.
+    virtual void end_of_script(const std::string& message, int status) = 0;
 };
 
 class Backend {
@@ -34,6 +52,8 @@ class Backend {
     // Shows the framebuffer with the cursor over it; called when either changed.
     virtual void present(const Framebuffer& fb, const CursorState& cursor) = 0;
     virtual void bell() = 0;
+    // Buttons of the pointing device; 0 when there is none.
+    virtual int mouse_buttons() const { return 3; }
 };
 
-}  // namespace platform
+} // namespace platform

@@ -4,15 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
+#include "platform/mouse_driver.h"
 
 namespace platform {
 
-// Chooses the backend; must be called before open_graphics.
+// Chooses the backend; must be called before open_graphics. Closes the previous one and
+// starts afresh: no queued keys, the mouse driver as after a reset.
 void set_backend(std::unique_ptr<Backend> backend);
 Backend* backend();
 
@@ -24,7 +27,9 @@ bool graphics_open();
 // Console keyboard: a key-waiting test and an unechoed read of one key byte.
 // An extended key arrives as 0 followed by its scan code. Both pump the backend and
 // present a changed picture; when nothing is pending they wait briefly instead of
-// spinning.
+// spinning. A window closed by the user ends the program with status 0; a replay script
+// that runs out ends it with status 3. Without a backend no key is ever waiting and a
+// read gives Esc.
 bool key_waiting();
 int read_key();
 
@@ -32,7 +37,11 @@ int read_key();
 struct MouseRegs {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
 };
+// Services 0 reset, 1 show, 2 hide, 3 status, 4 set position, 6 release data, 7 and 8
+// horizontal and vertical range; 3 and 6 pump the backend like the key requests.
+// Any other service leaves out as in.
 void mouse_interrupt(const MouseRegs& in, MouseRegs& out);
+const MouseDriver& mouse_driver();
 
 // The bell: the backend's short tone, where it has a sound device.
 void bell();
@@ -41,4 +50,9 @@ void bell();
 // returns at once when standard input is not a terminal (or at its end).
 void wait_console_key();
 
-}  // namespace platform
+// Writes the design state for a replay script's `state` line; the session installs it.
+using StateWriter = void (*)(std::FILE* out);
+void set_state_writer(StateWriter writer);
+StateWriter state_writer();
+
+} // namespace platform

@@ -1,0 +1,28 @@
+// The headless backend: no window, no clock, and input from a replay script.
+//
+// Pacing: a scripted event is delivered when the program next asks for input (a
+// key-waiting test, a key read, a mouse status or release query) and has read everything
+// delivered before it. A key is read when a key read returns it; a mouse event when a
+// status query has seen it, or, for a release, a release query for that button. A key
+// read that would block takes the next event even if a mouse event is still unseen (the
+// program is not watching the mouse then). `snap` and `state` act when the script reaches
+// them; `wait N` lets N requests pass empty. A request after the last line ends the run
+// with "replay ended before the program quit" and status 3. Nothing here sleeps.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace platform::backends::headless {
+
+// Reads and parses the whole script at path; null with "FILE:LINE: message" (or
+// "FILE: message" when it cannot be read) in error.
+std::unique_ptr<Backend> make_replay_backend(const std::string& path, std::string& error);
+
+// The same from the script's text; name stands for the file in messages.
+std::unique_ptr<Backend> make_replay_backend_from_text(const std::string& text,
+                                                       const std::string& name, std::string& error);
+
+} // namespace platform::backends::headless

@@ -1,0 +1,361 @@
+#include "platform/backends/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backends/sdl/sdl_keys.h"
+#include "platform/backends/sdl/traps_held.h"
+
+namespace platform::backends::sdl {
+
+namespace {
+
+constexpr int kW = Framebuffer::kWidth;
+constexpr int kH = Framebuffer::kHeight;
+
+const char* const kHowToGetADisplay =
+    "; run vortan on a desktop or under xvfb-run, or use --replay FILE";
+
+// The mouse cursor: black outline (X) around white (o), transparent elsewhere; the hot
+// spot is the tip at the top-left.
+constexpr int kArrowW = 12;
+constexpr int kArrowH = 19;
+constexpr const char* kArrow[kArrowH] = {
+    "X...........", "XX..........", "XoX.........", "XooX........", "XoooX.......",
+    "XooooX......", "XoooooX.....", "XooooooX....", "XoooooooX...", "XooooooooX..",
+    "XoooooXXXXX.", "XooXooX.....", "XoX.XooX....", "XX..XooX....", "X....XooX...",
+    ".....XooX...", "......XooX..", "......XooX..", ".......XX...",
+};
+
+// The bell: a square wave of 800 Hz for 100 ms, kept quiet.
+constexpr int kBellHz = 800;
+constexpr int kBellMs = 100;
+constexpr int16_t kBellAmplitude = 3000;
+
+bool nonempty_env(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+int clamp_x(int x) {
+    return std::clamp(x, 0, kW - 1);
+}
+int clamp_y(int y) {
+    return std::clamp(y, 0, kH - 1);
+}
+
+int button_index(uint8_t sdl_button) {
+    switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+class SdlBackend final : public Backend {
+  public:
+    explicit SdlBackend(SdlOptions options) : options_(options) {}
+    ~SdlBackend() override { close(); }
+
+    bool open(std::string& error) override;
+    void close() override;
+    void pump(InputSink& sink, int wait_ms) override;
+    void present(const Framebuffer& fb, const CursorState& cursor) override;
+    void bell() override;
+
+  private:
+    bool fail(std::string& error, const std::string& what);
+    bool create_arrow();
+    void handle(const SDL_Event& e, InputSink& sink);
+    void render();
+    void toggle_fullscreen();
+    void open_audio();
+
+    SdlOptions options_;
+    bool video_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* picture_ = nullptr;
+    SDL_Texture* arrow_ = nullptr;
+    int scale_ = 1;
+    bool fullscreen_ = false;
+    bool render_due_ = false;
+    CursorState cursor_;
+
+    bool audio_tried_ = false;
+    SDL_AudioDeviceID audio_ = 0;
+    std::vector<int16_t> tone_;
+
+    KeyTranslator keys_;
+    std::vector<SDL_Event> events_;
+    std::vector<uint8_t> bytes_;
+};
+
+bool SdlBackend::open(std::string& error) {
+    if (window_ != nullptr) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool driver_asked = asked != nullptr && *asked != '\0';
+    if (!driver_asked && !nonempty_env("DISPLAY") && !nonempty_env("WAYLAND_DISPLAY")) {
+        error = std::string("no display: DISPLAY is not set") + kHowToGetADisplay;
+        return false;
+    }
+
+    TrapsHeld held;
+    SDL_SetHint(SDL_HINT_APP_NAME, "vortan");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: SDL could not start its video (") + SDL_GetError() + ")" +
+                kHowToGetADisplay;
+        SDL_Quit();
+        return false;
+    }
+    video_ = true;
+
+    // Without a display SDL quietly falls back to a driver that shows nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string chosen = driver != nullptr ? driver : "";
+    if ((chosen == "offscreen" || chosen == "dummy") &&
+        !(driver_asked && SDL_strcasecmp(asked, chosen.c_str()) == 0)) {
+        close();
+        error = "no display: SDL found none and chose its '" + chosen + "' driver, which " +
+                "shows nothing" + kHowToGetADisplay;
+        return false;
+    }
+
+    SDL_Rect usable{};
+    if (options_.scale > 0)
+        scale_ = options_.scale;
+    else if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale_ = fitting_scale(usable.w, usable.h);
+    else
+        scale_ = 1;
+    fullscreen_ = options_.fullscreen;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("vortan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kW * scale_, kH * scale_, flags);
+    if (window_ == nullptr) return fail(error, "cannot open a window");
+    SDL_SetWindowMinimumSize(window_, kW, kH);
+
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) return fail(error, "cannot draw in the window");
+    SDL_RenderSetLogicalSize(renderer_, kW, kH);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+
+    picture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    if (picture_ == nullptr || !create_arrow()) return fail(error, "cannot make a texture");
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+
+    SDL_ShowCursor(SDL_DISABLE);
+    render_due_ = true;
+    return true;
+}
+
+bool SdlBackend::fail(std::string& error, const std::string& what) {
+    error = what + " (" + SDL_GetError() + ")" + kHowToGetADisplay;
+    close();
+    return false;
+}
+
+bool SdlBackend::create_arrow() {
+    arrow_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                               kArrowW, kArrowH);
+    if (arrow_ == nullptr) return false;
+    uint32_t pixels[kArrowH][kArrowW] = {};
+    for (int y = 0; y < kArrowH; ++y)
+        for (int x = 0; x < kArrowW; ++x)
+            pixels[y][x] = kArrow[y][x] == 'X'   ? 0xFF000000u
+                           : kArrow[y][x] == 'o' ? 0xFFFFFFFFu
+                                                 : 0x00000000u;
+    SDL_SetTextureBlendMode(arrow_, SDL_BLENDMODE_BLEND);
+    return SDL_UpdateTexture(arrow_, nullptr, pixels, kArrowW * 4) == 0;
+}
+
+void SdlBackend::close() {
+    if (!video_ && audio_ == 0) return;
+    TrapsHeld held;
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    if (arrow_ != nullptr) SDL_DestroyTexture(arrow_);
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    audio_ = 0;
+    audio_tried_ = false;
+    arrow_ = picture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    video_ = false;
+}
+
+void SdlBackend::pump(InputSink& sink, int wait_ms) {
+    if (window_ == nullptr) return;
+    events_.clear();
+    {
+        TrapsHeld held;
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0)
+            events_.push_back(e);
+        // Always with an event to fill: SDL 2.26 mishandles a null one here.
+        if (events_.empty() && wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms) != 0) {
+            events_.push_back(e);
+            while (SDL_PollEvent(&e) != 0)
+                events_.push_back(e);
+        }
+    }
+    for (const SDL_Event& e : events_)
+        handle(e, sink);
+    if (render_due_) render();
+}
+
+void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
+    switch (e.type) {
+    case SDL_QUIT:
+        sink.quit();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            render_due_ = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+            (e.key.keysym.mod & KMOD_ALT) != 0) {
+            if (e.key.repeat == 0) toggle_fullscreen();
+            break;
+        }
+        [[fallthrough]];
+    case SDL_TEXTINPUT:
+        bytes_.clear();
+        keys_.translate(e, bytes_);
+        for (uint8_t b : bytes_)
+            sink.key(b);
+        break;
+    case SDL_MOUSEMOTION:
+        sink.mouse_move(clamp_x(e.motion.x), clamp_y(e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const int b = button_index(e.button.button);
+        if (b < 0) break;
+        sink.mouse_move(clamp_x(e.button.x), clamp_y(e.button.y));
+        sink.mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlBackend::present(const Framebuffer& fb, const CursorState& cursor) {
+    if (picture_ == nullptr) return;
+    TrapsHeld held;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
+        for (int y = 0; y < kH; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < kW; ++x)
+                row[x] = 0xFF000000u | screen_palette[fb.pixels[y][x] & 15];
+        }
+        SDL_UnlockTexture(picture_);
+    }
+    cursor_ = cursor;
+    render();
+}
+
+// The whole picture every time, then the cursor over it (cut at the screen's edge).
+void SdlBackend::render() {
+    render_due_ = false;
+    if (renderer_ == nullptr) return;
+    TrapsHeld held;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    if (cursor_.visible) {
+        const int w = std::min(kArrowW, kW - cursor_.x);
+        const int h = std::min(kArrowH, kH - cursor_.y);
+        if (w > 0 && h > 0) {
+            const SDL_Rect src{0, 0, w, h};
+            const SDL_Rect dst{cursor_.x, cursor_.y, w, h};
+            SDL_RenderCopy(renderer_, arrow_, &src, &dst);
+        }
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::toggle_fullscreen() {
+    TrapsHeld held;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_) SDL_SetWindowSize(window_, kW * scale_, kH * scale_);
+    render_due_ = true;
+}
+
+void SdlBackend::open_audio() {
+    audio_tried_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    SDL_AudioSpec have{};
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    const int samples = want.freq * kBellMs / 1000;
+    const int half_period = want.freq / kBellHz / 2;
+    tone_.resize(static_cast<size_t>(samples));
+    for (int i = 0; i < samples; ++i)
+        tone_[static_cast<size_t>(i)] =
+            (i / half_period) % 2 == 0 ? kBellAmplitude : static_cast<int16_t>(-kBellAmplitude);
+}
+
+// Silent where no sound device opens.
+void SdlBackend::bell() {
+    if (!video_) return;
+    TrapsHeld held;
+    if (!audio_tried_) open_audio();
+    if (audio_ == 0) return;
+    SDL_ClearQueuedAudio(audio_);
+    SDL_QueueAudio(audio_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof(int16_t)));
+    SDL_PauseAudioDevice(audio_, 0);
+}
+
+} // namespace
+
+int fitting_scale(int usable_width, int usable_height) {
+    const int k = std::min(usable_width / kW, usable_height / kH);
+    return std::max(k, 1);
+}
+
+std::unique_ptr<Backend> make_sdl_backend(SdlOptions options) {
+    return std::make_unique<SdlBackend>(options);
+}
+
+} // namespace platform::backends::sdl

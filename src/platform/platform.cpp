@@ -1,0 +1,240 @@
+// The facade over the active backend: a queue of console key bytes, the mouse driver,
+// presenting the picture when it changed, and the brief idle wait of every input request.
+#include "platform/platform.h"
+
+#include <cstdlib>
+#include <deque>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// How long an input request with nothing pending waits for the next event: short
+// enough to keep a polling loop responsive, long enough not to spin.
+constexpr int kIdleWaitMs = 12;
+
+class Facade final : public InputSink {
+  public:
+    std::unique_ptr<Backend> backend;
+    bool open = false;
+    MouseDriver driver;
+    std::deque<uint8_t> keys;
+    StateWriter writer = nullptr;
+
+    void start_afresh() {
+        open = false;
+        driver = MouseDriver{};
+        keys.clear();
+        presented = false;
+        request_ = InputRequest::key_test;
+        unseen_mouse_ = false;
+        unseen_releases_ = 0;
+        quit_ = false;
+        end_status_ = -1;
+        end_message_.clear();
+    }
+
+    void present_if_changed() {
+        if (!open || !backend) return;
+        const Framebuffer& fb = framebuffer();
+        const CursorState cursor{driver.cursor_visible(), driver.x(), driver.y()};
+        if (presented && fb.generation == presented_generation && cursor == presented_cursor)
+            return;
+        backend->present(fb, cursor);
+        presented = true;
+        presented_generation = fb.generation;
+        presented_cursor = cursor;
+    }
+
+    // One input request: show what was drawn, then deliver what is pending (or wait
+    // briefly for it), then act on a quit or the end of a script.
+    void serve(InputRequest request) {
+        present_if_changed();
+        request_ = request;
+        backend->pump(*this, kIdleWaitMs);
+        if (quit_) finish(0, "");
+        if (end_status_ >= 0) finish(end_status_, end_message_);
+        present_if_changed();
+    }
+
+    // A status query sees every mouse event; a release query sees the releases of its
+    // button.
+    void status_seen() {
+        unseen_mouse_ = false;
+        unseen_releases_ = 0;
+    }
+    void release_seen(int button) {
+        if (button >= 0 && button < MouseDriver::kButtons) unseen_releases_ &= ~(1u << button);
+    }
+
+    // InputSink
+    void key(uint8_t code) override { keys.push_back(code); }
+    void mouse_move(int x, int y) override {
+        driver.move(x, y);
+        unseen_mouse_ = true;
+    }
+    void mouse_button(int button, bool down) override {
+        driver.button(button, down);
+        if (down || button < 0 || button >= MouseDriver::kButtons)
+            unseen_mouse_ = true;
+        else
+            unseen_releases_ |= 1u << button;
+    }
+    void quit() override { quit_ = true; }
+    InputRequest request() const override { return request_; }
+    bool all_read() const override {
+        return keys.empty() && !unseen_mouse_ && unseen_releases_ == 0;
+    }
+    void end_of_script(const std::string& message, int status) override {
+        end_status_ = status;
+        end_message_ = message;
+    }
+
+  private:
+    [[noreturn]] void finish(int status, const std::string& message) {
+        close_graphics();
+        if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+        std::exit(status);
+    }
+
+    bool presented = false;
+    uint64_t presented_generation = 0;
+    CursorState presented_cursor;
+    InputRequest request_ = InputRequest::key_test;
+    bool unseen_mouse_ = false;    // a move or press no status query has seen
+    unsigned unseen_releases_ = 0; // bit b: a release of button b no query has seen
+    bool quit_ = false;
+    int end_status_ = -1;
+    std::string end_message_;
+};
+
+Facade& facade() {
+    static Facade f;
+    return f;
+}
+
+} // namespace
+
+void set_backend(std::unique_ptr<Backend> b) {
+    Facade& f = facade();
+    if (f.open) close_graphics();
+    f.backend = std::move(b);
+    f.start_afresh();
+}
+
+Backend* backend() {
+    return facade().backend.get();
+}
+
+bool open_graphics(std::string& error) {
+    Facade& f = facade();
+    if (!f.backend) {
+        error = "no backend chosen";
+        return false;
+    }
+    if (f.open) return true;
+    if (!f.backend->open(error)) return false;
+    f.open = true;
+    return true;
+}
+
+void close_graphics() {
+    Facade& f = facade();
+    if (!f.open) return;
+    f.open = false;
+    f.backend->close();
+}
+
+bool graphics_open() {
+    return facade().open;
+}
+
+bool key_waiting() {
+    Facade& f = facade();
+    if (!f.backend) return false;
+    if (!f.keys.empty()) {
+        f.present_if_changed();
+        return true;
+    }
+    f.serve(InputRequest::key_test);
+    return !f.keys.empty();
+}
+
+int read_key() {
+    Facade& f = facade();
+    if (!f.backend) return 27;
+    while (f.keys.empty())
+        f.serve(InputRequest::key_read);
+    const uint8_t code = f.keys.front();
+    f.keys.pop_front();
+    return code;
+}
+
+void mouse_interrupt(const MouseRegs& in, MouseRegs& out) {
+    Facade& f = facade();
+    MouseDriver& m = f.driver;
+    out = in;
+    switch (in.ax) {
+    case 0: {
+        const int buttons = f.backend ? f.backend->mouse_buttons() : 0;
+        m.reset();
+        out.ax = buttons > 0 ? 0xFFFF : 0;
+        out.bx = static_cast<uint16_t>(buttons > 0 ? buttons : 0);
+        break;
+    }
+    case 1:
+        m.show();
+        break;
+    case 2:
+        m.hide();
+        break;
+    case 3: {
+        if (f.backend) f.serve(InputRequest::mouse_query);
+        const MouseDriver::Status s = m.status();
+        f.status_seen();
+        out.bx = s.buttons;
+        out.cx = static_cast<uint16_t>(s.x);
+        out.dx = static_cast<uint16_t>(s.y);
+        break;
+    }
+    case 4:
+        m.set_position(static_cast<int16_t>(in.cx), static_cast<int16_t>(in.dx));
+        break;
+    case 6: {
+        if (f.backend) f.serve(InputRequest::mouse_query);
+        const MouseDriver::ReleaseData r = m.release_data(in.bx);
+        f.release_seen(in.bx);
+        out.bx = r.count;
+        out.cx = static_cast<uint16_t>(r.x);
+        out.dx = static_cast<uint16_t>(r.y);
+        break;
+    }
+    case 7:
+        m.set_horizontal_range(static_cast<int16_t>(in.cx), static_cast<int16_t>(in.dx));
+        break;
+    case 8:
+        m.set_vertical_range(static_cast<int16_t>(in.cx), static_cast<int16_t>(in.dx));
+        break;
+    default:
+        break;
+    }
+}
+
+const MouseDriver& mouse_driver() {
+    return facade().driver;
+}
+
+void bell() {
+    Facade& f = facade();
+    if (f.backend) f.backend->bell();
+}
+
+void set_state_writer(StateWriter writer) {
+    facade().writer = writer;
+}
+StateWriter state_writer() {
+    return facade().writer;
+}
+
+} // namespace platform

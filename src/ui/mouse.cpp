@@ -1,0 +1,38 @@
+// The mouse wrappers: one call of service 33h each.
+#include "ui/mouse.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+platform::MouseRegs call(uint16_t service, int cx = 0, int dx = 0) {
+    platform::MouseRegs in, out;
+    in.ax = service;
+    in.cx = static_cast<uint16_t>(cx);
+    in.dx = static_cast<uint16_t>(dx);
+    platform::mouse_interrupt(in, out);
+    return out;
+}
+
+} // namespace
+
+int mouse_initialize() {
+    return call(0).ax;
+}
+
+void mouse_show_cursor() {
+    call(1);
+}
+
+void mouse_hide_cursor() {
+    call(2);
+}
+
+void mouse_move_cursor(int x, int y) {
+    call(4, x, y);
+}
+
+void mouse_setrange(int xs, int ys, int xm, int ym) {
+    call(8, ys, ym);
+    call(7, xs, xm);
+}
