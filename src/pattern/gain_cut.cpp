@@ -170,19 +170,26 @@ GainCutResult finish_gain_cut(const GainCutInputs& in, const CutSetup& setup, Cu
     r.cross_pole_peak = peaks.cross_pole_peak;
     r.setup.spillover = spillover;
     r.efficiency = 100 * std::pow(10.0, double(max) / 10) / (pi_squared * in.d * in.d);
-    std::snprintf(r.lines[0], figure_line_size, "Gain=%.2f  dBi,  Eff=%.2f %%", double(max),
+    if (full) r.hpbw = half_power_beamwidth(plot_x, plot_y1, cut_samples, max, rg.delta);
+    write_figure_lines(r, mode);
+    return r;
+}
+
+void write_figure_lines(GainCutResult& r, CutMode mode) {
+    r.line_count = 0;
+    std::snprintf(r.lines[0], figure_line_size, "Gain=%.2f  dBi,  Eff=%.2f %%", double(r.max),
                   r.efficiency);
-    if (!full) {
-        std::snprintf(r.lines[1], figure_line_size, "Spillover Loss =%.2f dB", double(spillover));
+    if (mode == CutMode::quick) {
+        std::snprintf(r.lines[1], figure_line_size, "Spillover Loss =%.2f dB",
+                      double(r.setup.spillover));
         r.line_count = 2;
-        return r;
+        return;
     }
-    r.hpbw = half_power_beamwidth(plot_x, plot_y1, cut_samples, max, rg.delta);
     std::snprintf(r.lines[1], figure_line_size,
                   r.hpbw.lower_bound() ? "HPBW>%.3f deg,  Spl Ls =%.2f dB"
                                        : "HPBW=%.3f deg,  Spl Ls =%.2f dB",
-                  r.hpbw.degrees(), double(spillover));
-    if (double(max) - 60 > r.cross_pole_peak) {
+                  r.hpbw.degrees(), double(r.setup.spillover));
+    if (double(r.max) - 60 > r.cross_pole_peak) {
         std::snprintf(r.lines[2], figure_line_size, "SLL =%.2f  dBi,  Cx Pk very low",
                       double(r.side_lobe_max));
     } else {
@@ -190,7 +197,6 @@ GainCutResult finish_gain_cut(const GainCutInputs& in, const CutSetup& setup, Cu
                       double(r.side_lobe_max), double(r.cross_pole_peak));
     }
     r.line_count = 3;
-    return r;
 }
 
 GainCutResult compute_gain_cut(const GainCutInputs& in, CutMode mode, float* plot_x, float* plot_y1,

@@ -113,6 +113,11 @@ struct GainCutResult {
     char lines[3][figure_line_size] = {};
 };
 
+// The figure lines of a finished cut from its max, efficiency, spillover and, for a full
+// cut, beamwidth, side-lobe level and cross-polar peak. A beamwidth that is only a lower
+// bound is written "HPBW>" instead of "HPBW=".
+void write_figure_lines(GainCutResult& r, CutMode mode);
+
 // The initialising call at boresight and the ranges; the display frames its plot
 // from them before the samples come.
 CutSetup start_gain_cut(const GainCutInputs& in);
