@@ -9,3 +9,7 @@
 // degenerate design (a zero denominator, a value beyond the float range), else -1.
 // ds.dcdes and ds.Ldes keep their corrected values.
 int optimize_design(float thetaedes);
+
+// One pass of the solver with the current ds.dcdes and ds.Ldes and the edge-angle
+// parameter thetaedes, without corrections: -1, or 4 as optimize_design returns it.
+int solve_one_pass(float thetaedes);
