@@ -4,4 +4,6 @@
 
 #include "app/options.h"
 
-int main(int argc, char** argv) { return run_program(argc, argv); }
+int main(int argc, char** argv) {
+    return run_program(argc, argv);
+}

@@ -33,8 +33,7 @@ int unrecognized(const char* arg) {
 }
 
 int bad_value(const char* option, const char* value) {
-    std::fprintf(stderr, "vortan: invalid value '%s' for %s\nTry 'vortan --help'\n", value,
-                 option);
+    std::fprintf(stderr, "vortan: invalid value '%s' for %s\nTry 'vortan --help'\n", value, option);
     return 2;
 }
 
@@ -51,7 +50,7 @@ bool is_batch_command(const char* arg) {
            std::strcmp(arg, "--boresight") == 0;
 }
 
-}  // namespace
+} // namespace
 
 int run_program(int argc, char** argv) {
     if (argc > 1 && is_batch_command(argv[1])) return batch_main(argc, argv, stdout, stderr);
@@ -72,8 +71,7 @@ int run_program(int argc, char** argv) {
             window.fullscreen = true;
         } else if (std::strcmp(a, "--scale") == 0 || std::strcmp(a, "--replay") == 0) {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "vortan: option '%s' needs a value\nTry 'vortan --help'\n",
-                             a);
+                std::fprintf(stderr, "vortan: option '%s' needs a value\nTry 'vortan --help'\n", a);
                 return 2;
             }
             const char* value = argv[++i];

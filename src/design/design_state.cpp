@@ -21,7 +21,7 @@ float plot_y1_buffer[MAX_POINTS];
 float plot_y2_buffer[MAX_POINTS];
 char pat_err_buffers[PAT_ERR_COUNT][PAT_ERR_SIZE];
 StateDumpExtra dump_extra = nullptr;
-}  // namespace
+} // namespace
 
 void reset_design_state() {
     ds = DesignState{};
@@ -63,25 +63,62 @@ void build_message_table() {
     }
 }
 
-#define REAL(n) {#n, StateField::Kind::Real, &DesignState::n, nullptr}
-#define INTEGER(n) {#n, StateField::Kind::Integer, nullptr, &DesignState::n}
+#define REAL(n)                                                                                    \
+    { #n, StateField::Kind::Real, &DesignState::n, nullptr }
+#define INTEGER(n)                                                                                 \
+    { #n, StateField::Kind::Integer, nullptr, &DesignState::n }
 // In the order of the state's tables: inputs, derived, drawing, flags.
 const StateField state_fields[] = {
-    REAL(d), REAL(vs), REAL(dcdes), REAL(thetaedesd), REAL(L), REAL(Ldes), REAL(elevat),
-    REAL(phi), REAL(taper), REAL(block_d), INTEGER(sigma),
-    REAL(focus_len), REAL(Do), REAL(angle_b), REAL(angle_e), REAL(thetao), REAL(beta), REAL(c),
-    REAL(e), REAL(alpha), REAL(thetae), REAL(dc), REAL(exponent), REAL(horn_d), REAL(horn_l),
+    REAL(d),
+    REAL(vs),
+    REAL(dcdes),
+    REAL(thetaedesd),
+    REAL(L),
+    REAL(Ldes),
+    REAL(elevat),
+    REAL(phi),
+    REAL(taper),
+    REAL(block_d),
+    INTEGER(sigma),
+    REAL(focus_len),
+    REAL(Do),
+    REAL(angle_b),
+    REAL(angle_e),
+    REAL(thetao),
+    REAL(beta),
+    REAL(c),
+    REAL(e),
+    REAL(alpha),
+    REAL(thetae),
+    REAL(dc),
+    REAL(exponent),
+    REAL(horn_d),
+    REAL(horn_l),
     REAL(spillover),
-    REAL(resolution), INTEGER(Xp), INTEGER(Yp), INTEGER(Xc), INTEGER(Yc),
-    INTEGER(x_decimal_digit), INTEGER(y_decimal_digit), INTEGER(num_x_int), INTEGER(num_y_int),
-    INTEGER(XMAX), INTEGER(YMAX), INTEGER(ANT_FONT_HEIGHT), INTEGER(cursize),
-    INTEGER(MOVED), INTEGER(SAVEDATA), INTEGER(File_Count),
+    REAL(resolution),
+    INTEGER(Xp),
+    INTEGER(Yp),
+    INTEGER(Xc),
+    INTEGER(Yc),
+    INTEGER(x_decimal_digit),
+    INTEGER(y_decimal_digit),
+    INTEGER(num_x_int),
+    INTEGER(num_y_int),
+    INTEGER(XMAX),
+    INTEGER(YMAX),
+    INTEGER(ANT_FONT_HEIGHT),
+    INTEGER(cursize),
+    INTEGER(MOVED),
+    INTEGER(SAVEDATA),
+    INTEGER(File_Count),
 };
 #undef REAL
 #undef INTEGER
 const int state_field_count = sizeof state_fields / sizeof state_fields[0];
 
-void set_state_dump_extra(StateDumpExtra extra) { dump_extra = extra; }
+void set_state_dump_extra(StateDumpExtra extra) {
+    dump_extra = extra;
+}
 
 void dump_design_state(std::FILE* out) {
     for (const StateField& f : state_fields) {
@@ -94,7 +131,7 @@ void dump_design_state(std::FILE* out) {
 }
 
 int16_t to_i16(double v) {
-    if (std::isnan(v)) return 0;  // tested first: an ordered comparison with NaN traps
+    if (std::isnan(v)) return 0; // tested first: an ordered comparison with NaN traps
     if (v <= -32768.0) return -32768;
     if (v >= 32767.0) return 32767;
     return static_cast<int16_t>(std::trunc(v));

@@ -9,23 +9,23 @@
 #include <cstdio>
 
 // Screen-layout and drawing constants.
-constexpr int clip_toler = 4;  // pick tolerance of the drag handles, pixels
+constexpr int clip_toler = 4; // pick tolerance of the drag handles, pixels
 constexpr int MAX_POINTS = 101;
 constexpr int Xmin_ANT = 0, Ymin_ANT = 10, Xmax_ANT = 319, Ymax_ANT = 349;
 constexpr int FEED_RADIUS = 3;
-constexpr int X_OutVal = 360;  // left edge of the parameter panel
-constexpr int Y_Keyb = 350;    // top of the keyboard dialog area
-constexpr int Number_On = 1, Scale_on_Axes = 2, Scale_on_Sides = 4;  // draw_axis mode bits
+constexpr int X_OutVal = 360; // left edge of the parameter panel
+constexpr int Y_Keyb = 350;   // top of the keyboard dialog area
+constexpr int Number_On = 1, Scale_on_Axes = 2, Scale_on_Sides = 4; // draw_axis mode bits
 constexpr int Label_On = 2;
 constexpr int Right_margin = 20, Title_height = 80;
 constexpr int ant_x_num_intvl = 10, ant_y_num_intvl = 15;
-constexpr int ANT_FONT = 1;  // the stroked triplex font
+constexpr int ANT_FONT = 1; // the stroked triplex font
 constexpr int Scale_Wid = 2;
 constexpr int NO_LINE = -1;
-constexpr int Return = 13;  // line separator of Print_CenterText
+constexpr int Return = 13; // line separator of Print_CenterText
 
-constexpr int OUTFILE_SIZE = 30;  // bytes of the export base-name buffer
-constexpr int PAT_ERR_SIZE = 60;  // bytes of each design-message buffer
+constexpr int OUTFILE_SIZE = 30; // bytes of the export base-name buffer
+constexpr int PAT_ERR_SIZE = 60; // bytes of each design-message buffer
 constexpr int PAT_ERR_COUNT = 5;
 
 // The five design messages, in code order 0 ... 4.
@@ -33,52 +33,52 @@ extern const char* const pat_err_text[PAT_ERR_COUNT];
 
 struct DesignState {
     // --- Design inputs (dialog, drag) ---
-    float d;           // λ, diameter of the paraboloid's projected aperture
-    float vs;          // λ, subreflector height
-    float dcdes;       // λ, clearance parameter of the solver
-    float thetaedesd;  // rad, edge angle pre-filled in the dialog
-    float L;           // λ, overall antenna length
-    float Ldes;        // λ, length parameter of the solver
-    float elevat;      // rad, feed pointing error
-    float phi;         // rad, azimuth of the pattern cut
-    float taper;       // dB, feed taper at the edge angle
-    float block_d;     // λ, diameter of the central blockage (0: none)
-    int16_t sigma;     // +1 Gregorian, -1 Cassegrain, 0 before the first dialog
+    float d;          // λ, diameter of the paraboloid's projected aperture
+    float vs;         // λ, subreflector height
+    float dcdes;      // λ, clearance parameter of the solver
+    float thetaedesd; // rad, edge angle pre-filled in the dialog
+    float L;          // λ, overall antenna length
+    float Ldes;       // λ, length parameter of the solver
+    float elevat;     // rad, feed pointing error
+    float phi;        // rad, azimuth of the pattern cut
+    float taper;      // dB, feed taper at the edge angle
+    float block_d;    // λ, diameter of the central blockage (0: none)
+    int16_t sigma;    // +1 Gregorian, -1 Cassegrain, 0 before the first dialog
 
     // --- Derived geometry and feed ---
-    float focus_len;  // λ, paraboloid focal length
-    float Do;         // λ, offset of the aperture centre
-    float angle_b;    // rad, direction of the lower aperture edge
-    float angle_e;    // rad, direction of the upper aperture edge
-    float thetao;     // rad, direction of the aperture centre
-    float beta;       // rad, tilt of the subreflector axis
-    float c;          // λ, half the interfocal distance
-    float e;          // subreflector eccentricity (negative: no conic fits)
-    float alpha;      // rad, feed-axis tilt
-    float thetae;     // rad, feed edge angle obtained
-    float dc;         // λ, clearance obtained
-    float exponent;   // raised-cosine feed exponent
-    float horn_d;     // λ, horn aperture diameter
-    float horn_l;     // λ, horn length
-    float spillover;  // dB, written by the gain computation
+    float focus_len; // λ, paraboloid focal length
+    float Do;        // λ, offset of the aperture centre
+    float angle_b;   // rad, direction of the lower aperture edge
+    float angle_e;   // rad, direction of the upper aperture edge
+    float thetao;    // rad, direction of the aperture centre
+    float beta;      // rad, tilt of the subreflector axis
+    float c;         // λ, half the interfocal distance
+    float e;         // subreflector eccentricity (negative: no conic fits)
+    float alpha;     // rad, feed-axis tilt
+    float thetae;    // rad, feed edge angle obtained
+    float dc;        // λ, clearance obtained
+    float exponent;  // raised-cosine feed exponent
+    float horn_d;    // λ, horn aperture diameter
+    float horn_l;    // λ, horn length
+    float spillover; // dB, written by the gain computation
 
     // --- Drawing and handle state ---
-    float resolution;  // segments per reflector curve
-    int16_t Xp, Yp;    // screen pixel of the paraboloid's lower aperture point
-    int16_t Xc, Yc;    // screen pixel of the feed point
+    float resolution; // segments per reflector curve
+    int16_t Xp, Yp;   // screen pixel of the paraboloid's lower aperture point
+    int16_t Xc, Yc;   // screen pixel of the feed point
     int16_t x_decimal_digit, y_decimal_digit;
     int16_t num_x_int, num_y_int;
     int16_t XMAX, YMAX, ANT_FONT_HEIGHT, cursize;
 
     // --- Session flags and export bookkeeping ---
-    int16_t MOVED;     // changed by dragging since the last dialog
-    int16_t SAVEDATA;  // a complete gain cut is held in the pattern arrays
-    char* OutFile;     // base name of the export files (30-byte buffer)
+    int16_t MOVED;    // changed by dragging since the last dialog
+    int16_t SAVEDATA; // a complete gain cut is held in the pattern arrays
+    char* OutFile;    // base name of the export files (30-byte buffer)
     int16_t File_Count;
-    float* plot_x;   // MAX_POINTS pattern angles, rad
-    float* plot_y1;  // co-polar gain, dB
-    float* plot_y2;  // cross-polar gain, dB
-    char* pat_err[PAT_ERR_COUNT];  // design messages, 60-byte buffers
+    float* plot_x;                // MAX_POINTS pattern angles, rad
+    float* plot_y1;               // co-polar gain, dB
+    float* plot_y2;               // cross-polar gain, dB
+    char* pat_err[PAT_ERR_COUNT]; // design messages, 60-byte buffers
 };
 
 extern DesignState ds;
@@ -88,16 +88,16 @@ void reset_design_state();
 
 // Start-up assignments that need no screen, in the order the start-up makes them:
 // the design inputs and plot settings, the export buffers, the message table.
-void assign_startup_inputs();    // x/y decimals, num_x_int, d, L, vs, dcdes, phi, ...
-void allocate_export_buffers();  // OutFile = "ANTENA", pattern arrays, File_Count = 0
-void build_message_table();      // pat_err[0..4]
+void assign_startup_inputs();   // x/y decimals, num_x_int, d, L, vs, dcdes, phi, ...
+void allocate_export_buffers(); // OutFile = "ANTENA", pattern arrays, File_Count = 0
+void build_message_table();     // pat_err[0..4]
 
 // One numeric variable of the state, for the `name = value` dump.
 struct StateField {
     const char* name;
     enum class Kind { Real, Integer } kind;
-    float DesignState::* real;
-    int16_t DesignState::* integer;
+    float DesignState::*real;
+    int16_t DesignState::*integer;
 };
 extern const StateField state_fields[];
 extern const int state_field_count;

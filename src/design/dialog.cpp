@@ -11,7 +11,9 @@ namespace {
 
 constexpr double pi = 3.14159265358979;
 
-int row_y(int k) { return 366 + k * ds.ANT_FONT_HEIGHT; }
+int row_y(int k) {
+    return 366 + k * ds.ANT_FONT_HEIGHT;
+}
 
 // A degree field pre-filled from an angle in radians; returns the typed degrees.
 float degree_field(plot_type& w, const char* prompt, int row, float radians) {
@@ -20,7 +22,7 @@ float degree_field(plot_type& w, const char* prompt, int row, float radians) {
     return degrees;
 }
 
-}  // namespace
+} // namespace
 
 void plot_type::KeybControl1(int mode) {
     ds.SAVEDATA = 0;
@@ -53,8 +55,7 @@ void plot_type::KeybControl1(int mode) {
             beep();
         }
         ds.elevat = static_cast<float>(
-            degree_field(*this, "Feed Pointing Error Angle (ThetaP): ", 8, ds.elevat) / 180.0 *
-            pi);
+            degree_field(*this, "Feed Pointing Error Angle (ThetaP): ", 8, ds.elevat) / 180.0 * pi);
         float cut_degrees = degree_field(*this, "Pattern Phi-cut Angle (PhiCut): ", 9, ds.phi);
         ds.phi = static_cast<float>(cut_degrees / 180.0 * pi);
 

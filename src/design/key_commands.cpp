@@ -7,25 +7,25 @@
 
 void key_command(int key) {
     switch (key) {
-    case 1:  // Ctrl-A: rescale and redraw the antenna
+    case 1: // Ctrl-A: rescale and redraw the antenna
         screen.autoresolute1();
         break;
-    case 6:  // Ctrl-F: feed pattern
+    case 6: // Ctrl-F: feed pattern
         Draw_FeedPattern();
         Print_ant_param1(X_OutVal, 366);
         break;
-    case 7:   // Ctrl-G: gain pattern, full cut
-    case 21:  // Ctrl-U: boresight gain only
+    case 7:  // Ctrl-G: gain pattern, full cut
+    case 21: // Ctrl-U: boresight gain only
         ds.exponent = feed_exponent(ds.thetae);
         ds.SAVEDATA = key == 7 ? 1 : 0;
         Draw_GainPattern(static_cast<char>(key));
         Print_ant_param1(X_OutVal, 366);
         break;
-    case 23:  // Ctrl-W: save the screen (and the cut); the number is used up either way
+    case 23: // Ctrl-W: save the screen (and the cut); the number is used up either way
         bmp_save();
         ds.File_Count = static_cast<int16_t>(ds.File_Count + 1);
         break;
-    default:  // every other key opens the dialog on the design that is on screen
+    default: // every other key opens the dialog on the design that is on screen
         ds.thetaedesd = ds.thetae;
         ds.dcdes = ds.dc;
         ds.Ldes = ds.L;

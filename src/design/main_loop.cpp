@@ -102,7 +102,9 @@ Band feed_band(const plot_type& w) {
 // Bands are always drawn and erased with the window itself as the viewport, whatever
 // the viewport was (after a redraw it is the window inset by 2 pixels), so that an
 // erase hits exactly the pixels its drawing set.
-void window_viewport(const plot_type& w) { setviewport(w.Xmin, w.Ymin, w.Xmax, w.Ymax, 1); }
+void window_viewport(const plot_type& w) {
+    setviewport(w.Xmin, w.Ymin, w.Xmax, w.Ymax, 1);
+}
 
 void draw_band(const plot_type& w, Band& b) {
     if (!b.drawn) return;
@@ -173,15 +175,17 @@ void show_refusal(int code) {
 }
 
 // Keys that leave the antenna window's picture alone (the bands stay where drawn).
-bool keeps_antenna_picture(int key) { return key == 6 || key == 7 || key == 21 || key == 23; }
+bool keeps_antenna_picture(int key) {
+    return key == 6 || key == 7 || key == 21 || key == 23;
+}
 
-}  // namespace
+} // namespace
 
 void plot_type::run1() {
     const int toler = clip_toler;
     int dragging = NotDragging;
     int M_x = 0, M_y = 0;
-    int M_px = -1, M_py = -1;  // the first pass counts as a movement
+    int M_px = -1, M_py = -1; // the first pass counts as a movement
     bool have_previous = false;
     int xd = 0, yd = 0;
     float X_prev = 0, Y_prev = 0;
@@ -192,8 +196,7 @@ void plot_type::run1() {
         if (dragging == DraggingParaboloid)
             mouse_setrange(Xmin + toler + 2, Ymin + toler + 2, x0 - 2 - xd, y0 - 2 - yd);
         else if (dragging == DraggingFeed)
-            mouse_setrange(Xmin + toler + 2, y0 + toler + 2 - yd, x0 - toler - 2 - xd,
-                           Ymax - 2);
+            mouse_setrange(Xmin + toler + 2, y0 + toler + 2 - yd, x0 - toler - 2 - xd, Ymax - 2);
     };
 
     for (;;) {
@@ -256,8 +259,8 @@ void plot_type::run1() {
             if (dragging == DraggingFeed) {
                 const double xt = per_scale(X0 - rx, X_scale);
                 const double yt = per_scale(ry - Y0, Y_scale);
-                ds.beta = static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt)
-                                                     : std::atan(yt / xt));
+                ds.beta =
+                    static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt) : std::atan(yt / xt));
                 ds.e = e_cal();
                 ds.c = static_cast<float>(checked::sqrt(xt * xt + yt * yt) / 2);
                 ds.alpha = alpha_cal();
@@ -343,7 +346,7 @@ void plot_type::run1() {
             mouse_show_cursor();
             M_px = M_x;
             M_py = M_y;
-            continue;  // the keyboard is not looked at in this pass
+            continue; // the keyboard is not looked at in this pass
         }
 
         if (platform::key_waiting()) {

@@ -22,7 +22,7 @@ stritem* list_item(const char* text, stritem* next) {
     return item;
 }
 
-}  // namespace
+} // namespace
 
 void screen_setup1() {
     install_math_signal_handler();
@@ -33,7 +33,8 @@ void screen_setup1() {
     outtextxy(400, 0, caption_text);
     setcolor(4);
     static const char* const letters[] = {"V", "O", "R", "T", "A", "N"};
-    for (int k = 0; k < 6; ++k) outtextxy(330, 100 + 30 * k, letters[k]);
+    for (int k = 0; k < 6; ++k)
+        outtextxy(330, 100 + 30 * k, letters[k]);
     setcolor(15);
 
     screen.frame(Xmin_ANT, Ymin_ANT, Xmax_ANT, Ymax_ANT);

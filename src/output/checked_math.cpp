@@ -14,7 +14,9 @@ matherr_handler current_handler = default_handler;
 int report_count = 0;
 
 double report(int type, const char* name, double a1, double a2, double library_value) {
-    struct exception e{type, name, a1, a2, library_value};
+    struct exception e {
+        type, name, a1, a2, library_value
+    };
     ++report_count;
     current_handler(&e);
     return e.retval;
@@ -38,9 +40,11 @@ double finish(const char* name, double a1, double a2, double r) {
     return r;
 }
 
-bool is_integer(double y) { return std::isfinite(y) && std::nearbyint(y) == y; }
+bool is_integer(double y) {
+    return std::isfinite(y) && std::nearbyint(y) == y;
+}
 
-}  // namespace
+} // namespace
 
 matherr_handler set_matherr_handler(matherr_handler h) {
     matherr_handler previous = current_handler;
@@ -52,8 +56,12 @@ void apply_matherr_retval(struct exception* e) {
     if (e->type != MATHERR_TLOSS) e->retval = 0.0;
 }
 
-int matherr_report_count() { return report_count; }
-void reset_matherr_report_count() { report_count = 0; }
+int matherr_report_count() {
+    return report_count;
+}
+void reset_matherr_report_count() {
+    report_count = 0;
+}
 
 namespace checked {
 
@@ -98,4 +106,4 @@ double exp(double x) {
     return finish("exp", x, 0, held([&] { return std::exp(x); }));
 }
 
-}  // namespace checked
+} // namespace checked

@@ -10,11 +10,11 @@
 
 // The math library's error record.
 struct exception {
-    int type;          // one of the MATHERR_* kinds below
-    const char* name;  // name of the failing function
+    int type;         // one of the MATHERR_* kinds below
+    const char* name; // name of the failing function
     double arg1;
     double arg2;
-    double retval;  // what the function returns; the handler may replace it
+    double retval; // what the function returns; the handler may replace it
 };
 
 enum {
@@ -48,4 +48,4 @@ double pow(double x, double y);
 double acos(double x);
 double asin(double x);
 double exp(double x);
-}  // namespace checked
+} // namespace checked

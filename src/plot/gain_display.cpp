@@ -36,7 +36,7 @@ bool escape_pressed() {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void Draw_GainPattern(char mode) {
     ds.num_y_int = 12;
