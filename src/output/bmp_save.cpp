@@ -1,0 +1,162 @@
+// The save command: the screen as a 16-colour bitmap, and the last gain cut as a table.
+#include "output/bmp_save.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "design/design_state.h"
+#include "pattern/gain_cut.h"
+#include "platform/bmp4.h"
+#include "ui/graphics.h"
+#include "ui/mouse.h"
+#include "ui/widgets.h"
+
+namespace output {
+
+namespace {
+
+constexpr int band_rows = 96;
+constexpr int band_count = platform::kBmpHeight / band_rows;
+
+// One band of the picture, packed as the file stores it.
+uint8_t img[band_rows * platform::kBmpRowBytes];
+
+// The screen's colours made printable: black and white exchanged (0xRRGGBB).
+constexpr uint32_t printable_palette[16] = {
+    0xFFFFFF, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+    0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0x000000,
+};
+
+ExportStreamWrapper stream_wrapper = nullptr;
+
+// A file being written under a temporary name beside its final one.
+struct PendingFile {
+    std::string final_name;
+    std::string temp_name;
+    std::FILE* f = nullptr;
+    bool ok = true;
+
+    // Creates the temporary file; false (and nothing left behind) if it cannot be.
+    bool create(const std::string& name, const char* mode) {
+        final_name = name;
+        std::string pattern = name + ".XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) return false;
+        temp_name = pattern;
+        // The permissions a plain fopen would give, not mkstemp's owner-only ones.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        f = fdopen(fd, mode);
+        if (!f) {
+            close(fd);
+            std::remove(temp_name.c_str());
+            return false;
+        }
+        if (stream_wrapper) f = stream_wrapper(f, final_name.c_str());
+        if (!f) {
+            std::remove(temp_name.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    void write(const void* data, size_t n) {
+        if (ok) ok = std::fwrite(data, 1, n, f) == n;
+    }
+
+    // Closes the file and moves it into place if every write succeeded; otherwise
+    // removes it, so the final name keeps whatever it held before.
+    bool commit() {
+        ok = std::fflush(f) == 0 && ok;
+        ok = !std::ferror(f) && ok;
+        ok = std::fclose(f) == 0 && ok;
+        f = nullptr;
+        if (ok) ok = std::rename(temp_name.c_str(), final_name.c_str()) == 0;
+        if (!ok) std::remove(temp_name.c_str());
+        return ok;
+    }
+};
+
+void restore_antenna_viewport() {
+    // The antenna window keeps the rectangle it was framed with at start-up.
+    setviewport(Xmin_ANT, Ymin_ANT, Xmax_ANT, Ymax_ANT, 1);
+}
+
+// Rows 96·b + 95 down to 96·b, packed left pixel high.
+void fill_band(int b) {
+    uint8_t row[platform::kBmpWidth];
+    for (int r = 0; r < band_rows; ++r) {
+        const int y = band_rows * b + band_rows - 1 - r;
+        for (int x = 0; x < platform::kBmpWidth; ++x)
+            row[x] = static_cast<uint8_t>(getpixel(x, y) & 15);
+        platform::bmp4_pack_row(row, img + r * platform::kBmpRowBytes);
+    }
+}
+
+bool write_table(const std::string& name) {
+    PendingFile table;
+    if (!table.create(name, "w")) return false;
+    if (!ds.plot_x || !ds.plot_y1 || !ds.plot_y2)
+        table.ok = false;
+    else
+        table.ok = write_pattern_table(table.f, ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS);
+    return table.commit();
+}
+
+} // namespace
+
+std::string export_file_name(const char* base, int count, const char* extension) {
+    std::string name = base ? std::string(base, strnlen(base, OUTFILE_SIZE)) : std::string();
+    return name + std::to_string(count) + extension;
+}
+
+void set_export_stream_wrapper(ExportStreamWrapper wrapper) {
+    stream_wrapper = wrapper;
+}
+
+} // namespace output
+
+int bmp_save() {
+    if (ds.MOVED != 0) {
+        beep();
+        return 0;
+    }
+    const std::string bitmap_name = output::export_file_name(ds.OutFile, ds.File_Count, ".BMP");
+    mouse_hide_cursor();
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
+
+    output::PendingFile bitmap;
+    if (!bitmap.create(bitmap_name, "wb")) {
+        output::restore_antenna_viewport();
+        mouse_show_cursor();
+        return 0;
+    }
+    uint8_t header[platform::kBmpHeaderBytes];
+    platform::bmp4_headers(output::printable_palette, header);
+    bitmap.write(header, sizeof header);
+    // Bands from the bottom of the screen up give the file's bottom-up row order.
+    for (int b = output::band_count - 1; b >= 0 && bitmap.ok; --b) {
+        output::fill_band(b);
+        bitmap.write(output::img, sizeof output::img);
+    }
+    const bool bitmap_written = bitmap.commit();
+    output::restore_antenna_viewport();
+    if (!bitmap_written) {
+        // A partial picture is no save: say so, as for the table below.
+        beep();
+        mouse_show_cursor();
+        return 0;
+    }
+
+    if (ds.SAVEDATA != 0 &&
+        !output::write_table(output::export_file_name(ds.OutFile, ds.File_Count, ".DAT")))
+        beep();
+    mouse_show_cursor();
+    return 1;
+}
