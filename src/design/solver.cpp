@@ -79,7 +79,9 @@ double miss(float target, float obtained) {
 
 } // namespace
 
-int solve_one_pass(float thetaedes) { return solve_pass(thetaedes, NegativeC::Stops); }
+int solve_one_pass(float thetaedes) {
+    return solve_pass(thetaedes, NegativeC::Stops);
+}
 
 int optimize_design(float thetaedes) {
     const float dcex = ds.dcdes, Lex = ds.Ldes, thetaeex = thetaedes;
