@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,8 +15,8 @@ struct BatchRun {
     std::string out, err;
 };
 
-BatchRun batch(std::vector<std::string> args) {
-    args.insert(args.begin(), {"vortan", "--solve"});
+BatchRun batch_command(const char* command, std::vector<std::string> args) {
+    args.insert(args.begin(), {"vortan", command});
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -33,6 +34,10 @@ BatchRun batch(std::vector<std::string> args) {
     std::free(out_text);
     std::free(err_text);
     return r;
+}
+
+BatchRun batch(std::vector<std::string> args) {
+    return batch_command("--solve", std::move(args));
 }
 
 class Batch : public DesignCore {};
@@ -109,3 +114,43 @@ TEST_F(Batch, TableOptionOnlyWhereAccepted) {
 }
 
 } // namespace
+
+// The figure lines of the full cut and of the boresight value, as the gain display
+// writes them, and the pattern table beside them.
+TEST_F(Batch, PatternCommands) {
+    const BatchRun full = batch_command("--pattern", {"--table", "-"});
+    ASSERT_EQ(full.status, 0) << full.err;
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = full.out.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(full.out.substr(at, nl - at));
+    ASSERT_EQ(lines.size(), 3u + 2u + 101u);
+    double gain = 0, efficiency = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "Gain=%lf  dBi,  Eff=%lf %%", &gain, &efficiency), 2);
+    // A 100-wavelength aperture: 49.94 dBi uniform; a 10 dB taper keeps most of it.
+    EXPECT_GT(gain, 47.0);
+    EXPECT_LT(gain, 49.94);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 2), " %");
+    EXPECT_EQ(lines[1].rfind("HPBW=", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("SLL =", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "Angle (deg)\t\tCo-pol Gain (dB)\tCross-pol Gain (dB)");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5].rfind("-3.0000\t\t\t", 0), 0u) << lines[5];
+    EXPECT_EQ(lines[105].rfind("3.0000\t\t\t", 0), 0u) << lines[105];
+
+    const BatchRun quick = batch_command("--boresight", {"Cassegrain"});
+    ASSERT_EQ(quick.status, 0) << quick.err;
+    EXPECT_EQ(quick.out.rfind("Gain=", 0), 0u);
+    EXPECT_NE(quick.out.find("\nSpillover Loss ="), std::string::npos);
+    EXPECT_EQ(std::count(quick.out.begin(), quick.out.end(), '\n'), 2);
+}
+
+TEST_F(Batch, PatternCommandErrors) {
+    EXPECT_EQ(batch_command("--boresight", {"--table", "-"}).status, 2);
+    EXPECT_EQ(batch_command("--pattern", {"--table"}).status, 2);
+    const BatchRun refused = batch_command("--pattern", {"D=3"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Why do you want to have an antenna this big?\n");
+    const BatchRun unwritable = batch_command("--pattern", {"--table", "/nonexistent/x.dat"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("/nonexistent/x.dat"), std::string::npos);
+}
