@@ -16,8 +16,8 @@ enum {
     THICK_WIDTH = 3,
 };
 enum {
-    DEFAULT_FONT = 0,  // 8 x 8 bitmap font
-    TRIPLEX_FONT = 1,  // stroked triplex font
+    DEFAULT_FONT = 0, // 8 x 8 bitmap font
+    TRIPLEX_FONT = 1, // stroked triplex font
 };
 enum {
     HORIZ_DIR = 0,
@@ -30,6 +30,7 @@ enum {
 enum {
     grOk = 0,
     grNotDetected = -2,
+    grError = -11, // an operation refused its arguments and changed nothing
 };
 
 struct viewporttype {
