@@ -203,17 +203,17 @@ TEST_F(PlotTest, CenterTextDrawsEachLineCentredOneHeightApart) {
 }
 
 // A frame at (100, 100) of the given width and 100 pixels high; the world's top edge is
-// 0 dB and the bottom -50 dB; x pixel 0 of the frame is world x = -X0.
+// 0 dB and the bottom -50 dB; x pixel 0 of the frame is world x = -X0 / x_scale.
 class CurveTest : public PlotTest {
   protected:
-    void set_frame(int width, float x0) {
+    void set_frame(int width, float x0, float x_scale, float deltax) {
         info.x0 = 100;
         info.y0 = 100;
         info.x1 = static_cast<int16_t>(100 + width);
         info.y1 = 200;
-        info.deltax = 10;
+        info.deltax = deltax;
         w.X0 = x0;
-        w.X_scale = 1;
+        w.X_scale = x_scale;
         w.Y0 = 0;
         w.Y_scale = 2;
         setcolor(2);
@@ -223,8 +223,8 @@ class CurveTest : public PlotTest {
 };
 
 TEST_F(CurveTest, RaisedCosineOutsideForwardHalfLiesOnBottomEdge) {
-    set_frame(200, 100); // -100 ... 100 degrees
-    float pm[] = {1, 0}; // 20 log10(cos x) dB
+    set_frame(200, 100, 1, 10); // -100 ... 100 degrees, a sample every 10
+    float pm[] = {1, 0};        // 20 log10(cos x) dB
     w.plot_functions(1, pm, pm, pm, info);
 
     // -100 and -90 on the bottom row, joined along it; the rise towards -80 dB starts
@@ -240,8 +240,8 @@ TEST_F(CurveTest, RaisedCosineOutsideForwardHalfLiesOnBottomEdge) {
 }
 
 TEST_F(CurveTest, ThirtySixStepsDrawThirtySixPoints) {
-    set_frame(360, 180);   // 360 degrees at one sample every 10: exactly 36 steps
-    float pm[] = {0, -10}; // flat at -10 dB, frame row 20
+    set_frame(360, 180, 4, 2.5f); // -45 ... 45 degrees, a sample every 2.5: exactly 36 steps
+    float pm[] = {0, -10};        // flat at -10 dB, frame row 20
     w.plot_functions(1, pm, pm, pm, info);
     EXPECT_EQ(count_colour({100, 120, 100 + 360, 120}, 2), 351) << "points 0 ... 350";
     EXPECT_EQ(pixel(100 + 350, 120), 2);

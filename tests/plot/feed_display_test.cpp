@@ -36,15 +36,26 @@ class FeedDisplayTest : public PlotTest {
         return (FeedScr.Y0 - (plot_param.y1 - plot_param.y0)) / FeedScr.Y_scale;
     }
 
-    // The text line at (450, y) as drawn, against the same text written there alone.
-    void expect_figure_line(int y, const std::string& text, int colour) const {
-        const Rect r{450, y, 639, y + 7};
-        const std::vector<uint8_t> drawn = plot_test::pixels(r);
+    struct FigureLine {
+        int y;
+        std::string text;
+        int colour;
+    };
+    // The text lines at (450, y) as drawn, against the same texts written there alone
+    // (short of the window's border). This clears the screen.
+    void expect_figure_lines(const std::vector<FigureLine>& lines) const {
+        std::vector<std::vector<uint8_t>> drawn;
+        for (const FigureLine& line : lines)
+            drawn.push_back(plot_test::pixels(line_rect(line.y)));
         setviewport(0, 0, 639, 479, 0);
         settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
-        setcolor(colour);
-        EXPECT_EQ(drawn, rendering_of(text, 450, y, r)) << text;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            setcolor(lines[k].colour);
+            EXPECT_EQ(drawn[k], rendering_of(lines[k].text, 450, lines[k].y, line_rect(lines[k].y)))
+                << lines[k].text;
+        }
     }
+    static Rect line_rect(int y) { return {450, y, 630, y + 7}; }
 };
 
 TEST_F(FeedDisplayTest, RangeIsTwiceTheEdgeAngleRoundedUpToTen) {
@@ -76,15 +87,16 @@ TEST_F(FeedDisplayTest, FiguresForExponentTenAndOne) {
     Draw_FeedPattern();
     EXPECT_NEAR(y_max(), 20, 1e-4);
     EXPECT_NEAR(y_min(), -30, 1e-4);
-    expect_figure_line(35, "Gain=16.2 dBi", 12);
-    expect_figure_line(55, "Length (Lh)= 19.5", 15);
-    expect_figure_line(65, "Diameter (Dh)= 5.6", 15);
+    expect_figure_lines({{35, "Gain=16.2 dBi", 12},
+                         {45, "HPBW= 30.0 deg", 15},
+                         {55, "Length (Lh)= 19.5", 15},
+                         {65, "Diameter (Dh)= 5.6", 15}});
 
     platform::framebuffer().clear();
     ds.exponent = 1; // twice acos 0.707 = 90.0 degrees
     setcolor(15);
     Draw_FeedPattern();
-    expect_figure_line(45, "HPBW= 90.0 deg", 15);
+    expect_figure_lines({{45, "HPBW= 90.0 deg", 15}});
 }
 
 TEST_F(FeedDisplayTest, VeryNarrowFeedGetsTenDegreesEachSide) {
@@ -105,13 +117,12 @@ TEST_F(FeedDisplayTest, ZeroTaperShowsAFlatPatternAndFullBeamwidth) {
         plot_test::FpTraps traps;
         Draw_FeedPattern();
     }
-    expect_figure_line(35, "Gain=3.0 dBi", 15);
-    expect_figure_line(45, "HPBW= 180.0 deg", 15);
     // Flat at 10 log10(2) dB on the axis running -40 ... 10 dB.
     EXPECT_NEAR(y_max(), 10, 1e-4);
     const int row = plot_param.y0 + static_cast<int>(FeedScr.Y_scale * (10 - 10 * std::log10(2.0)));
     EXPECT_GT(count_colour({plot_param.x0, row, plot_param.x1, row}, green),
               plot_param.x1 - plot_param.x0 - 12);
+    expect_figure_lines({{35, "Gain=3.0 dBi", 15}, {45, "HPBW= 180.0 deg", 15}});
 }
 
 TEST_F(FeedDisplayTest, LeavesTheAntennaWindowCurrentForTheMouse) {
