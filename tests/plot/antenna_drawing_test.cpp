@@ -50,7 +50,10 @@ class AntennaTest : public PlotTest {
 TEST_F(AntennaTest, RescaleGivesEqualScalesAndSquareTicks) {
     for (auto set_design : {plot_test::set_gregorian_design, plot_test::set_cassegrain_design}) {
         set_design();
-        screen.autoresolute1();
+        {
+            plot_test::FpTraps traps; // the program draws with the traps on
+            screen.autoresolute1();
+        }
         EXPECT_GT(screen.X_scale, 0);
         EXPECT_EQ(screen.X_scale, screen.Y_scale);
         EXPECT_EQ(screen.X_interval, screen.Y_interval);
