@@ -24,7 +24,14 @@ stritem* list_item(const char* text, stritem* next) {
 
 } // namespace
 
+namespace {
+void close_antenna_screen() {
+    screen.done();
+}
+} // namespace
+
 void screen_setup1() {
+    set_screen_close_hook(close_antenna_screen);
     install_math_signal_handler();
     install_matherr();
     enable_arithmetic_traps();
