@@ -220,6 +220,13 @@ TEST_F(DummyWindow, IdlePumpWaitsAndReturnsEmpty) {
     EXPECT_FALSE(sink.quit_seen);
 }
 
+TEST_F(DummyWindow, BellIsSilentOrSoundsWithoutFailing) {
+    backend->bell(); // a sound device here or not: either way the window goes on
+    backend->bell();
+    backend->pump(sink, 0);
+    EXPECT_FALSE(sink.quit_seen);
+}
+
 TEST_F(DummyWindow, ClosingTheWindowEndsTheProgramWithStatus0) {
     EXPECT_EXIT(
         {

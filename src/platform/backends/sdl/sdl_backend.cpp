@@ -1,6 +1,7 @@
 #include "platform/backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,6 +41,18 @@ constexpr int16_t kBellAmplitude = 3000;
 bool nonempty_env(const char* name) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != '\0';
+}
+
+// Whether a sound device may open. Without one, SDL's ALSA fallback fills standard
+// error with its complaints, so the bell then stays silent without asking SDL.
+bool sound_device_likely() {
+    if (nonempty_env("SDL_AUDIODRIVER") || nonempty_env("PULSE_SERVER")) return true;
+    if (access("/dev/snd", F_OK) == 0) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0') return false;
+    const std::string dir = runtime;
+    return access((dir + "/pulse/native").c_str(), F_OK) == 0 ||
+           access((dir + "/pipewire-0").c_str(), F_OK) == 0;
 }
 
 int clamp_x(int x) {
@@ -316,7 +329,7 @@ void SdlBackend::toggle_fullscreen() {
 
 void SdlBackend::open_audio() {
     audio_tried_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!sound_device_likely() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
