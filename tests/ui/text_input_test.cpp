@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EditKeys, ::testing::ValuesIn(edit_cases),
 
 class EditPicture : public UiTest {
   protected:
-    // The field's picture after a run of keys, with the prompt at (20, 400).
-    std::vector<uint8_t> field_after(const char* initial, std::initializer_list<int> typed) {
+    // Runs the editor with the prompt at (20, 400) and returns where the text ends.
+    int edit(const char* initial, std::initializer_list<int> typed) {
         setviewport(0, 0, 639, 479, 0);
         clearviewport();
         keys->type(typed);
@@ -111,16 +111,34 @@ class EditPicture : public UiTest {
         std::strcpy(str, initial);
         char special = 0;
         w.inputgstr("P: ", 20, 400, str, free_text, 10, &special);
-        return pixels(0, 395, 200, 420);
+        return getx();
     }
 };
 
+// The deleted character and the old cursor are wiped; what is left matches the shorter
+// text drawn the same way, except that a wipe starting at an advance may take the
+// overhang of the stroke before it (typing does the same).
 TEST_F(EditPicture, BackspaceLeavesThePictureOfTheShorterText) {
-    const auto typed_and_deleted = field_after("x", {'a', 'W', Bs, Ret});
-    const auto typed = field_after("x", {'a', Ret});
-    const auto deleted_initial = field_after("xaW", {Bs, Ret});
-    EXPECT_EQ(typed_and_deleted, typed);
-    EXPECT_EQ(deleted_initial, typed);
+    const struct {
+        const char* initial;
+        std::initializer_list<int> keys;
+        const char* same_initial; // the shorter text, drawn as the run draws it
+        std::initializer_list<int> same_keys;
+    } runs[] = {
+        {"x", {'a', 'W', Bs, Ret}, "x", {'a', Ret}},
+        {"x", {'a', 'W', 'W', Bs, Bs, Ret}, "x", {'a', Ret}},
+        {"xaW", {Bs, Ret}, "xa", {Ret}},
+        {"xaW", {Bs, Bs, Bs, Ret}, "", {Ret}},
+    };
+    for (const auto& run : runs) {
+        const int end = edit(run.same_initial, run.same_keys);
+        const std::string expected = pixels(0, 395, end - 1, 420);
+
+        EXPECT_EQ(edit(run.initial, run.keys), end);
+        EXPECT_EQ(pixels(0, 395, end - 1, 420), expected) << run.initial;
+        EXPECT_EQ(count_colour(end + 1, 395, 639, 420, 0), (639 - end) * 26) << run.initial;
+    }
+    EXPECT_EQ(keys->bells(), 0);
 }
 
 TEST_F(EditPicture, RedCursorFollowsTheTextAndIsGoneAtTheEnd) {
@@ -200,7 +218,8 @@ TEST_F(EntryPicture, LongTextIsShownWhole) {
 
     setviewport(0, 0, 639, 479, 0);
     clearviewport();
-    outtextxy(5, 366, "Value: -123456.00");
+    draw_pieces(5, 366, {"Value: "});
+    draw_chars("-123456.00");
     EXPECT_EQ(shown, pixels(0, 360, 300, 385));
 }
 
@@ -213,13 +232,16 @@ class Selector : public UiTest {
         std::strcpy(second.stri, "Cassegrain");
         first.next = &second;
     }
-    // The line at (x, y) shows exactly this text and nothing after it.
+    // The line at (x, y) shows this text and nothing after it (the wipe of the "?" starts
+    // at the text's advance and may take a stroke's overhang with it).
     void expect_line_shows(const char* text) {
-        const auto shown = pixels(0, 395, 300, 420);
+        const int end = x + textwidth(text);
+        const std::string shown = pixels(0, 395, end - 1, 420);
+        EXPECT_EQ(count_colour(end, 395, 639, 420, 0), (640 - end) * 26);
         setviewport(0, 0, 639, 479, 0);
         clearviewport();
-        outtextxy(x, y, text);
-        EXPECT_EQ(shown, pixels(0, 395, 300, 420)) << "expected " << text;
+        draw_pieces(x, y, {text});
+        EXPECT_EQ(shown, pixels(0, 395, end - 1, 420)) << "expected " << text;
     }
     stritem first, second;
     const int x = 20, y = 400;
@@ -263,16 +285,16 @@ INSTANTIATE_TEST_SUITE_P(Table, SelectKeys, ::testing::ValuesIn(select_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Selector, ShowsTheItemWithAQuestionMarkWhileWaiting) {
-    std::vector<std::vector<uint8_t>> seen;
+    std::vector<std::string> seen;
     keys->on_each_key([&](int) { seen.push_back(pixels(0, 395, 300, 420)); });
     keys->type({' ', Ret});
     int n = 2;
     w.select_item(&first, x, y, &n);
     ASSERT_EQ(seen.size(), 2u);
 
-    const std::vector<uint8_t> expected[] = {
-        (clearviewport(), outtextxy(x, y, "Cassegrain?"), pixels(0, 395, 300, 420)),
-        (clearviewport(), outtextxy(x, y, "Gregorian?"), pixels(0, 395, 300, 420)),
+    const std::string expected[] = {
+        (clearviewport(), draw_pieces(x, y, {"Cassegrain", "?"}), pixels(0, 395, 300, 420)),
+        (clearviewport(), draw_pieces(x, y, {"Gregorian", "?"}), pixels(0, 395, 300, 420)),
     };
     EXPECT_EQ(seen[0], expected[0]);
     EXPECT_EQ(seen[1], expected[1]);

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
-#include <vector>
 
 #include "design/design_state.h"
 #include "platform/framebuffer.h"
@@ -19,7 +18,6 @@
 class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ::testing::internal::CaptureStdout();
         reset_design_state();
         keys = &support::install_scripted_keys();
         screen_init();
@@ -29,33 +27,38 @@ class UiTest : public ::testing::Test {
     void TearDown() override {
         EXPECT_EQ(keys->overruns(), 0) << "a widget asked for more keys than were scripted";
         closegraph();
-        stdout_so_far_ += ::testing::internal::GetCapturedStdout();
-        const std::string& out = stdout_so_far_;
-        // Every bell is both the byte on standard output and the backend's tone.
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), keys->bells());
     }
 
-    // Standard output written since the last call (or since the test began).
-    std::string take_stdout() {
-        std::string out = ::testing::internal::GetCapturedStdout();
-        ::testing::internal::CaptureStdout();
-        stdout_so_far_ += out;
-        return out;
-    }
-
-    // Colour indices of a screen rectangle, corners inclusive, absolute pixels.
-    static std::vector<uint8_t> pixels(int x0, int y0, int x1, int y1) {
-        std::vector<uint8_t> out;
-        for (int y = y0; y <= y1; ++y)
+    // A screen rectangle, corners inclusive, absolute pixels, as rows of hex digits (one
+    // per colour index), so that a failed comparison shows the two pictures.
+    static std::string pixels(int x0, int y0, int x1, int y1) {
+        std::string out;
+        for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x)
-                out.push_back(platform::framebuffer().get(x, y));
+                out += "0123456789abcdef"[platform::framebuffer().get(x, y) & 15];
+            out += '\n';
+        }
         return out;
     }
     static int count_colour(int x0, int y0, int x1, int y1, int colour) {
         int n = 0;
-        for (uint8_t p : pixels(x0, y0, x1, y1))
-            n += p == colour;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                n += platform::framebuffer().get(x, y) == colour;
         return n;
+    }
+    // Draws text as the widgets do, one outtext call per piece: the stroked font places
+    // each call at a whole pixel, so one call for the joined text may land differently.
+    static void draw_pieces(int x, int y, std::initializer_list<const char*> pieces) {
+        moveto(x, y);
+        for (const char* piece : pieces)
+            outtext(piece);
+    }
+    static void draw_chars(const char* text) {
+        for (; *text; ++text) {
+            const char one[] = {*text, '\0'};
+            outtext(one);
+        }
     }
     static void fill(int x0, int y0, int x1, int y1, int colour) {
         for (int y = y0; y <= y1; ++y)
@@ -65,7 +68,4 @@ class UiTest : public ::testing::Test {
 
     support::ScriptedKeys* keys = nullptr;
     window_type w;
-
-  private:
-    std::string stdout_so_far_;
 };

@@ -12,9 +12,9 @@ class Widgets : public UiTest {
 };
 
 TEST_F(Widgets, BeepWritesTheBellByteAndRingsTheBackend) {
-    take_stdout();
+    ::testing::internal::CaptureStdout();
     beep();
-    EXPECT_EQ(take_stdout(), "\a");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\a");
     EXPECT_EQ(keys->bells(), 1);
 }
 
