@@ -1,4 +1,4 @@
-// The two backends under the device: the SDL window and the headless replay backend.
+// The two backends under the device: the real window and the headless replay backend.
 #pragma once
 
 #include <cstdint>
