@@ -1,16 +1,17 @@
 # The dialog's re-asks and refusals.
 source "$(dirname "$0")/lib/common.bash"
-clear_field=$(printf 'key bksp\n%.0s' 1 2 3 4 5 6 7)
+# clear N: Backspace over a pre-filled text of N characters.
+clear() { printf 'key bksp\n%.0s' $(seq "$1"); }
 
 # A diameter of 3 is refused with the message, after which the dialog starts again at
 # row 0 showing 3.00; 100 then gives an accepted design.
-run_replay "$clear_field
+run_replay "$(clear 6)
 type 3
 $ACCEPT_DIALOG
 snap refused.bmp
 key space
 state after_refusal.txt
-$clear_field
+$(clear 4)
 type 100
 $ACCEPT_DIALOG
 state accepted.txt
@@ -26,17 +27,17 @@ convert refused.bmp -crop 300x10+0+0 -format '%[fx:maxima.intensity]' info: | gr
 # An edge angle of 0 re-opens its row silently; a taper of 100.5 is re-asked with a bell;
 # 0 and 100 are accepted.
 run_replay "$(printf 'key enter\n%.0s' 1 2 3 4)
-$clear_field
+$(clear 5)
 type 0
 key enter
-$clear_field
+$(clear 4)
 type 14
 key enter
 key enter
-$clear_field
+$(clear 5)
 type 100.5
 key enter
-$clear_field
+$(clear 6)
 type 100
 key enter
 key enter
@@ -48,7 +49,7 @@ expect_near taper100.txt thetae 0.244346 0.00001
 [ "$(bells)" -eq 1 ] || fail "expected one bell for the taper, got $(bells)"
 
 run_replay "$(printf 'key enter\n%.0s' 1 2 3 4 5 6)
-$clear_field
+$(clear 5)
 type 0
 $(printf 'key enter\n%.0s' 1 2 3)
 state taper0.txt
