@@ -134,9 +134,17 @@ void bar(Framebuffer& fb, const ClipRect& clip, int64_t left, int64_t top, int64
                   x1 = std::min<int64_t>(right, clip.right);
     const int64_t y0 = std::max<int64_t>(top, clip.top),
                   y1 = std::min<int64_t>(bottom, clip.bottom);
-    for (int64_t y = y0; y <= y1; ++y)
-        for (int64_t x = x0; x <= x1; ++x)
-            fb.set(static_cast<int>(x), static_cast<int>(y), colour);
+    if (x0 > x1) return;
+    bool changed = false;
+    for (int64_t y = y0; y <= y1; ++y) {
+        uint8_t* first = fb.pixels[y] + x0;
+        uint8_t* last = fb.pixels[y] + x1 + 1;
+        changed = changed ||
+                  std::find_if(first, last, [colour](uint8_t p) { return p != colour; }) != last;
+        std::fill(first, last, colour);
+    }
+    // One raise for the whole bar: presenters only ask whether anything changed.
+    if (changed) ++fb.generation;
 }
 
 void glyph8(Framebuffer& fb, const ClipRect& clip, int64_t x, int64_t y, const uint8_t rows[8],
