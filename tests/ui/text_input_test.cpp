@@ -2,6 +2,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct EditCase {
     int special;      // the terminating code
     int bells;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const EditCase edit_cases[] = {
     {"free_text_typed", "", free_text, 10, {'a', 'b', ' ', 'c', Ret}, "ab c", 0, 0},
@@ -173,6 +178,10 @@ struct EntryCase {
     int bells;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Stored values are the text's decimal value rounded to float; exact to 1e-6 relative.
 const EntryCase entry_cases[] = {
     {"untouched_field_rounds_to_two_decimals", 2.347f, 7, {Ret}, 2.35f, 0},
@@ -254,6 +263,10 @@ struct SelectCase {
     int chosen;
     int bells;
 };
+
+void PrintTo(const SelectCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const SelectCase select_cases[] = {
     {"second_shown_first", 2, {Ret}, 2, 0},
