@@ -37,6 +37,7 @@ extern const int triplex_point_count;
 // baseline, and the lowest descender.
 constexpr int kTriplexCapTop = -12;
 constexpr int kTriplexBaseline = 9;
+constexpr int kTriplexDescender = 16;
 
 // The stroke glyph of a character, or nullptr when the font has none.
 inline const StrokeGlyph* triplex_glyph(unsigned char c) {

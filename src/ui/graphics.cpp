@@ -32,7 +32,7 @@ constexpr int kBlockChar = 219;
 // Extent of the stroke font below the top of the capitals, in font units: the baseline
 // and the lowest descender.
 constexpr int kCapHeightUnits = fonts::kTriplexBaseline - fonts::kTriplexCapTop;
-constexpr int kCellHeightUnits = 16 - fonts::kTriplexCapTop;
+constexpr int kCellHeightUnits = fonts::kTriplexDescender - fonts::kTriplexCapTop;
 constexpr double kTriplexDefaultScale = 0.75; // pixels per font unit at size 4
 
 struct DeviceState {

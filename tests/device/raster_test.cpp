@@ -220,6 +220,11 @@ TEST(Fonts, TriplexStrokesSpanTheCapitalHeight) {
     }
     EXPECT_EQ(top, fonts::kTriplexCapTop);
     EXPECT_EQ(bottom, fonts::kTriplexBaseline);
+    int lowest = -100;
+    for (int k = 0; k < fonts::triplex_point_count; ++k)
+        if (fonts::triplex_points[k].x != fonts::kPenUp)
+            lowest = std::max<int>(lowest, fonts::triplex_points[k].y);
+    EXPECT_EQ(lowest, fonts::kTriplexDescender);
     EXPECT_EQ(fonts::triplex_glyph(' ')->count, 0);
     EXPECT_EQ(fonts::triplex_glyph(128), nullptr);
     const fonts::StrokeGlyph& last = fonts::triplex_glyphs[95];
