@@ -10,13 +10,13 @@
 #include "design/design_state.h"
 #include "design/solver.h"
 #include "geometry/equations.h"
+#include "geometry/parameter_panel.h"
 #include "pattern/gain_cut.h"
 
 namespace {
 
 constexpr double dialog_pi = 3.14159265358979; // the dialog's conversions
 constexpr double degree = 0.0174532925199433;  // the edge angle's pi/180
-constexpr double panel_pi = 3.141592653589793; // the panel's degrees
 constexpr int not_possible = 4;
 
 // What a row gives back when its pre-filled "%.2f" text is accepted unchanged.
@@ -179,19 +179,10 @@ void apply_design_args(const DesignArgs& a) {
 }
 
 void print_parameter_panel(std::FILE* out) {
-    const double to_deg = 180 / panel_pi;
-    const double half_tan = std::tan(ds.thetae / 2.0);
-    const double feq = half_tan != 0 ? (ds.d / 4.0) / half_tan : HUGE_VAL;
-    std::fprintf(out, "Paraboloid Offset (do)=%.3f\n", static_cast<double>(ds.Do));
-    std::fprintf(out, "Subreflector Tilt (beta)= %.4f\n", ds.beta * to_deg);
-    std::fprintf(out, "Eccentricity (e)= %.4f\n", static_cast<double>(ds.e));
-    std::fprintf(out, "Feed Direction (alpha)= %.2f\n", ds.alpha * to_deg);
-    std::fprintf(out, "Interfocal Distance (2c)= %.3f\n", 2.0 * ds.c);
-    std::fprintf(out, "Paraboloid Focal Length (F)= %.3f\n", static_cast<double>(ds.focus_len));
-    std::fprintf(out, "Subreflector Height (Vs)=%.2f\n", static_cast<double>(ds.vs));
-    std::fprintf(out, "Clearance (dc)=%.2f\n", static_cast<double>(ds.dc));
-    std::fprintf(out, "Feed Edge Angle (ThetaE)= %.2f\n", ds.thetae * to_deg);
-    std::fprintf(out, "System Focal Length (Feq)= %.2f\n", feq);
+    char lines[panel_line_count][panel_line_size];
+    parameter_panel_lines(lines);
+    for (const char* line : lines)
+        std::fprintf(out, "%s\n", line);
 }
 
 namespace {

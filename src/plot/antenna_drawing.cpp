@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "design/design_state.h"
+#include "geometry/parameter_panel.h"
 #include "plot/plot_type.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -216,22 +217,10 @@ void Print_ant_param1(int x, int y) {
     setusercharsize(1, 2, 1, 2);
     bar(x, y, 639, 479);
 
-    const double feq = (ds.d / 4.0) / std::tan(ds.thetae / 2.0);
-    char text[60];
-    auto write_line = [&](int k, const char* format, double value) {
-        std::snprintf(text, sizeof text, format, value);
-        outtextxy(x, y + k * ds.ANT_FONT_HEIGHT, text);
-    };
-    write_line(0, "Paraboloid Offset (do)=%.3f", ds.Do);
-    write_line(1, "Subreflector Tilt (beta)= %.4f", ds.beta * degrees_per_radian);
-    write_line(2, "Eccentricity (e)= %.4f", ds.e);
-    write_line(3, "Feed Direction (alpha)= %.2f", ds.alpha * degrees_per_radian);
-    write_line(4, "Interfocal Distance (2c)= %.3f", 2.0 * ds.c);
-    write_line(5, "Paraboloid Focal Length (F)= %.3f", ds.focus_len);
-    write_line(6, "Subreflector Height (Vs)=%.2f", ds.vs);
-    write_line(7, "Clearance (dc)=%.2f", ds.dc);
-    write_line(8, "Feed Edge Angle (ThetaE)= %.2f", ds.thetae * degrees_per_radian);
-    write_line(9, "System Focal Length (Feq)= %.2f", feq);
+    char lines[panel_line_count][panel_line_size];
+    parameter_panel_lines(lines);
+    for (int k = 0; k < panel_line_count; ++k)
+        outtextxy(x, y + k * ds.ANT_FONT_HEIGHT, lines[k]);
 
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }

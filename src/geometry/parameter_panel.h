@@ -1,0 +1,8 @@
+// The ten lines of the parameter panel: the solved geometry as the designer reads it.
+#pragma once
+
+constexpr int panel_line_count = 10;
+constexpr int panel_line_size = 60; // each line's buffer; a longer text is cut
+
+// Formats the panel for the current design (angles in degrees).
+void parameter_panel_lines(char lines[panel_line_count][panel_line_size]);
