@@ -227,7 +227,7 @@ TEST_F(Device, TextMetricsOfBothFonts) {
     startup_text_style();
     EXPECT_EQ(textheight("H"), 9) << "ten lines of it + 2 from y = 366 stay on the screen";
     EXPECT_EQ(textwidth("H"), 9);
-    EXPECT_EQ(textwidth("_"), 6);
+    EXPECT_EQ(textwidth("_"), 10) << "the underscore is drawn as wide as a capital M";
     EXPECT_EQ(textwidth("mH"), 22); // 58 units: 21.75
     settextstyle(TRIPLEX_FONT, VERT_DIR, 0);
     EXPECT_EQ(textheight("H"), 9) << "metrics do not depend on the direction";

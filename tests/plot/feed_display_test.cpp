@@ -76,7 +76,7 @@ TEST_F(FeedDisplayTest, RangeIsTwiceTheEdgeAngleRoundedUpToTen) {
         EXPECT_NEAR(FeedScr.X_interval, c.grid, 1e-5);
         EXPECT_NEAR(FeedScr.Y_interval, 5, 1e-5) << "grid every 5 dB";
         const int bottom_left_green = count_colour(
-            {plot_param.x0 + 1, plot_param.y1, plot_param.x0 + 5, plot_param.y1}, green);
+            {plot_param.x0 + 1, plot_param.y1 - 1, plot_param.x0 + 5, plot_param.y1}, green);
         EXPECT_EQ(bottom_left_green > 0, c.reaches_back);
     }
 }

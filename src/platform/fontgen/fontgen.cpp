@@ -116,6 +116,20 @@ struct Glyph {
     std::vector<std::pair<int, int>> points; // pen-up as (kPenUp, 0)
 };
 
+// The underscore is the text cursor, and its width is the character unit that lays out
+// the plot frames' label margins; the font's own underscore is only two thirds as wide
+// as a capital, which leaves the y tick numbers no room beside the vertical axis label.
+// It is drawn as wide as a capital M instead.
+void widen_underscore(Glyph& underscore, const Glyph& m) {
+    const int old_left = underscore.left, old_right = underscore.right;
+    if (old_right <= old_left) return;
+    for (auto& p : underscore.points)
+        if (p.first != -128)
+            p.first = m.left + (p.first - old_left) * (m.right - m.left) / (old_right - old_left);
+    underscore.left = m.left;
+    underscore.right = m.right;
+}
+
 bool write_stroke_font(const char* jhf, const char* out_path) {
     std::ifstream in(jhf);
     if (!in) return fail(std::string("cannot open ") + jhf);
@@ -149,6 +163,7 @@ bool write_stroke_font(const char* jhf, const char* out_path) {
     }
     if (glyphs.size() != 96)
         return fail("expected 96 glyphs, found " + std::to_string(glyphs.size()));
+    widen_underscore(glyphs['_' - 32], glyphs['M' - 32]);
 
     std::ofstream out(out_path);
     out << "// generated from " << jhf << " by fontgen; do not edit.\n"
