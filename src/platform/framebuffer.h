@@ -28,7 +28,8 @@ struct Framebuffer {
     uint8_t get(int x, int y) const { return pixels[y][x]; }
     void clear() {
         for (auto& row : pixels)
-            for (auto& p : row) p = 0;
+            for (auto& p : row)
+                p = 0;
         ++generation;
     }
 };
@@ -39,4 +40,4 @@ Framebuffer& framebuffer();
 // The 16 colours of the screen as 0xRRGGBB (0 black ... 15 white).
 extern const uint32_t screen_palette[16];
 
-}  // namespace platform
+} // namespace platform
