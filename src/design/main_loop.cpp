@@ -17,6 +17,7 @@
 
 #include "design/checks.h"
 #include "design/design_state.h"
+#include "design/readout.h"
 #include "design/session.h"
 #include "geometry/equations.h"
 #include "output/checked_math.h"
@@ -155,12 +156,8 @@ double per_scale(double pixels, float scale) {
 
 // The cursor position in wavelengths from F1 at the top of the screen.
 void write_readout(const plot_type& w, int M_x, int M_y, int x0, int y0) {
-    char xs[64], ys[64], x6[64], y6[64], text[64];
-    std::snprintf(xs, sizeof xs, "%.2f", per_scale(M_x - x0, w.X_scale));
-    std::snprintf(ys, sizeof ys, "%.2f", per_scale(y0 - M_y, w.Y_scale));
-    std::snprintf(x6, sizeof x6, "%6s", xs);
-    std::snprintf(y6, sizeof y6, "%6s", ys);
-    std::snprintf(text, sizeof text, "( %.6s, %.6s )", x6, y6);
+    char text[readout_size];
+    readout_text(per_scale(M_x - x0, w.X_scale), per_scale(y0 - M_y, w.Y_scale), text);
     setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
     bar(209, 1, 369, 9);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
@@ -199,6 +196,110 @@ void plot_type::run1() {
             mouse_setrange(Xmin + toler + 2, y0 + toler + 2 - yd, x0 - toler - 2 - xd, Ymax - 2);
     };
 
+    // Takes hold of the handle at (hx, hy) with the cursor at (mx, my).
+    auto grab = [&](int kind, int hx, int hy, int mx, int my) {
+        xd = hx - mx;
+        yd = hy - my;
+        dragging = kind;
+        X_prev = static_cast<float>(hx);
+        Y_prev = static_cast<float>(hy);
+        confine_drag();
+    };
+
+    auto paraboloid_update = [&] {
+        Update1(static_cast<float>(per_scale(ds.Xp - x0, X_scale)),
+                static_cast<float>(per_scale(y0 - ds.Yp, Y_scale)));
+    };
+    auto feed_update = [&] {
+        feed_moved(per_scale(x0 - ds.Xc, X_scale), per_scale(ds.Yc - y0, Y_scale));
+    };
+
+    // One movement of the cursor to (mx, my): the readout, and during a drag the handle
+    // moved along with its geometry update and check. True when the check refused it;
+    // the handle and the design are then back at the grab.
+    auto movement = [&](int mx, int my) {
+        write_readout(*this, mx, my, x0, y0);
+        bool refused = false;
+        if (dragging == DraggingParaboloid) {
+            ds.SAVEDATA = 0;
+            ds.MOVED = 1;
+            mouse_hide_cursor();
+            erase_band(*this, parabola);
+            erase_band(*this, sub);
+            mouse_show_cursor();
+            ds.Xp = static_cast<int16_t>(mx + xd);
+            ds.Yp = static_cast<int16_t>(my + yd);
+            paraboloid_update();
+            const int code = check_err1();
+            if (code >= 0) {
+                ds.Xp = to_i16(X_prev);
+                ds.Yp = to_i16(Y_prev);
+                show_refusal(code);
+                paraboloid_update();
+                refused = true;
+            } else {
+                mouse_hide_cursor();
+                parabola = paraboloid_band(*this);
+                sub = subreflector_band(*this);
+                draw_band(*this, parabola);
+                draw_band(*this, sub);
+                mouse_show_cursor();
+            }
+        } else if (dragging == DraggingFeed) {
+            ds.SAVEDATA = 0;
+            ds.MOVED = 1;
+            mouse_hide_cursor();
+            erase_band(*this, feed);
+            erase_band(*this, sub);
+            feed_circle(*this, 0);
+            ds.Xc = static_cast<int16_t>(mx + xd);
+            ds.Yc = static_cast<int16_t>(my + yd);
+            feed = feed_band(*this);
+            draw_band(*this, feed);
+            mouse_show_cursor();
+            feed_update();
+            const int code = check_err1();
+            if (code >= 0) {
+                ds.Xc = to_i16(X_prev);
+                ds.Yc = to_i16(Y_prev);
+                feed_update();
+                show_refusal(code);
+                refused = true;
+            } else {
+                mouse_hide_cursor();
+                sub = subreflector_band(*this);
+                draw_band(*this, sub);
+                feed_circle(*this, 14);
+                mouse_show_cursor();
+            }
+        }
+        M_px = mx;
+        M_py = my;
+        have_previous = true;
+        return refused;
+    };
+
+    // Commits the drag with the handle released at the window pixel (x, y).
+    auto commit = [&](int x, int y) {
+        if (dragging == DraggingFeed) {
+            const double xt = per_scale(X0 - x, X_scale);
+            const double yt = per_scale(y - Y0, Y_scale);
+            ds.beta =
+                static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt) : std::atan(yt / xt));
+            ds.e = e_cal();
+            ds.c = static_cast<float>(checked::sqrt(xt * xt + yt * yt) / 2);
+            ds.alpha = alpha_cal();
+        } else {
+            Update1(static_cast<float>(per_scale(x - X0, X_scale)),
+                    static_cast<float>(per_scale(Y0 - y, Y_scale)));
+        }
+        horn_sizing();
+        dragging = NotDragging;
+        ds.L = L_cal();
+        ds.exponent = feed_exponent(ds.thetae);
+        mouse_hide_cursor();
+    };
+
     for (;;) {
         platform::MouseRegs in, out;
         in.ax = 3;
@@ -210,34 +311,24 @@ void plot_type::run1() {
         // Grab: the left button alone near a handle; the paraboloid's wins.
         if (dragging == NotDragging && Bt == 1) {
             if (std::abs(ds.Xp - M_x) < toler && std::abs(ds.Yp - M_y) < toler) {
-                xd = ds.Xp - M_x;
-                yd = ds.Yp - M_y;
-                dragging = DraggingParaboloid;
-                X_prev = ds.Xp;
-                Y_prev = ds.Yp;
+                grab(DraggingParaboloid, ds.Xp, ds.Yp, M_x, M_y);
                 mouse_hide_cursor();
                 parabola = paraboloid_band(*this);
                 sub = subreflector_band(*this);
                 draw_band(*this, parabola);
                 draw_band(*this, sub);
                 mouse_show_cursor();
-                confine_drag();
                 M_px = M_x;
                 M_py = M_y;
                 have_previous = true;
             } else if (std::abs(ds.Xc - M_x) < toler && std::abs(ds.Yc - M_y) < toler) {
-                xd = ds.Xc - M_x;
-                yd = ds.Yc - M_y;
-                dragging = DraggingFeed;
-                X_prev = ds.Xc;
-                Y_prev = ds.Yc;
+                grab(DraggingFeed, ds.Xc, ds.Yc, M_x, M_y);
                 mouse_hide_cursor();
                 feed = feed_band(*this);
                 sub = subreflector_band(*this);
                 draw_band(*this, feed);
                 draw_band(*this, sub);
                 mouse_show_cursor();
-                confine_drag();
                 M_px = M_x;
                 M_py = M_y;
                 have_previous = true;
@@ -250,90 +341,23 @@ void plot_type::run1() {
         in.bx = 0;
         platform::mouse_interrupt(in, out);
         const int released = out.bx & 0xFF;
-        const int rx = static_cast<int16_t>(out.cx) + xd - Xmin;
-        const int ry = static_cast<int16_t>(out.dx) + yd - Ymin;
+        const int release_x = static_cast<int16_t>(out.cx);
+        const int release_y = static_cast<int16_t>(out.dx);
 
         bool redraw = false;
         if (dragging != NotDragging && released != 0) {
-            // Release: commit the drag at the release position.
-            if (dragging == DraggingFeed) {
-                const double xt = per_scale(X0 - rx, X_scale);
-                const double yt = per_scale(ry - Y0, Y_scale);
-                ds.beta =
-                    static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt) : std::atan(yt / xt));
-                ds.e = e_cal();
-                ds.c = static_cast<float>(checked::sqrt(xt * xt + yt * yt) / 2);
-                ds.alpha = alpha_cal();
-            } else {
-                Update1(static_cast<float>(per_scale(rx - X0, X_scale)),
-                        static_cast<float>(per_scale(Y0 - ry, Y_scale)));
-            }
-            horn_sizing();
-            dragging = NotDragging;
-            ds.L = L_cal();
-            ds.exponent = feed_exponent(ds.thetae);
-            mouse_hide_cursor();
+            // A release where no movement has taken the handle (the cursor moved and the
+            // button came up between two passes) is judged as a movement first, so that
+            // no design is committed unchecked.
+            const int hx = static_cast<int16_t>(release_x + xd);
+            const int hy = static_cast<int16_t>(release_y + yd);
+            const bool unjudged = dragging == DraggingParaboloid ? hx != ds.Xp || hy != ds.Yp
+                                                                 : hx != ds.Xc || hy != ds.Yc;
+            if (!(unjudged && movement(release_x, release_y)))
+                commit(release_x + xd - Xmin, release_y + yd - Ymin);
             redraw = true;
         } else if (!have_previous || M_x != M_px || M_y != M_py) {
-            write_readout(*this, M_x, M_y, x0, y0);
-            if (dragging == DraggingParaboloid) {
-                ds.SAVEDATA = 0;
-                ds.MOVED = 1;
-                mouse_hide_cursor();
-                erase_band(*this, parabola);
-                erase_band(*this, sub);
-                mouse_show_cursor();
-                ds.Xp = static_cast<int16_t>(M_x + xd);
-                ds.Yp = static_cast<int16_t>(M_y + yd);
-                Update1(static_cast<float>(per_scale(ds.Xp - x0, X_scale)),
-                        static_cast<float>(per_scale(y0 - ds.Yp, Y_scale)));
-                const int code = check_err1();
-                if (code >= 0) {
-                    ds.Xp = to_i16(X_prev);
-                    ds.Yp = to_i16(Y_prev);
-                    show_refusal(code);
-                    Update1(static_cast<float>(per_scale(ds.Xp - x0, X_scale)),
-                            static_cast<float>(per_scale(y0 - ds.Yp, Y_scale)));
-                    redraw = true;
-                } else {
-                    mouse_hide_cursor();
-                    parabola = paraboloid_band(*this);
-                    sub = subreflector_band(*this);
-                    draw_band(*this, parabola);
-                    draw_band(*this, sub);
-                    mouse_show_cursor();
-                }
-            } else if (dragging == DraggingFeed) {
-                ds.SAVEDATA = 0;
-                ds.MOVED = 1;
-                mouse_hide_cursor();
-                erase_band(*this, feed);
-                erase_band(*this, sub);
-                feed_circle(*this, 0);
-                ds.Xc = static_cast<int16_t>(M_x + xd);
-                ds.Yc = static_cast<int16_t>(M_y + yd);
-                feed = feed_band(*this);
-                draw_band(*this, feed);
-                mouse_show_cursor();
-                feed_moved(per_scale(x0 - ds.Xc, X_scale), per_scale(ds.Yc - y0, Y_scale));
-                const int code = check_err1();
-                if (code >= 0) {
-                    ds.Xc = to_i16(X_prev);
-                    ds.Yc = to_i16(Y_prev);
-                    feed_moved(per_scale(x0 - ds.Xc, X_scale), per_scale(ds.Yc - y0, Y_scale));
-                    show_refusal(code);
-                    redraw = true;
-                } else {
-                    mouse_hide_cursor();
-                    sub = subreflector_band(*this);
-                    draw_band(*this, sub);
-                    feed_circle(*this, 14);
-                    mouse_show_cursor();
-                }
-            }
-            M_px = M_x;
-            M_py = M_y;
-            have_previous = true;
+            redraw = movement(M_x, M_y);
         }
 
         if (redraw) {
