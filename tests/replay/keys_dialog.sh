@@ -1,7 +1,7 @@
 # Keys that are no command open the parameter dialog on the design that is on screen;
 # accepting it clears MOVED and SAVEDATA. Ctrl-A redraws without changing the design.
-source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/pictures.bash"
+source "$(dirname "$0")/lib/common.bash"
 
 DIALOG="0 366 355 114"
 DRAG="mouse 86 257

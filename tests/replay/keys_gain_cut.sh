@@ -1,8 +1,8 @@
 # Keys read while a full gain cut runs: Esc stops it (no figure lines, no table saved
 # afterwards), any other key is discarded. Ctrl-F and Ctrl-G leave the parameter panel
 # written afresh in white, as the start-up drew it.
-source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/pictures.bash"
+source "$(dirname "$0")/lib/common.bash"
 
 FIGURES="356 34 280 30" # the three figure lines above the plot
 PANEL="360 366 280 114" # the parameter panel, to the screen's corner

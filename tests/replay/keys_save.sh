@@ -1,10 +1,11 @@
 # Saving the screen and the gain cut with Ctrl-W, and how the save number is used up.
 #   Ctrl-G, Ctrl-W  -> ANTENA0.BMP and ANTENA0.DAT
 #   Ctrl-U, Ctrl-W  -> ANTENA1.BMP only: a boresight value is no cut
-#   drag, Ctrl-W    -> nothing but a bell; number 2 is used up
+#   Ctrl-G, drag, Ctrl-W -> nothing but a bell (the cut no longer fits the design);
+#                           number 2 is used up
 #   dialog, Ctrl-W  -> ANTENA3.BMP
-source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/pictures.bash"
+source "$(dirname "$0")/lib/common.bash"
 
 # The cut polls the keyboard; `wait` lets it finish before the next key arrives.
 run_replay "$ACCEPT_DIALOG
@@ -20,6 +21,8 @@ state quick.txt
 snap quick.bmp
 key ^W
 wait 2
+key ^G
+wait 40
 mouse 86 257
 down
 mouse 88 255
@@ -59,7 +62,8 @@ expect_bitmap_layout ANTENA1.BMP
 expect_same_pixels quick.bmp ANTENA1.BMP
 [ ! -e ANTENA1.DAT ] || fail "Ctrl-U and Ctrl-W wrote a table"
 
-# The drag after the pattern displays still works on the antenna window.
+# The drag after the pattern displays still works on the antenna window, and the cut
+# shown no longer belongs to the design.
 expect_eq dragged.txt MOVED 1
 expect_eq dragged.txt SAVEDATA 0
 [ "$(state_value dragged.txt Xp)" != 86 ] || fail "the drag did not move the handle"
