@@ -44,6 +44,10 @@ struct EngineState {
     complex VJSY[IPTMAX + 1];
     complex VJSZ[IPTMAX + 1];
     float PROFAC[IPTMAX + 1] = {}; // surface area per unit of projected area
+
+    // --- Phase factors e^(j2π r̂·r′) of the current direction, by point number ---
+    double COSPH[IPTMAX + 1] = {};
+    double SINPH[IPTMAX + 1] = {};
 };
 
 extern EngineState engine;

@@ -67,16 +67,31 @@ void SMPSON(int IINIT, float RMIN, float RMAX, int NRADAL, complex* ETOT, float&
         const float HPHIO3 = static_cast<float>(double(HPHI) / 3);
         complex VINRE1(0, 0), VINRE2(0, 0);
         float VINRP = 0;
-        for (int J = 1; J <= NPHI; ++J) {
-            const float PHII = static_cast<float>(double(J - 1) * HPHI);
-            ++IPT;
-            VINTGD(IPT, RI, PHII, IINIT, DE, DP, THETA, PHI, D0, F, XELEM, YELEM, ZELEM, AZIMUT,
-                   ELEVAT, E, H, PHIPOL);
-            // Periodic Simpson: weight 2 for odd J, 4 for even J.
-            const double w = (J % 2 == 0) ? 4.0 : 2.0;
-            VINRE1 += DE[1] * w;
-            VINRE2 += DE[2] * w;
-            if (init) VINRP = static_cast<float>(double(VINRP) + double(DP) * w);
+        // Periodic Simpson: weight 2 for odd J, 4 for even J.
+        auto weight = [](int J) { return (J % 2 == 0) ? 4.0 : 2.0; };
+        if (init) {
+            for (int J = 1; J <= NPHI; ++J) {
+                const float PHII = static_cast<float>(double(J - 1) * HPHI);
+                ++IPT;
+                VINTGD(IPT, RI, PHII, IINIT, DE, DP, THETA, PHI, D0, F, XELEM, YELEM, ZELEM, AZIMUT,
+                       ELEVAT, E, H, PHIPOL);
+                VINRE1 += DE[1] * weight(J);
+                VINRE2 += DE[2] * weight(J);
+                VINRP = static_cast<float>(double(VINRP) + double(DP) * weight(J));
+            }
+        } else {
+            // A further direction: the kernel's steps circle by circle, the phase factors of
+            // the whole circle first, so that neither loop carries the other's work.
+            if (IPT + NPHI > IPTMAX) vintgd_dimensions_exceeded();
+            if (IPT == 0) vintgd_refresh_direction(THETA, PHI);
+            vintgd_phase_factors(IPT + 1, NPHI);
+            const Direction dir = direction_values();
+            for (int J = 1; J <= NPHI; ++J) {
+                ++IPT;
+                vintgd_project(dir, IPT, DE, weight(J));
+                VINRE1 += DE[1];
+                VINRE2 += DE[2];
+            }
         }
         const double rho = double(HPHIO3) * RI;
         VINRE1 = VINRE1 * rho;

@@ -154,6 +154,19 @@ TEST_F(SymmetricReflector, RepeatedDirectionsGiveTheSameGains) {
     EXPECT_EQ(spill, kept_spill);
 }
 
+TEST(Patter, FurtherDirectionMatchesAnInitialisingCallThere) {
+    // The further pass evaluates the kernel circle by circle; the initialising pass point by
+    // point. Both must give the same numbers for the same direction.
+    const float theta = 0.031f, phi = 0.9f;
+    float co1 = 0, cx1 = 0, sp1 = 0, co0 = 0, cx0 = 0, sp0 = 0;
+    pattern::PATTER(40, 1, 30, 25, 6, 7, 0.05f, theta, phi, 16, co1, cx1, sp1, 1);
+    pattern::PATTER(40, 1, 30, 25, 6, 7, 0.05f, 0.2f, 0.1f, 16, co0, cx0, sp0, 0);
+    pattern::PATTER(40, 1, 30, 25, 6, 7, 0.05f, theta, phi, 16, co0, cx0, sp0, 0);
+    EXPECT_EQ(co0, co1);
+    EXPECT_EQ(cx0, cx1);
+    EXPECT_EQ(sp0, sp1);
+}
+
 TEST_F(SymmetricReflector, CutPlaneSwapsTheComponentsOnBoresight) {
     // At φ = π/2 co-polar is −Eφ and cross-polar Eθ: for the symmetric antenna the
     // boresight gain does not depend on the cut plane.

@@ -1,0 +1,134 @@
+// Cost of the pattern engine: the initialising call, one further direction, a whole
+// gain cut, and the floor of one direction: as many complex exponentials as it has points.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "pattern/complex.h"
+#include "pattern/engine_state.h"
+#include "pattern/gain_cut.h"
+#include "pattern/integration.h"
+#include "pattern/patter.h"
+
+namespace {
+
+struct GridCase {
+    int NRADAL;
+    float rmin; // λ
+};
+
+constexpr float D = 100, F = 203.6f, q = 38.18f, RMAX = D / 2;
+
+// Grid 0: NRADAL 14, 422 points. Grid 1: NRADAL 30, 1862 points, the largest grid within
+// the 2001-point capacity (a central hole only adds points, and NRADAL 31 has 2050).
+GridCase grid_case(int which) {
+    return which == 0 ? GridCase{14, 0} : GridCase{30, 0};
+}
+
+void initialise(const GridCase& g) {
+    float co = 0, cx = 0, spill = 0;
+    pattern::PATTER(D, g.rmin, F, 0, q, q, 0, 0, 1.5707963f, g.NRADAL, co, cx, spill, 1);
+}
+
+// The phases one direction (θ = 0.01, φ = π/2) takes at the points of the initialised grid.
+std::vector<double> direction_phases(const GridCase& g) {
+    initialise(g);
+    const int n = pattern::smpson_point_count(g.rmin, RMAX, g.NRADAL);
+    const float st = float(std::sin(0.01)), ct = float(std::cos(0.01));
+    std::vector<double> phase(n);
+    for (int i = 0; i < n; ++i) {
+        const pattern::EngineState& s = pattern::engine;
+        phase[i] =
+            double(6.2831855f) * pattern::DOTPRO(s.X[i + 1], s.Y[i + 1], s.Z[i + 1], 0, st, ct);
+    }
+    return phase;
+}
+
+void BM_InitialisingCall(benchmark::State& state) {
+    const GridCase g = grid_case(int(state.range(0)));
+    for (auto _ : state)
+        initialise(g);
+    state.counters["points"] = pattern::smpson_point_count(g.rmin, RMAX, g.NRADAL);
+}
+BENCHMARK(BM_InitialisingCall)->Arg(0)->Arg(1);
+
+void BM_FurtherDirection(benchmark::State& state) {
+    const GridCase g = grid_case(int(state.range(0)));
+    initialise(g);
+    float co = 0, cx = 0, spill = 0, theta = -0.05f;
+    for (auto _ : state) {
+        pattern::PATTER(D, g.rmin, F, 0, q, q, 0, theta, 1.5707963f, g.NRADAL, co, cx, spill, 0);
+        benchmark::DoNotOptimize(co);
+        benchmark::DoNotOptimize(cx);
+        theta += 1e-3f;
+        if (theta > 0.05f) theta = -0.05f;
+    }
+    state.counters["points"] = pattern::smpson_point_count(g.rmin, RMAX, g.NRADAL);
+}
+BENCHMARK(BM_FurtherDirection)->Arg(0)->Arg(1);
+
+// A bare loop of the complex exponentials one direction needs, of its own phases,
+// summed so that none is skipped.
+void BM_ExponentialFloor(benchmark::State& state) {
+    const GridCase g = grid_case(int(state.range(0)));
+    const std::vector<double> phase = direction_phases(g);
+    const int n = int(phase.size());
+    for (auto _ : state) {
+        pattern::complex sum;
+        for (int i = 0; i < n; ++i)
+            sum += pattern::exp(pattern::complex(0, phase[i]));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["points"] = n;
+}
+BENCHMARK(BM_ExponentialFloor)->Arg(0)->Arg(1);
+
+// One further direction and the floor timed alternately in the same loop, so that the
+// ratio holds up on a loaded machine.
+void BM_DirectionOverFloor(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    const GridCase g = grid_case(int(state.range(0)));
+    const std::vector<double> phase = direction_phases(g);
+    const int n = int(phase.size());
+    float co = 0, cx = 0, spill = 0;
+    clock::duration direction{}, floor{};
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        pattern::PATTER(D, g.rmin, F, 0, q, q, 0, 0.01f, 1.5707963f, g.NRADAL, co, cx, spill, 0);
+        benchmark::DoNotOptimize(co);
+        const auto t1 = clock::now();
+        pattern::complex sum;
+        for (int i = 0; i < n; ++i)
+            sum += pattern::exp(pattern::complex(0, phase[i]));
+        benchmark::DoNotOptimize(sum);
+        const auto t2 = clock::now();
+        direction += t1 - t0;
+        floor += t2 - t1;
+    }
+    state.counters["ratio"] = double(direction.count()) / double(floor.count());
+    state.counters["points"] = n;
+}
+BENCHMARK(BM_DirectionOverFloor)->Arg(0)->Arg(1);
+
+// Ctrl-G on the start-up Gregorian design: the boresight initialisation and 101 samples.
+void BM_WholeCut(benchmark::State& state) {
+    pattern::GainCutInputs in;
+    in.d = 100;
+    in.focus_len = 57.1432f;
+    in.e = 0.570083f;
+    in.beta = 0.0899866f;
+    in.exponent = 38.180f;
+    in.thetae = 0.244346f;
+    in.phi = 1.5707963f;
+    float x[pattern::cut_samples], y1[pattern::cut_samples], y2[pattern::cut_samples];
+    for (auto _ : state) {
+        const pattern::GainCutResult r =
+            pattern::compute_gain_cut(in, pattern::CutMode::full, x, y1, y2);
+        benchmark::DoNotOptimize(r.max);
+    }
+}
+BENCHMARK(BM_WholeCut)->Unit(benchmark::kMillisecond);
+
+} // namespace
