@@ -13,15 +13,7 @@ keys d
 keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace 1 2 0
 accept_dialog
 # The panel's first line, the offset, changes with the diameter.
-for _ in $(seq 60); do
-  shot resized
-  [ "$(region_pixels resized.png $PANEL)" != "$(region_pixels start.png $PANEL)" ] && break
-  sleep 0.5
-done
-sleep 0.5
-shot resized
-[ "$(region_pixels resized.png $PANEL)" != "$(region_pixels start.png $PANEL)" ] \
-  || fail "the panel did not change for a diameter of 120"
+wait_for_change resized start $PANEL
 [ "$(region_pixels resized.png $DIALOG)" != "$(region_pixels start.png $DIALOG)" ] \
   || fail "the dialog rows do not show the new diameter"
 [ "$(count_colour resized.png $ANTENNA "$MAGENTA")" -gt 200 ] || fail "no reflectors drawn"

@@ -18,11 +18,9 @@ for step in 1 2 3 4 5 6; do
 done
 sleep 0.1
 xdotool mouseup 1
-sleep 0.5
 mouse_to 40 40
-wait_for_colour dragged $ANTENNA "$MAGENTA" 200
-[ "$(region_pixels dragged.png $PANEL)" != "$(region_pixels start.png $PANEL)" ] \
-  || fail "the panel did not change with the drag"
+wait_for_change dragged start $PANEL
+[ "$(count_colour dragged.png $ANTENNA "$MAGENTA")" -gt 200 ] || fail "no reflectors after the drag"
 
 keys ctrl+w
 keys space

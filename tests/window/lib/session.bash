@@ -4,10 +4,11 @@
 # scale SCALE and its window focused.
 #
 # Coordinate words: a screen pixel is one of the program's 640 x 480; at scale k it
-# covers the k x k window pixels from (k*x, k*y).
+# covers the k x k window pixels from (k*x, k*y). VORTAN_TEST_SCALE picks another scale
+# (the window must fit the 1600 x 1200 screen: 1 or 2).
 set -euo pipefail
 
-SCALE=2
+SCALE=${VORTAN_TEST_SCALE:-2}
 if [ "${1:-}" != "--inside" ]; then
   if ! command -v xvfb-run > /dev/null; then
     echo "$(basename "$0"): skipped, xvfb-run is not installed"
@@ -71,6 +72,23 @@ wait_for_colour() {
     sleep 0.5
   done
   fail "region $1 $2 $3 $4 never held $6 pixels of $5 (last $(count_colour "$name.png" "$1" "$2" "$3" "$4" "$5"))"
+}
+
+# wait_for_change NAME REFERENCE X Y W H: takes shots until the region differs from the
+# one of REFERENCE.png, then one more once drawing has settled; fails after 30 s.
+wait_for_change() {
+  local name="$1" reference="$2"
+  shift 2
+  for _ in $(seq 60); do
+    shot "$name"
+    if [ "$(region_pixels "$name.png" "$@")" != "$(region_pixels "$reference.png" "$@")" ]; then
+      sleep 0.5
+      shot "$name"
+      return 0
+    fi
+    sleep 0.5
+  done
+  fail "region $* of $name never changed from $reference"
 }
 
 # wait_for_file FILE SIZE: waits until FILE exists with SIZE bytes; fails after 20 s.
