@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -205,8 +204,10 @@ TEST_F(StartupCut, FiguresArePlausibleAndFormatted) {
     std::snprintf(expect[2], sizeof expect[2], "SLL =%.2f  dBi,  Cx Pk very low", r.side_lobe_max);
     for (int i = 0; i < 3; ++i)
         EXPECT_STREQ(r.lines[i], expect[i]);
-    EXPECT_TRUE(
-        std::regex_match(r.lines[0], std::regex(R"(Gain=\d+\.\d\d  dBi,  Eff=\d+\.\d\d %)")));
+    // The figures of the start-up Gregorian design.
+    EXPECT_STREQ(r.lines[0], "Gain=49.04  dBi,  Eff=81.29 %");
+    EXPECT_STREQ(r.lines[1], "HPBW=0.656 deg,  Spl Ls =0.44 dB");
+    EXPECT_STREQ(r.lines[2], "SLL =24.52  dBi,  Cx Pk very low");
 }
 
 TEST_F(StartupCut, StoppedCutKeepsOnlyTheSamplesSoFar) {
