@@ -279,25 +279,39 @@ void plot_type::run1() {
         return refused;
     };
 
-    // Commits the drag with the handle released at the window pixel (x, y).
+    // Commits the drag with the handle released at the window pixel (x, y), measured from
+    // the window's own origin of F1 rather than the whole pixel the movements use. The
+    // feed equations run in full there, so that vs, dc and thetae describe the antenna
+    // that is drawn; and the result is checked, since the shift to the exact origin can
+    // carry a design that was just inside a limit across it (a Cassegrain subreflector
+    // changes its height by wavelengths per pixel). True when refused: the handle and
+    // the design are then back at the grab.
     auto commit = [&](int x, int y) {
-        if (dragging == DraggingFeed) {
-            const double xt = per_scale(X0 - x, X_scale);
-            const double yt = per_scale(y - Y0, Y_scale);
-            ds.beta =
-                static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt) : std::atan(yt / xt));
-            ds.e = e_cal();
-            ds.c = static_cast<float>(checked::sqrt(xt * xt + yt * yt) / 2);
-            ds.alpha = alpha_cal();
-        } else {
+        if (dragging == DraggingFeed)
+            feed_moved(per_scale(X0 - x, X_scale), per_scale(y - Y0, Y_scale));
+        else
             Update1(static_cast<float>(per_scale(x - X0, X_scale)),
                     static_cast<float>(per_scale(Y0 - y, Y_scale)));
+        const int code = check_err1();
+        if (code >= 0) {
+            if (dragging == DraggingFeed) {
+                ds.Xc = to_i16(X_prev);
+                ds.Yc = to_i16(Y_prev);
+                feed_update();
+            } else {
+                ds.Xp = to_i16(X_prev);
+                ds.Yp = to_i16(Y_prev);
+                paraboloid_update();
+            }
+            show_refusal(code);
+            return true;
         }
         horn_sizing();
         dragging = NotDragging;
         ds.L = L_cal();
         ds.exponent = feed_exponent(ds.thetae);
         mouse_hide_cursor();
+        return false;
     };
 
     for (;;) {
