@@ -56,7 +56,7 @@ for s in after_space after_letter after_digit after_ext; do
   expect_eq $s.txt SAVEDATA 0
   expect_near $s.txt d 100 0.0001
 done
-for name in Do focus_len beta e c Xp Yp; do
+for name in "Do" focus_len beta e c Xp Yp; do
   expect_near after_space.txt $name "$(state_value start.txt $name)" 0.0001
 done
 

@@ -46,6 +46,9 @@ start_vortan() {
     || fail "no window appeared"
   xdotool windowfocus --sync "$WID"
   eval "$(xdotool getwindowgeometry --shell "$WID")"
+  # Keys typed before the start-up dialog asks for them would still be queued, but a
+  # prompt on screen shows the program is up and reading.
+  wait_for_colour boot $DIALOG "$WHITE" 100
 }
 
 # keys KEYSYM...: one key at a time, as typed.
