@@ -77,4 +77,26 @@ expect_bitmap_layout ANTENA3.BMP
 ls ANTENA* | sort > files.txt
 [ "$(tr '\n' ' ' < files.txt)" = "ANTENA0.BMP ANTENA0.DAT ANTENA1.BMP ANTENA3.BMP " ] \
   || fail "files written: $(tr '\n' ' ' < files.txt)"
+
+# A cut of a design typed in the dialog (Cassegrain, a pointing error of 5 degrees, the
+# 45-degree cut) is saved as the batch command computes it.
+rm -f ANTENA*
+run_replay "$(printf 'key enter\n%.0s' 1 2 3 4 5)
+key space
+key enter
+key enter
+$(printf 'key bksp\n%.0s' 1 2 3 4)
+type 5
+key enter
+$(printf 'key bksp\n%.0s' 1 2 3 4 5)
+type 45
+key enter
+key ^G
+wait 40
+key ^W
+wait 2
+key esc" 0
+"$VORTAN" --pattern Cassegrain ThetaP=5 PhiCut=45 --table reference.dat > figures.txt
+cmp -s reference.dat ANTENA0.DAT || fail "the table of the typed design differs from --pattern --table"
+grep -q 'Cx Pk =-' figures.txt || fail "the typed design has no cross-polar peak: $(cat figures.txt)"
 echo "keys save: ok"
