@@ -4,6 +4,7 @@
 #   Ctrl-G, drag, Ctrl-W -> nothing but a bell (the cut no longer fits the design);
 #                           number 2 is used up
 #   dialog, Ctrl-W  -> ANTENA3.BMP
+# and the table of a design typed in the dialog, as the batch command computes it.
 source "$(dirname "$0")/lib/pictures.bash"
 source "$(dirname "$0")/lib/common.bash"
 
