@@ -79,14 +79,13 @@ inline void vintgd_project(const Direction& d, int IPT, complex* DE, double w = 
 inline void VINTGD(int IPT, float RI, float PHII, int IINIT, complex* DE, float& DP, float& THETA,
                    float& PHI, float& D0, float& F, float& XELEM, float& YELEM, float& ZELEM,
                    float& AZIMUT, float& ELEVAT, float& E, float& H, float& PHIPOL) {
-    if (IINIT == 1) {
+    // Past the caches' capacity an initialising pass ends the program with its message, and
+    // so does a later pass on a larger grid than the initialising one, which would read past
+    // the caches.
+    if (IPT > IPTMAX) vintgd_dimensions_exceeded();
+    if (IINIT == 1)
         vintgd_initialise_point(IPT, RI, PHII, DP, D0, F, XELEM, YELEM, ZELEM, AZIMUT, ELEVAT, E, H,
                                 PHIPOL);
-    } else if (IPT > IPTMAX) {
-        // A later pass on a larger grid than the initialising one would read past the
-        // caches.
-        vintgd_dimensions_exceeded();
-    }
     if (IPT == 1) vintgd_refresh_direction(THETA, PHI);
     vintgd_phase_factor(IPT);
     vintgd_project(direction_values(), IPT, DE);
