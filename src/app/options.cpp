@@ -8,6 +8,7 @@
 
 #include "design/batch_commands.h"
 #include "design/design_state.h"
+#include "design/pattern_commands.h"
 #include "design/session.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
@@ -45,15 +46,16 @@ void dump_window_mappings(std::FILE* out) {
     std::fprintf(out, "screen.Y_scale = %.9g\n", double(screen.Y_scale));
 }
 
-bool is_batch_command(const char* arg) {
-    return std::strcmp(arg, "--solve") == 0 || std::strcmp(arg, "--pattern") == 0 ||
-           std::strcmp(arg, "--boresight") == 0;
+bool is_pattern_command(const char* arg) {
+    return std::strcmp(arg, "--pattern") == 0 || std::strcmp(arg, "--boresight") == 0;
 }
 
 } // namespace
 
 int run_program(int argc, char** argv) {
-    if (argc > 1 && is_batch_command(argv[1])) return batch_main(argc, argv, stdout, stderr);
+    if (argc > 1 && std::strcmp(argv[1], "--solve") == 0)
+        return batch_main(argc, argv, stdout, stderr);
+    if (argc > 1 && is_pattern_command(argv[1])) return pattern_main(argc, argv, stdout, stderr);
 
     const char* replay = nullptr;
     platform::backends::sdl::SdlOptions window;

@@ -1,6 +1,5 @@
 #include "design/batch_commands.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 #include "design/solver.h"
 #include "geometry/equations.h"
 #include "geometry/parameter_panel.h"
-#include "pattern/gain_cut.h"
 
 namespace {
 
@@ -185,78 +183,27 @@ void print_parameter_panel(std::FILE* out) {
         std::fprintf(out, "%s\n", line);
 }
 
-namespace {
-
-// `--pattern` and `--boresight`: the design solved as by --solve, then the cut that
-// Ctrl-G or Ctrl-U computes, with the figure lines the display writes.
-int pattern_main(int argc, char** argv, pattern::CutMode mode, std::FILE* out, std::FILE* err) {
-    const bool full = mode == pattern::CutMode::full;
-    DesignArgs args;
-    if (!parse_design_args(argc, argv, 2, full ? TableOption::Accepted : TableOption::Refused, args,
-                           err))
-        return 2;
+int solve_batch_design(int argc, char** argv, TableOption table, DesignArgs& args, std::FILE* err) {
+    if (!parse_design_args(argc, argv, 2, table, args, err)) return 2;
     apply_design_args(args);
     const int code = solve_typed_design(args.edge_deg);
     if (code >= 0) {
         std::fprintf(err, "%s\n", ds.pat_err[code]);
         return 1;
     }
-    ds.exponent = feed_exponent(ds.thetae);
-    pattern::GainCutInputs in;
-    in.d = ds.d;
-    in.focus_len = ds.focus_len;
-    in.e = ds.e;
-    in.beta = ds.beta;
-    in.block_d = ds.block_d;
-    in.exponent = ds.exponent;
-    in.elevat = ds.elevat;
-    in.phi = ds.phi;
-    in.thetae = ds.thetae;
-    const pattern::GainCutResult r =
-        pattern::compute_gain_cut(in, mode, ds.plot_x, ds.plot_y1, ds.plot_y2);
-    ds.spillover = r.setup.spillover;
-    for (int k = 0; k < r.line_count; ++k)
-        std::fprintf(out, "%s\n", r.lines[k]);
-    if (args.state) dump_design_state(out);
-    if (!args.table) return 0;
-
-    const bool to_stdout = std::strcmp(args.table, "-") == 0;
-    std::FILE* f = to_stdout ? out : std::fopen(args.table, "w");
-    if (!f) {
-        std::fprintf(err, "vortan: cannot create %s: %s\n", args.table, std::strerror(errno));
-        return 1;
-    }
-    bool ok = write_pattern_table(f, ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS);
-    ok = (to_stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
-    if (!ok) {
-        std::fprintf(err, "vortan: cannot write %s\n", args.table);
-        if (!to_stdout) std::remove(args.table);
-        return 1;
-    }
     return 0;
 }
 
-} // namespace
-
 int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     const char* command = argc >= 2 ? argv[1] : "";
-    if (std::strcmp(command, "--pattern") == 0)
-        return pattern_main(argc, argv, pattern::CutMode::full, out, err);
-    if (std::strcmp(command, "--boresight") == 0)
-        return pattern_main(argc, argv, pattern::CutMode::quick, out, err);
     if (std::strcmp(command, "--solve") != 0) {
         std::fprintf(err, "vortan: batch command expected\n");
         std::fputs(solve_usage_text, err);
         return 2;
     }
     DesignArgs args;
-    if (!parse_design_args(argc, argv, 2, TableOption::Refused, args, err)) return 2;
-    apply_design_args(args);
-    const int code = solve_typed_design(args.edge_deg);
-    if (code >= 0) {
-        std::fprintf(err, "%s\n", ds.pat_err[code]);
-        return 1;
-    }
+    if (const int status = solve_batch_design(argc, argv, TableOption::Refused, args, err))
+        return status;
     if (args.state)
         dump_design_state(out);
     else

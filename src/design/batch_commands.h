@@ -44,6 +44,11 @@ bool parse_design_args(int argc, char** argv, int first, TableOption table, Desi
 // Puts the state at its start-up values and then sets the inputs as the dialog's rows do.
 void apply_design_args(const DesignArgs& args);
 
+// Parses argv[2 ...], applies and solves the design of a batch command. 0 when the design
+// was accepted; otherwise the command's exit status: 2 for a malformed argument (with the
+// usage on err), 1 for a refused design (with its message on err).
+int solve_batch_design(int argc, char** argv, TableOption table, DesignArgs& args, std::FILE* err);
+
 // The ten lines of the parameter panel, one per line.
 void print_parameter_panel(std::FILE* out);
 

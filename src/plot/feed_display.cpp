@@ -7,6 +7,7 @@
 
 #include "design/design_state.h"
 #include "output/checked_math.h"
+#include "plot/pattern_window.h"
 #include "plot/plot_type.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -30,28 +31,10 @@ double half_power_beamwidth(double q) {
     return checked::acos(checked::exp(std::log(0.707) / q)) * 114.59155902616465;
 }
 
-void copy_text(char* to, size_t size, const char* from) {
-    std::snprintf(to, size, "%s", from);
-}
-
 } // namespace
 
 void Draw_FeedPattern() {
-    ds.num_y_int = 10;
-
-    FeedScr.frame(350, 10, 639, 349);
-    mouse_hide_cursor();
-    FeedScr.assign_info(90, 100, 10, 10, 2, 2);
-    FeedScr.init();
-
-    copy_text(plot_param.title, sizeof plot_param.title, "FEED CHARACTERISTICS");
-    plot_param.xlab.width = 4;
-    plot_param.ylab.width = 5;
-    copy_text(plot_param.xlab.text, sizeof plot_param.xlab.text, "Angle from boresight (deg)");
-    copy_text(plot_param.ylab.text, sizeof plot_param.ylab.text, "");
-    plot_param.xlab.status = plot_param.ylab.status = Number_On + Label_On;
-    settextstyle(ANT_FONT, HORIZ_DIR, 0);
-    setusercharsize(1, 2, 1, 2);
+    open_pattern_window("FEED CHARACTERISTICS", 10);
 
     const int temp = feed_angle_range(ds.thetae);
     // tmp[0] is the exponent q of the cos^q field pattern, tmp[1] its peak gain in dBi.
@@ -65,9 +48,7 @@ void Draw_FeedPattern() {
                     10, 0, textwidth("_"));
     FeedScr.init_frame(plot_param, 0, 0);
 
-    settextstyle(ANT_FONT, VERT_DIR, 1);
-    outtextxy(370, 160, "Gain (dBi)");
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+    write_gain_axis_label();
 
     const int x0 = 450, y0 = 45;
     char text[64];
@@ -86,9 +67,5 @@ void Draw_FeedPattern() {
     std::snprintf(text, sizeof text, "Diameter (Dh)= %.1f", ds.horn_d);
     outtextxy(x0, y0 + 20, text);
 
-    setviewport(screen.Xmin, screen.Ymin, screen.Xmax, screen.Ymax, 1);
-    mouse_setrange(screen.Xmin, screen.Ymin, screen.Xmax, screen.Ymax);
-    mouse_move_cursor((screen.Xmin + screen.Xmax) / 2, (screen.Ymin + screen.Ymax) / 2);
-    mouse_show_cursor();
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    restore_antenna_window();
 }

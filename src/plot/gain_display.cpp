@@ -5,29 +5,12 @@
 #include "design/design_state.h"
 #include "pattern/gain_cut.h"
 #include "platform/platform.h"
+#include "plot/pattern_window.h"
 #include "plot/plot_type.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 
 namespace {
-
-pattern::GainCutInputs cut_inputs() {
-    pattern::GainCutInputs in;
-    in.d = ds.d;
-    in.focus_len = ds.focus_len;
-    in.e = ds.e;
-    in.beta = ds.beta;
-    in.block_d = ds.block_d;
-    in.exponent = ds.exponent;
-    in.elevat = ds.elevat;
-    in.phi = ds.phi;
-    in.thetae = ds.thetae;
-    return in;
-}
-
-void set_text(char* dst, std::size_t size, const char* src) {
-    std::snprintf(dst, size, "%s", src);
-}
 
 // Esc read by the poll ends the cut; any other key read there is discarded.
 bool escape_pressed() {
@@ -39,33 +22,15 @@ bool escape_pressed() {
 } // namespace
 
 void Draw_GainPattern(char mode) {
-    ds.num_y_int = 12;
-    FeedScr.frame(350, 10, 639, 349);
-    mouse_hide_cursor();
-    FeedScr.assign_info(90, 100, 10, 10, 2, 2);
-    FeedScr.init();
-
-    set_text(plot_param.title, sizeof plot_param.title, "RADIATION CHARACTERISTICS");
-    plot_param.xlab.width = 4;
-    plot_param.ylab.width = 5;
-    set_text(plot_param.xlab.text, sizeof plot_param.xlab.text, "Angle from boresight (deg)");
-    plot_param.ylab.text[0] = '\0';
-    plot_param.xlab.status = plot_param.ylab.status = Number_On + Label_On;
-
-    settextstyle(ANT_FONT, HORIZ_DIR, 0);
-    setusercharsize(1, 2, 1, 2);
+    open_pattern_window("RADIATION CHARACTERISTICS", 12);
     float ans[1] = {static_cast<float>(mode)};
     FeedScr.plot_pattern(MAX_POINTS, &plot_param, ans);
 
-    setviewport(screen.Xmin, screen.Ymin, screen.Xmax, screen.Ymax, 1);
-    mouse_setrange(screen.Xmin, screen.Ymin, screen.Xmax, screen.Ymax);
-    mouse_move_cursor((screen.Xmin + screen.Xmax) / 2, (screen.Ymin + screen.Ymax) / 2);
-    mouse_show_cursor();
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    restore_antenna_window();
 }
 
 void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
-    const pattern::GainCutInputs in = cut_inputs();
+    const pattern::GainCutInputs in = design_gain_cut_inputs();
     const pattern::CutSetup setup = pattern::start_gain_cut(in);
     ds.spillover = setup.spillover;
     const int top = setup.ranges.top;
@@ -75,9 +40,7 @@ void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
                     n - 1, textwidth("_"));
     init_frame(*info, 0, 0);
 
-    settextstyle(ANT_FONT, VERT_DIR, 1);
-    outtextxy(370, 160, "Gain (dBi)");
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+    write_gain_axis_label();
     setviewport(info->x0, info->y0, info->x1, info->y1, 1);
 
     const bool full = ans[0] == 7;

@@ -1,0 +1,19 @@
+// The pattern window shared by the feed and gain displays.
+#pragma once
+
+#include "pattern/gain_cut.h"
+
+// Frames and clears the pattern window, describes its plot (the title given, the x label,
+// an empty y label that the display writes itself) and selects the label text style.
+// Leaves the mouse cursor hidden and num_y_int set to the given number of y intervals.
+void open_pattern_window(const char* title, int y_intervals);
+
+// Makes the antenna window current again: viewport, mouse range, cursor at its centre and
+// shown, text style font 0.
+void restore_antenna_window();
+
+// Writes the vertical y label "Gain (dBi)" left of the plot and selects the 8 x 8 font.
+void write_gain_axis_label();
+
+// The design values a gain cut depends on, from the design state.
+pattern::GainCutInputs design_gain_cut_inputs();
