@@ -390,16 +390,24 @@ void plot_type::run1() {
         if (platform::key_waiting()) {
             const int key = platform::read_key();
             if (key == 27 || key == 17) return;
+            if (dragging != NotDragging && !keeps_antenna_picture(key)) {
+                // A command that redraws the antenna window (Ctrl-A, the dialog) ends the
+                // drag first, committed where the handle stands as a release there would
+                // be: the command then works on a complete design, and no drag outlives
+                // the drawing and the mapping it was grabbed on.
+                const bool paraboloid = dragging == DraggingParaboloid;
+                const bool refused = commit((paraboloid ? ds.Xp : ds.Xc) - Xmin,
+                                            (paraboloid ? ds.Yp : ds.Yc) - Ymin);
+                if (!refused) mouse_show_cursor();
+                dragging = NotDragging;
+                parabola = sub = feed = Band{};
+            }
             key_command(key);
             setviewport(Xmin, Ymin, Xmax, Ymax, 1);
             x0 = to_i16(Xmin + X0);
             y0 = to_i16(Ymin + Y0);
-            if (dragging != NotDragging) {
-                // The drag goes on. A command that redrew the antenna window took the
-                // bands with it, and its window set-up lifted the drag's confinement.
-                if (!keeps_antenna_picture(key)) parabola = sub = feed = Band{};
-                confine_drag();
-            }
+            // The pattern displays set the mouse range back to the whole window.
+            if (dragging != NotDragging) confine_drag();
         }
     }
 }

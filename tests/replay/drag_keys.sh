@@ -1,0 +1,57 @@
+# A key that redraws the antenna window during a drag (Ctrl-A, or any key that opens the
+# dialog) ends the drag, committed where the handle stands; moving on with the button
+# still held and releasing it then changes nothing.
+source "$(dirname "$0")/lib/drag.bash"
+source "$(dirname "$0")/lib/common.bash"
+
+expect_same() {  # FILE_A FILE_B NAME...: the named values agree in both dumps
+  local a="$1" b="$2"
+  shift 2
+  for n in "$@"; do
+    [ "$(state_value "$a" "$n")" = "$(state_value "$b" "$n")" ] || \
+      fail "$n: $(state_value "$a" "$n") in $a, $(state_value "$b" "$n") in $b"
+  done
+}
+design="d focus_len Do angle_b angle_e beta c e alpha vs dc thetae L Xp Yp Xc Yc"
+
+run_replay "$ACCEPT_DIALOG
+mouse 86 257
+down
+wait 2
+mouse 80 250
+wait 2
+key ^A
+wait 2
+state after_key.txt
+mouse 70 240
+wait 2
+up
+wait 3
+state after_release.txt
+key esc" 0
+expect_eq after_key.txt MOVED 1
+expect_handles_drawn after_key.txt
+expect_same after_key.txt after_release.txt $design
+
+run_replay "$ACCEPT_DIALOG
+mouse 86 257
+down
+wait 2
+mouse 80 250
+wait 2
+key space
+$(printf 'key bksp\n%.0s' 1 2 3 4 5 6)
+type 120
+$ACCEPT_DIALOG
+state after_dialog.txt
+mouse 70 240
+wait 2
+up
+wait 3
+state after_release.txt
+key esc" 0
+expect_near after_dialog.txt d 120 0.0001
+expect_eq after_dialog.txt MOVED 0
+expect_handles_drawn after_dialog.txt
+expect_same after_dialog.txt after_release.txt $design MOVED
+echo "keys during a drag: ok"
