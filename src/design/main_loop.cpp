@@ -324,23 +324,20 @@ void plot_type::run1() {
 
         // Grab: the left button alone near a handle; the paraboloid's wins.
         if (dragging == NotDragging && Bt == 1) {
-            if (std::abs(ds.Xp - M_x) < toler && std::abs(ds.Yp - M_y) < toler) {
-                grab(DraggingParaboloid, ds.Xp, ds.Yp, M_x, M_y);
+            const bool near_paraboloid =
+                std::abs(ds.Xp - M_x) < toler && std::abs(ds.Yp - M_y) < toler;
+            const bool near_feed = std::abs(ds.Xc - M_x) < toler && std::abs(ds.Yc - M_y) < toler;
+            if (near_paraboloid || near_feed) {
+                if (near_paraboloid)
+                    grab(DraggingParaboloid, ds.Xp, ds.Yp, M_x, M_y);
+                else
+                    grab(DraggingFeed, ds.Xc, ds.Yc, M_x, M_y);
                 mouse_hide_cursor();
-                parabola = paraboloid_band(*this);
+                // The paraboloid's band, or the feed's line to F1, and the subreflector's.
+                Band& moving = near_paraboloid ? parabola : feed;
+                moving = near_paraboloid ? paraboloid_band(*this) : feed_band(*this);
                 sub = subreflector_band(*this);
-                draw_band(*this, parabola);
-                draw_band(*this, sub);
-                mouse_show_cursor();
-                M_px = M_x;
-                M_py = M_y;
-                have_previous = true;
-            } else if (std::abs(ds.Xc - M_x) < toler && std::abs(ds.Yc - M_y) < toler) {
-                grab(DraggingFeed, ds.Xc, ds.Yc, M_x, M_y);
-                mouse_hide_cursor();
-                feed = feed_band(*this);
-                sub = subreflector_band(*this);
-                draw_band(*this, feed);
+                draw_band(*this, moving);
                 draw_band(*this, sub);
                 mouse_show_cursor();
                 M_px = M_x;
