@@ -3,6 +3,7 @@
 #include "design/session.h"
 #include "geometry/equations.h"
 #include "output/bmp_save.h"
+#include "platform/platform.h"
 #include "plot/plot_type.h"
 
 void key_command(int key) {
@@ -26,6 +27,9 @@ void key_command(int key) {
         ds.File_Count = static_cast<int16_t>(ds.File_Count + 1);
         break;
     default: // every other key opens the dialog on the design that is on screen
+        // An extended key opens it with its lead byte; the second byte goes with it
+        // rather than arriving in the diameter's row as a keystroke nobody typed.
+        if (key == 0 && platform::key_waiting()) platform::read_key();
         ds.thetaedesd = ds.thetae;
         ds.dcdes = ds.dc;
         ds.Ldes = ds.L;

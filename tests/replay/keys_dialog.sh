@@ -43,6 +43,9 @@ state after_digit.txt
 ext 72
 $ACCEPT_DIALOG
 state after_ext.txt
+ext 49
+$ACCEPT_DIALOG
+state after_alt_n.txt
 key esc" 0
 
 cmp -s start.txt rescaled.txt || fail "Ctrl-A changed the design: $(diff start.txt rescaled.txt)"
@@ -51,7 +54,9 @@ cmp -s start.txt rescaled.txt || fail "Ctrl-A changed the design: $(diff start.t
 [ "$(region_pixels open.bmp $DIALOG)" != "$(region_pixels start.bmp $DIALOG)" ] \
   || fail "no input cursor in the dialog rows after the space bar"
 
-for s in after_space after_letter after_digit after_ext; do
+# The second byte of an extended key goes with it: Alt+N (0, 49, the code of "1") types
+# nothing into the diameter's row.
+for s in after_space after_letter after_digit after_ext after_alt_n; do
   expect_eq $s.txt MOVED 0
   expect_eq $s.txt SAVEDATA 0
   expect_near $s.txt d 100 0.0001
