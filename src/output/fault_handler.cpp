@@ -18,6 +18,8 @@ namespace {
 // MXCSR: the denormal-operand mask and flag bits.
 constexpr unsigned mxcsr_denormal_mask = 1u << 8;
 constexpr unsigned mxcsr_denormal_flag = 1u << 1;
+// MXCSR: flush-to-zero, results below the normal range become 0.
+constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
 
 void close_screen_default() {
     mouse_hide_cursor();
@@ -64,7 +66,11 @@ void enable_arithmetic_traps() {
     std::feclearexcept(FE_ALL_EXCEPT);
     feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
 #if defined(__SSE__)
-    _mm_setcsr(_mm_getcsr() & ~(mxcsr_denormal_mask | mxcsr_denormal_flag));
+    // Results that underflow are flushed to 0 rather than left subnormal: an underflow is
+    // not a fault (a steep feed's field far off its axis underflows in ordinary designs),
+    // but a subnormal result would trip the denormal-operand trap at its next use. A
+    // subnormal that arrives from anywhere else still traps.
+    _mm_setcsr((_mm_getcsr() & ~(mxcsr_denormal_mask | mxcsr_denormal_flag)) | mxcsr_flush_to_zero);
 #endif
 }
 
@@ -72,7 +78,7 @@ void mask_arithmetic_traps() {
     fedisableexcept(FE_ALL_EXCEPT);
     std::feclearexcept(FE_ALL_EXCEPT);
 #if defined(__SSE__)
-    _mm_setcsr((_mm_getcsr() | mxcsr_denormal_mask) & ~mxcsr_denormal_flag);
+    _mm_setcsr((_mm_getcsr() | mxcsr_denormal_mask) & ~(mxcsr_denormal_flag | mxcsr_flush_to_zero));
 #endif
 }
 
