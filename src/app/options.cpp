@@ -10,6 +10,8 @@
 #include "design/design_state.h"
 #include "design/pattern_commands.h"
 #include "design/session.h"
+#include "output/checked_math.h"
+#include "output/fault_reporting.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/platform.h"
@@ -46,6 +48,22 @@ void dump_window_mappings(std::FILE* out) {
     std::fprintf(out, "screen.Y_scale = %.9g\n", double(screen.Y_scale));
 }
 
+// Without a screen a math error is reported on standard error; the computation goes on
+// with the replaced result as it does on the screen.
+int batch_math_error(struct exception* e) {
+    std::fprintf(stderr, "vortan: math error in %s(%g)\n", e->name, e->arg1);
+    apply_matherr_retval(e);
+    return 1;
+}
+
+// The batch commands run the system's computations as the screen does: with the
+// arithmetic traps on and the fault handler installed.
+void prepare_batch_arithmetic() {
+    install_math_signal_handler();
+    set_matherr_handler(batch_math_error);
+    enable_arithmetic_traps();
+}
+
 bool is_pattern_command(const char* arg) {
     return std::strcmp(arg, "--pattern") == 0 || std::strcmp(arg, "--boresight") == 0;
 }
@@ -53,9 +71,14 @@ bool is_pattern_command(const char* arg) {
 } // namespace
 
 int run_program(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--solve") == 0)
+    if (argc > 1 && std::strcmp(argv[1], "--solve") == 0) {
+        prepare_batch_arithmetic();
         return batch_main(argc, argv, stdout, stderr);
-    if (argc > 1 && is_pattern_command(argv[1])) return pattern_main(argc, argv, stdout, stderr);
+    }
+    if (argc > 1 && is_pattern_command(argv[1])) {
+        prepare_batch_arithmetic();
+        return pattern_main(argc, argv, stdout, stderr);
+    }
 
     const char* replay = nullptr;
     platform::backends::sdl::SdlOptions window;
