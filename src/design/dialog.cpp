@@ -34,7 +34,7 @@ void plot_type::KeybControl1(int mode) {
 
     for (;;) {
         inputF("Paraboloid Diameter (D): ", 5, row_y(0), 7, &ds.d);
-        float edge_degrees = static_cast<float>(ds.thetaedesd * 180 / pi);
+        float edge_degrees = static_cast<float>(double{ds.thetaedesd} * 180 / pi);
         inputF("Initial Subreflector Height (Vs): ", 5, row_y(1), 5, &ds.vs);
         inputF("Initial Clearance (dc): ", 5, row_y(2), 5, &ds.dcdes);
         ds.dc = ds.dcdes;
