@@ -146,6 +146,26 @@ TEST_F(EditPicture, BackspaceLeavesThePictureOfTheShorterText) {
     EXPECT_EQ(keys->bells(), 0);
 }
 
+// A field position with either coordinate negative is no position: the field starts at
+// the current position, and the other coordinate is not used either.
+TEST_F(EditPicture, NegativeCoordinateStartsTheFieldAtTheCurrentPosition) {
+    const int end = edit("ab", {'c', Ret});
+    const std::string expected = pixels(0, 380, 639, 430);
+    const struct { int x, y; } positions[] = {{-1, -1}, {200, -1}, {-1, 300}};
+    for (const auto& p : positions) {
+        setviewport(0, 0, 639, 479, 0);
+        clearviewport();
+        keys->type({'c', Ret});
+        char str[16] = "ab";
+        char special = 0;
+        moveto(20, 400);
+        w.inputgstr("P: ", p.x, p.y, str, free_text, 10, &special);
+        EXPECT_EQ(getx(), end) << p.x << ", " << p.y;
+        EXPECT_EQ(pixels(0, 380, 639, 430), expected) << p.x << ", " << p.y;
+        EXPECT_STREQ(str, "abc");
+    }
+}
+
 TEST_F(EditPicture, RedCursorFollowsTheTextAndIsGoneAtTheEnd) {
     int red_while_editing = 0;
     int red_left_of_text_end = 0;
