@@ -12,7 +12,8 @@
 // refuse instead of faulting, and counts the event (see degenerate_count()):
 //
 //   quantity                      value returned     refused by check_err1 as
-//   angle_e, thetao, angle_b      -pi                -angle_e > 2.97 (code 1)
+//   angle_e, thetao, angle_b      -pi                -angle_e > 2.97, and beta - angle_e > 3.13
+//                                                    after it (code 0 for beta > -0.011)
 //   e                             -1                 (no conic; c_cal then fails)
 //   alpha (e = 1)                 0, its limit       (thetae_cal fails at e = 1)
 //   thetae                        pi                 thetae > 1.57 (code 0)
