@@ -19,7 +19,7 @@ constexpr double pi = 3.141592653589793;
 // Half-width of the angular range, degrees: twice the feed edge angle rounded up to a
 // multiple of 10, and at least 10 so that a very narrow feed still gets a range.
 int feed_angle_range(float thetae) {
-    int temp = to_i16(2 * thetae * 180 / pi);
+    int temp = to_i16(2.0 * thetae * 180 / pi);
     temp = static_cast<int>(std::ceil(temp / 10.0) * 10);
     return std::max(temp, 10);
 }

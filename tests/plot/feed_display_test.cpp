@@ -66,7 +66,10 @@ TEST_F(FeedDisplayTest, RangeIsTwiceTheEdgeAngleRoundedUpToTen) {
         double half_range, grid;
         bool reaches_back;
     };
-    for (const Case& c : {Case{14, 30, 15, false}, Case{50, 100, 50, true}}) {
+    // 5.5 degrees: twice the stored angle is 11.00000002 degrees; a product rounded to
+    // single precision on the way falls just short of 11 and truncates to 10.
+    for (const Case& c :
+         {Case{14, 30, 15, false}, Case{50, 100, 50, true}, Case{5.5, 20, 10, false}}) {
         SCOPED_TRACE(c.thetae_deg);
         platform::framebuffer().clear();
         ds.thetae = static_cast<float>(c.thetae_deg * degree);
