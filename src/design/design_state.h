@@ -33,52 +33,52 @@ extern const char* const pat_err_text[PAT_ERR_COUNT];
 
 struct DesignState {
     // --- Design inputs (dialog, drag) ---
-    float d;          // λ, diameter of the paraboloid's projected aperture
-    float vs;         // λ, subreflector height
-    float dcdes;      // λ, clearance parameter of the solver
-    float thetaedesd; // rad, edge angle pre-filled in the dialog
-    float L;          // λ, overall antenna length
-    float Ldes;       // λ, length parameter of the solver
-    float elevat;     // rad, feed pointing error
-    float phi;        // rad, azimuth of the pattern cut
-    float taper;      // dB, feed taper at the edge angle
-    float block_d;    // λ, diameter of the central blockage (0: none)
-    int16_t sigma;    // +1 Gregorian, -1 Cassegrain, 0 before the first dialog
+    float d = 0;          // λ, diameter of the paraboloid's projected aperture
+    float vs = 0;         // λ, subreflector height
+    float dcdes = 0;      // λ, clearance parameter of the solver
+    float thetaedesd = 0; // rad, edge angle pre-filled in the dialog
+    float L = 0;          // λ, overall antenna length
+    float Ldes = 0;       // λ, length parameter of the solver
+    float elevat = 0;     // rad, feed pointing error
+    float phi = 0;        // rad, azimuth of the pattern cut
+    float taper = 0;      // dB, feed taper at the edge angle
+    float block_d = 0;    // λ, diameter of the central blockage (0: none)
+    int16_t sigma = 0;    // +1 Gregorian, -1 Cassegrain, 0 before the first dialog
 
     // --- Derived geometry and feed ---
-    float focus_len; // λ, paraboloid focal length
-    float Do;        // λ, offset of the aperture centre
-    float angle_b;   // rad, direction of the lower aperture edge
-    float angle_e;   // rad, direction of the upper aperture edge
-    float thetao;    // rad, direction of the aperture centre
-    float beta;      // rad, tilt of the subreflector axis
-    float c;         // λ, half the interfocal distance
-    float e;         // subreflector eccentricity (negative: no conic fits)
-    float alpha;     // rad, feed-axis tilt
-    float thetae;    // rad, feed edge angle obtained
-    float dc;        // λ, clearance obtained
-    float exponent;  // raised-cosine feed exponent
-    float horn_d;    // λ, horn aperture diameter
-    float horn_l;    // λ, horn length
-    float spillover; // dB, written by the gain computation
+    float focus_len = 0; // λ, paraboloid focal length
+    float Do = 0;        // λ, offset of the aperture centre
+    float angle_b = 0;   // rad, direction of the lower aperture edge
+    float angle_e = 0;   // rad, direction of the upper aperture edge
+    float thetao = 0;    // rad, direction of the aperture centre
+    float beta = 0;      // rad, tilt of the subreflector axis
+    float c = 0;         // λ, half the interfocal distance
+    float e = 0;         // subreflector eccentricity (negative: no conic fits)
+    float alpha = 0;     // rad, feed-axis tilt
+    float thetae = 0;    // rad, feed edge angle obtained
+    float dc = 0;        // λ, clearance obtained
+    float exponent = 0;  // raised-cosine feed exponent
+    float horn_d = 0;    // λ, horn aperture diameter
+    float horn_l = 0;    // λ, horn length
+    float spillover = 0; // dB, written by the gain computation
 
     // --- Drawing and handle state ---
-    float resolution; // segments per reflector curve
-    int16_t Xp, Yp;   // screen pixel of the paraboloid's lower aperture point
-    int16_t Xc, Yc;   // screen pixel of the feed point
-    int16_t x_decimal_digit, y_decimal_digit;
-    int16_t num_x_int, num_y_int;
-    int16_t XMAX, YMAX, ANT_FONT_HEIGHT, cursize;
+    float resolution = 0;   // segments per reflector curve
+    int16_t Xp = 0, Yp = 0; // screen pixel of the paraboloid's lower aperture point
+    int16_t Xc = 0, Yc = 0; // screen pixel of the feed point
+    int16_t x_decimal_digit = 0, y_decimal_digit = 0;
+    int16_t num_x_int = 0, num_y_int = 0;
+    int16_t XMAX = 0, YMAX = 0, ANT_FONT_HEIGHT = 0, cursize = 0;
 
     // --- Session flags and export bookkeeping ---
-    int16_t MOVED;    // changed by dragging since the last dialog
-    int16_t SAVEDATA; // a complete gain cut is held in the pattern arrays
-    char* OutFile;    // base name of the export files (30-byte buffer)
-    int16_t File_Count;
-    float* plot_x;                // MAX_POINTS pattern angles, rad
-    float* plot_y1;               // co-polar gain, dB
-    float* plot_y2;               // cross-polar gain, dB
-    char* pat_err[PAT_ERR_COUNT]; // design messages, 60-byte buffers
+    int16_t MOVED = 0;       // changed by dragging since the last dialog
+    int16_t SAVEDATA = 0;    // a complete gain cut is held in the pattern arrays
+    char* OutFile = nullptr; // base name of the export files (30-byte buffer)
+    int16_t File_Count = 0;
+    float* plot_x = nullptr;           // MAX_POINTS pattern angles, rad
+    float* plot_y1 = nullptr;          // co-polar gain, dB
+    float* plot_y2 = nullptr;          // cross-polar gain, dB
+    char* pat_err[PAT_ERR_COUNT] = {}; // design messages, 60-byte buffers
 };
 
 extern DesignState ds;
