@@ -45,7 +45,10 @@ void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
 
     const bool full = ans[0] == 7;
     int X1 = 0, Y1 = 0, Y2 = 0;
+    // The poll comes where a new running maximum is recorded, before that sample's
+    // segments: a cut ended there draws up to the sample before.
     auto on_sample = [&](const pattern::CutSample& s) {
+        if (full && s.new_max && escape_pressed()) return true;
         const int X = to_i16(double(X_scale) * (double(s.x_deg) + T));
         const int Ya = to_i16(double(Y_scale) * (top - double(s.y1)));
         const int Yb = to_i16(double(Y_scale) * (top - double(s.y2)));
@@ -58,7 +61,7 @@ void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
         X1 = X;
         Y1 = Ya;
         Y2 = Yb;
-        return full && s.new_max && escape_pressed();
+        return false;
     };
     const pattern::GainCutResult r =
         pattern::finish_gain_cut(in, setup, full ? pattern::CutMode::full : pattern::CutMode::quick,
