@@ -127,7 +127,7 @@ DesignArgs startup_design_args() {
     a.vs = accepted_prefill(ds.vs);
     a.dc = accepted_prefill(ds.dcdes);
     a.L = accepted_prefill(ds.L);
-    a.edge_deg = accepted_prefill(static_cast<float>(ds.thetaedesd * 180 / dialog_pi));
+    a.edge_deg = accepted_prefill(static_cast<float>(double{ds.thetaedesd} * 180 / dialog_pi));
     a.sigma = 1; // the selector shows "Gregorian" for any sigma but -1
     a.taper = accepted_prefill(ds.taper);
     a.elevat_deg = accepted_prefill(static_cast<float>(ds.elevat / dialog_pi * 180));
