@@ -151,7 +151,7 @@ GainCutResult finish_gain_cut(const GainCutInputs& in, const CutSetup& setup, Cu
     if (full) {
         for (int i = 1; i < cut_samples; ++i) {
             theta = static_cast<float>(double(theta) + rg.delta);
-            x = static_cast<float>(double(x) + rg.deltax);
+            x = static_cast<float>(double(x) + 2 * double(rg.T) / (cut_samples - 1));
             plot_x[i] = theta;
             call_engine(in, setup, theta, y1, y2, spillover, 0);
             plot_y1[i] = y1;

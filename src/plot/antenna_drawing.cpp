@@ -134,7 +134,7 @@ void plot_type::plot_reflector1(float focus_length, float init_angle, float fina
 
     // Without a segment count from assign_info each reflector is one chord.
     const float segments = ds.resolution > 0 ? ds.resolution : 1.0f;
-    const float delta = (final_angle - init_angle) / segments;
+    const float delta = static_cast<float>((double(final_angle) - init_angle) / segments);
     const int saved_colour = getcolor();
     setcolor(_color);
     setlinestyle(SOLID_LINE, 1, THICK_WIDTH);
@@ -146,7 +146,7 @@ void plot_type::plot_reflector1(float focus_length, float init_angle, float fina
         draw_line(s_prev, s);
         m_prev = m;
         s_prev = s;
-    } while (psi > final_angle - delta);
+    } while (psi > double(final_angle) - delta);
     const Point m_e = m_pixel(final_angle);
     const Point s_e = s_pixel(final_angle);
     draw_line(m_prev, m_e);

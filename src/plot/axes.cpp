@@ -71,8 +71,8 @@ void plot_type::draw_axis(int mode, int x_normalize_shift, int y_normalize_shift
         }
         if (mode & Number_On) {
             unclipped([&] {
-                std::string text = format_number((p - X0) / static_cast<double>(X_scale) / x_unity,
-                                                 ds.x_decimal_digit);
+                std::string text =
+                    format_number((double(p) - X0) / X_scale / x_unity, ds.x_decimal_digit);
                 Print_CenterText(px, px, Width + 2, text.data());
             });
         }
@@ -91,8 +91,8 @@ void plot_type::draw_axis(int mode, int x_normalize_shift, int y_normalize_shift
         }
         if (mode & Number_On) {
             unclipped([&] {
-                const std::string text = format_number(
-                    (Y0 - p) / static_cast<double>(Y_scale) / y_unity, ds.y_decimal_digit);
+                const std::string text =
+                    format_number((double(Y0) - p) / Y_scale / y_unity, ds.y_decimal_digit);
                 outtextxy(-textwidth(text.c_str()) - 2, py, text.c_str());
             });
         }
