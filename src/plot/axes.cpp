@@ -98,18 +98,22 @@ void plot_type::draw_axis(int mode, int x_normalize_shift, int y_normalize_shift
         }
     };
 
+    // The passes add the spacing up in single precision: a tick that the sum puts a hair
+    // outside the window's edge is the tick on that edge (the feed display's top tick
+    // lands 1e-5 pixels above the frame).
+    constexpr float on_edge = 1e-3f;
     const float dx = X_interval * X_scale;
     if (grid_mode >= 0) setlinestyle(grid_mode, 1, NORM_WIDTH);
     if (usable_tick_spacing(X0, dx, Length)) {
         float p = X0;
-        while (p < 0)
+        while (p < -on_edge)
             p = p + dx;
-        for (; p <= Length; p = p + dx)
+        for (; p <= Length + on_edge; p = p + dx)
             x_mark(p);
         p = X0 - dx;
-        while (p > Length)
+        while (p > Length + on_edge)
             p = p - dx;
-        for (; p >= 0; p = p - dx)
+        for (; p >= -on_edge; p = p - dx)
             x_mark(p);
     }
 
@@ -118,14 +122,14 @@ void plot_type::draw_axis(int mode, int x_normalize_shift, int y_normalize_shift
     const int y_limit = Width - 4;
     if (usable_tick_spacing(Y0, dy, Width)) {
         float p = Y0;
-        while (p < 0)
+        while (p < -on_edge)
             p = p + dy;
         for (; p < y_limit; p = p + dy)
             y_mark(p);
         p = Y0 - dy;
         while (p > y_limit)
             p = p - dy;
-        for (; p >= 0; p = p - dy)
+        for (; p >= -on_edge; p = p - dy)
             y_mark(p);
     }
 

@@ -151,3 +151,23 @@ TEST_F(FeedDisplayTest, LeavesTheAntennaWindowCurrentForTheMouse) {
 }
 
 } // namespace
+
+namespace {
+
+// The start-up feed (exponent 38.18) plots -20 ... 30 dBi; adding the 5 dB spacing up in
+// single precision lands the top tick a hair above the frame, and it still carries its
+// number, "30", left of the frame's top edge.
+TEST_F(FeedDisplayTest, TopTickKeepsItsNumber) {
+    ds.exponent = 38.180f;
+    Draw_FeedPattern();
+    ASSERT_NEAR(y_max(), 30, 1e-4);
+    setviewport(0, 0, 639, 479, 0);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
+    const int w = textwidth("30");
+    const Rect label{plot_param.x0 - 2 - w, plot_param.y0, plot_param.x0 - 3, plot_param.y0 + 7};
+    const std::vector<uint8_t> drawn = plot_test::pixels(label);
+    setcolor(15);
+    EXPECT_EQ(drawn, rendering_of("30", label.x0, label.y0, label));
+}
+
+} // namespace
