@@ -25,8 +25,13 @@ void call_engine(const GainCutInputs& in, const CutSetup& setup, float theta, fl
 
 float Feq_cal(const GainCutInputs& in) {
     const double e = in.e;
-    return static_cast<float>(double(in.focus_len) * std::fabs(e * e - 1) /
-                              (e * e + 1 - 2 * e * std::cos(double(in.beta))));
+    const double num = double(in.focus_len) * std::fabs(e * e - 1);
+    const double den = e * e + 1 - 2 * e * std::cos(double(in.beta));
+    // A subreflector of eccentricity 1 (a tilt of 0) magnifies nothing it can be given a
+    // value for: the main reflector's own focal length stands in, rather than 0/0 or a
+    // focal length of 0 that the surface cannot be integrated with.
+    if (!(num > 0) || !(den > 0)) return in.focus_len;
+    return static_cast<float>(num / den);
 }
 
 int radial_intervals(float r) {

@@ -63,6 +63,14 @@ TEST(Density, EquivalentFocalLength) {
     const double expected = 57.1432 * (1 - e * e) / (e * e + 1 - 2 * e * std::cos(0.0899866));
     EXPECT_NEAR(pattern::Feq_cal(in), expected, 1e-4);
     EXPECT_NEAR(expected, 203.6, 0.1);
+
+    // Eccentricity 1 leaves no magnification (0/0 at a tilt of 0, 0 otherwise): the main
+    // reflector's focal length stands in, so that the integration has a surface.
+    in.e = 1;
+    for (float beta : {0.0f, 0.1f}) {
+        in.beta = beta;
+        EXPECT_EQ(pattern::Feq_cal(in), 57.1432f) << beta;
+    }
 }
 
 // Feeds a fixture cut through the bookkeeping and reports (max, side_lobe_max).
