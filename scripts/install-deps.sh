@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev clang-format
   libsdl2-dev hershey-fonts-data fonts-pc
   xvfb xauth xdotool x11-apps imagemagick desktop-file-utils
