@@ -7,6 +7,7 @@
 #include "design/batch_commands.h"
 #include "design/design_state.h"
 #include "geometry/equations.h"
+#include "output/safe_file.h"
 #include "pattern/gain_cut.h"
 #include "plot/pattern_window.h"
 
@@ -26,17 +27,24 @@ int pattern_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     if (args.state) dump_design_state(out);
     if (!args.table) return 0;
 
-    const bool to_stdout = std::strcmp(args.table, "-") == 0;
-    std::FILE* f = to_stdout ? out : std::fopen(args.table, "w");
-    if (!f) {
-        std::fprintf(err, "vortan: cannot create %s: %s\n", args.table, std::strerror(errno));
+    if (std::strcmp(args.table, "-") == 0) {
+        errno = 0;
+        if (!write_pattern_table(out, ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS)) {
+            std::fprintf(err, "vortan: cannot write -: %s\n", std::strerror(errno ? errno : EIO));
+            return 1;
+        }
+        return 0;
+    }
+    // Complete or not at all for a file; a device or a FIFO is written where it stands.
+    // Nothing that was there before is ever removed.
+    output::SafeFile f;
+    if (!f.open(args.table, "w")) {
+        std::fprintf(err, "vortan: cannot create %s: %s\n", args.table, std::strerror(f.error()));
         return 1;
     }
-    bool ok = write_pattern_table(f, ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS);
-    ok = (to_stdout ? std::fflush(f) == 0 : std::fclose(f) == 0) && ok;
-    if (!ok) {
-        std::fprintf(err, "vortan: cannot write %s\n", args.table);
-        if (!to_stdout) std::remove(args.table);
+    if (!write_pattern_table(f.stream(), ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS)) f.fail();
+    if (!f.commit()) {
+        std::fprintf(err, "vortan: cannot write %s: %s\n", args.table, std::strerror(f.error()));
         return 1;
     }
     return 0;

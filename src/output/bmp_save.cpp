@@ -11,6 +11,7 @@
 
 #include "design/design_state.h"
 #include "pattern/gain_cut.h"
+#include "output/safe_file.h"
 #include "platform/bmp4.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
@@ -32,57 +33,6 @@ constexpr uint32_t printable_palette[16] = {
     0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0x000000,
 };
 
-ExportStreamWrapper stream_wrapper = nullptr;
-
-// A file being written under a temporary name beside its final one.
-struct PendingFile {
-    std::string final_name;
-    std::string temp_name;
-    std::FILE* f = nullptr;
-    bool ok = true;
-
-    // Creates the temporary file; false (and nothing left behind) if it cannot be.
-    bool create(const std::string& name, const char* mode) {
-        final_name = name;
-        std::string pattern = name + ".XXXXXX";
-        const int fd = mkstemp(pattern.data());
-        if (fd < 0) return false;
-        temp_name = pattern;
-        // The permissions a plain fopen would give, not mkstemp's owner-only ones.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        f = fdopen(fd, mode);
-        if (!f) {
-            close(fd);
-            std::remove(temp_name.c_str());
-            return false;
-        }
-        if (stream_wrapper) f = stream_wrapper(f, final_name.c_str());
-        if (!f) {
-            std::remove(temp_name.c_str());
-            return false;
-        }
-        return true;
-    }
-
-    void write(const void* data, size_t n) {
-        if (ok) ok = std::fwrite(data, 1, n, f) == n;
-    }
-
-    // Closes the file and moves it into place if every write succeeded; otherwise
-    // removes it, so the final name keeps whatever it held before.
-    bool commit() {
-        ok = std::fflush(f) == 0 && ok;
-        ok = !std::ferror(f) && ok;
-        ok = std::fclose(f) == 0 && ok;
-        f = nullptr;
-        if (ok) ok = std::rename(temp_name.c_str(), final_name.c_str()) == 0;
-        if (!ok) std::remove(temp_name.c_str());
-        return ok;
-    }
-};
-
 void restore_antenna_viewport() {
     // The antenna window keeps the rectangle it was framed with at start-up.
     setviewport(Xmin_ANT, Ymin_ANT, Xmax_ANT, Ymax_ANT, 1);
@@ -100,13 +50,19 @@ void fill_band(int b) {
 }
 
 bool write_table(const std::string& name) {
-    PendingFile table;
-    if (!table.create(name, "w")) return false;
-    if (!ds.plot_x || !ds.plot_y1 || !ds.plot_y2)
-        table.ok = false;
-    else
-        table.ok = write_pattern_table(table.f, ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS);
+    SafeFile table;
+    if (!table.open(name, "w", FifoOpen::refuse)) return false;
+    if (!ds.plot_x || !ds.plot_y1 || !ds.plot_y2 ||
+        !write_pattern_table(table.stream(), ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS))
+        table.fail();
     return table.commit();
+}
+
+// A bitmap saved without its table must not sit beside an older table of the same
+// number: a regular file of the table's name is removed (links and devices stay).
+void remove_older_table(const std::string& name) {
+    struct stat st {};
+    if (lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(name.c_str());
 }
 
 } // namespace
@@ -114,10 +70,6 @@ bool write_table(const std::string& name) {
 std::string export_file_name(const char* base, int count, const char* extension) {
     std::string name = base ? std::string(base, strnlen(base, OUTFILE_SIZE)) : std::string();
     return name + std::to_string(count) + extension;
-}
-
-void set_export_stream_wrapper(ExportStreamWrapper wrapper) {
-    stream_wrapper = wrapper;
 }
 
 } // namespace output
@@ -131,8 +83,8 @@ int bmp_save() {
     mouse_hide_cursor();
     setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
 
-    output::PendingFile bitmap;
-    if (!bitmap.create(bitmap_name, "wb")) {
+    output::SafeFile bitmap;
+    if (!bitmap.open(bitmap_name, "wb", output::FifoOpen::refuse)) {
         output::restore_antenna_viewport();
         mouse_show_cursor();
         return 0;
@@ -141,7 +93,7 @@ int bmp_save() {
     platform::bmp4_headers(output::printable_palette, header);
     bitmap.write(header, sizeof header);
     // Bands from the bottom of the screen up give the file's bottom-up row order.
-    for (int b = output::band_count - 1; b >= 0 && bitmap.ok; --b) {
+    for (int b = output::band_count - 1; b >= 0 && bitmap.ok(); --b) {
         output::fill_band(b);
         bitmap.write(output::img, sizeof output::img);
     }
@@ -154,9 +106,13 @@ int bmp_save() {
         return 0;
     }
 
-    if (ds.SAVEDATA != 0 &&
-        !output::write_table(output::export_file_name(ds.OutFile, ds.File_Count, ".DAT")))
-        beep();
+    const std::string table_name = output::export_file_name(ds.OutFile, ds.File_Count, ".DAT");
+    bool table_written = false;
+    if (ds.SAVEDATA != 0) {
+        table_written = output::write_table(table_name);
+        if (!table_written) beep(); // the save is incomplete
+    }
+    if (!table_written) output::remove_older_table(table_name);
     mouse_show_cursor();
     return 1;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/bmp_save.h"
+#include "output/safe_file.h"
 #include "output_fixture.h"
 
 namespace {
@@ -287,7 +288,9 @@ TEST_F(ExportOnFullDisk, IncompleteBitmapIsNoSuccessAndKeepsTheOldFile) {
     }
 }
 
-TEST_F(ExportOnFullDisk, IncompleteTableRingsAndKeepsTheBitmap) {
+// The bitmap stands without its table: the bell says so, and the older table of that
+// number goes, so that it is not taken for the new picture's.
+TEST_F(ExportOnFullDisk, IncompleteTableRingsKeepsTheBitmapAndDropsTheOlderTable) {
     for (size_t limit : {size_t(0), size_t(500)}) {
         std::remove("ANTENA0.BMP");
         write_text("ANTENA0.DAT", "old table");
@@ -297,8 +300,7 @@ TEST_F(ExportOnFullDisk, IncompleteTableRingsAndKeepsTheBitmap) {
         EXPECT_EQ(bmp_save(), 1) << limit;
         EXPECT_EQ(keys->bells(), bells + 1) << limit;
         EXPECT_EQ(read_bytes("ANTENA0.BMP").size(), 153718u) << limit;
-        EXPECT_EQ(read_text("ANTENA0.DAT"), "old table") << limit;
-        EXPECT_EQ(files(), "ANTENA0.BMP ANTENA0.DAT") << limit;
+        EXPECT_EQ(files(), "ANTENA0.BMP") << limit;
     }
 }
 
