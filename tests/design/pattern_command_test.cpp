@@ -8,6 +8,7 @@
 #include "design/design_state.h"
 #include "design/pattern_commands.h"
 #include "support/command_run.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -61,4 +62,103 @@ TEST_F(PatternCommand, PatternCommandErrors) {
     const CommandRun unwritable = pattern("--pattern", {"--table", "/nonexistent/x.dat"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("/nonexistent/x.dat"), std::string::npos);
+}
+
+namespace {
+
+using support::read_file;
+using support::write_file;
+
+// The table as `--table -` writes it: everything after the three figure lines.
+std::string reference_table() {
+    const CommandRun run = pattern("--pattern", {"--table", "-"});
+    size_t at = 0;
+    for (int line = 0; line < 3; ++line)
+        at = run.out.find('\n', at) + 1;
+    return run.out.substr(at);
+}
+
+} // namespace
+
+// A table file is replaced whole through any links to it, which stay; a relative link
+// target is taken from the link's own directory, a dangling one names the file to make.
+TEST_F(PatternCommand, TableThroughALinkReplacesItsTarget) {
+    const support::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string table = reference_table();
+    ASSERT_EQ(mkdir((dir / "tables").c_str(), 0755), 0);
+    write_file(dir / "tables/cut.dat", "old table");
+    ASSERT_EQ(chmod((dir / "tables/cut.dat").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("tables/cut.dat", (dir / "cut.dat").c_str()), 0);
+    ASSERT_EQ(symlink("tables/new.dat", (dir / "new.dat").c_str()), 0);
+
+    for (const char* name : {"cut.dat", "new.dat"}) {
+        const CommandRun run = pattern("--pattern", {"--table", dir / name});
+        EXPECT_EQ(run.status, 0) << name << ": " << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(support::is_symlink(dir / name)) << name;
+    }
+    EXPECT_EQ(read_file(dir / "tables/cut.dat"), table);
+    EXPECT_EQ(read_file(dir / "tables/new.dat"), table);
+    EXPECT_EQ(support::permission_bits(dir / "tables/cut.dat"), 0640u);
+    EXPECT_EQ(support::directory_listing(dir / "tables"), "cut.dat new.dat") << "no temporary";
+}
+
+// A FIFO is written where it stands, and stays one.
+TEST_F(PatternCommand, TableIntoAFifo) {
+    const support::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string table = reference_table();
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Held open for reading (and writing, so that the open does not wait) by the test;
+    // the pipe's buffer holds the whole table.
+    const int fd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const CommandRun run = pattern("--pattern", {"--table", fifo});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        got.append(buf, size_t(n));
+    close(fd);
+    EXPECT_EQ(got, table);
+    EXPECT_TRUE(support::is_fifo(fifo));
+}
+
+// A table that cannot be written says why, exits 1, and leaves what stood under the name.
+TEST_F(PatternCommand, TableOnAFullDeviceKeepsTheNode) {
+    const support::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    const CommandRun folder = pattern("--pattern", {"--table", dir / "folder"});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "vortan: cannot create " + dir / "folder" + ": Is a directory\n");
+
+    if (!support::make_full_device(dir / "full"))
+        GTEST_SKIP() << "cannot make device nodes here: " << std::strerror(errno);
+    ASSERT_EQ(symlink("full", (dir / "link").c_str()), 0);
+    for (const char* name : {"full", "link"}) {
+        const std::string path = dir / name;
+        const CommandRun run = pattern("--pattern", {"--table", path});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_EQ(run.err, "vortan: cannot write " + path + ": No space left on device\n");
+    }
+    EXPECT_TRUE(support::is_char_device(dir / "full"));
+    EXPECT_TRUE(support::is_symlink(dir / "link"));
+}
+
+// On a real file system with no room for the new table, the old one keeps its contents.
+TEST_F(PatternCommand, TableOnAFullFileSystemKeepsTheOldOne) {
+    const support::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const support::SmallFileSystem fs(64 * 1024, dir.path());
+    if (!fs.mounted()) GTEST_SKIP() << fs.why();
+    write_file(fs / "cut.dat", "old table");
+    ASSERT_TRUE(fs.fill("filler"));
+    const CommandRun full = pattern("--pattern", {"--table", fs / "cut.dat"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "vortan: cannot write " + fs / "cut.dat" + ": No space left on device\n");
+    EXPECT_EQ(read_file(fs / "cut.dat"), "old table");
+    EXPECT_EQ(support::directory_listing(fs.path()), "cut.dat filler");
 }
