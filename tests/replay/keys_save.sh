@@ -4,9 +4,14 @@
 #   Ctrl-G, drag, Ctrl-W -> nothing but a bell (the cut no longer fits the design);
 #                           number 2 is used up
 #   dialog, Ctrl-W  -> ANTENA3.BMP
+# Tables a previous run left under numbers 1 and 3 go when their bitmaps are saved
+# without a table, so that no picture sits beside an older table;
 # and the table of a design typed in the dialog, as the batch command computes it.
 source "$(dirname "$0")/lib/pictures.bash"
 source "$(dirname "$0")/lib/common.bash"
+
+printf 'table of an earlier run\n' > ANTENA1.DAT
+printf 'table of an earlier run\n' > ANTENA3.DAT
 
 # The cut polls the keyboard; `wait` lets it finish before the next key arrives.
 run_replay "$ACCEPT_DIALOG
@@ -61,7 +66,7 @@ cmp -s reference.dat ANTENA0.DAT || fail "ANTENA0.DAT differs from --pattern --t
 expect_eq quick.txt SAVEDATA 0
 expect_bitmap_layout ANTENA1.BMP
 expect_same_pixels quick.bmp ANTENA1.BMP
-[ ! -e ANTENA1.DAT ] || fail "Ctrl-U and Ctrl-W wrote a table"
+[ ! -e ANTENA1.DAT ] || fail "Ctrl-U and Ctrl-W left a table: $(head -n 1 ANTENA1.DAT)"
 
 # The drag after the pattern displays still works on the antenna window, and the cut
 # shown no longer belongs to the design.
@@ -74,7 +79,7 @@ expect_eq refused.txt File_Count 3
 
 expect_eq dialog.txt MOVED 0
 expect_bitmap_layout ANTENA3.BMP
-[ ! -e ANTENA3.DAT ] || fail "a save after the dialog wrote a table"
+[ ! -e ANTENA3.DAT ] || fail "a save after the dialog left a table: $(head -n 1 ANTENA3.DAT)"
 ls ANTENA* | sort > files.txt
 [ "$(tr '\n' ' ' < files.txt)" = "ANTENA0.BMP ANTENA0.DAT ANTENA1.BMP ANTENA3.BMP " ] \
   || fail "files written: $(tr '\n' ' ' < files.txt)"
