@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "design/design_state.h"
-#include "pattern/gain_cut.h"
 #include "output/safe_file.h"
+#include "pattern/gain_cut.h"
 #include "platform/bmp4.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"

@@ -32,6 +32,7 @@ void set_export_stream_wrapper(ExportStreamWrapper wrapper) {
 }
 
 int resolve_links(const std::string& name, std::string& target) {
+    if (name.empty()) return ENOENT; // as open(2) judges an empty name
     std::string path = name;
     for (int links = 0;; ++links) {
         struct stat st {};

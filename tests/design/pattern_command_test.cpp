@@ -62,6 +62,9 @@ TEST_F(PatternCommand, PatternCommandErrors) {
     const CommandRun unwritable = pattern("--pattern", {"--table", "/nonexistent/x.dat"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("/nonexistent/x.dat"), std::string::npos);
+    const CommandRun unnamed = pattern("--pattern", {"--table", ""});
+    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_EQ(unnamed.err, "vortan: cannot create : No such file or directory\n");
 }
 
 namespace {

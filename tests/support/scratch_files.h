@@ -110,8 +110,8 @@ class SmallFileSystem {
             return;
         }
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-        if (::mount("vortan-test", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.c_str()) != 0) {
+        if (::mount("vortan-test", path_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) !=
+            0) {
             why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
             return;
         }
