@@ -4,14 +4,6 @@
 source "$(dirname "$0")/lib/drag.bash"
 source "$(dirname "$0")/lib/common.bash"
 
-expect_same() {  # FILE_A FILE_B NAME...: the named values agree in both dumps
-  local a="$1" b="$2"
-  shift 2
-  for n in "$@"; do
-    [ "$(state_value "$a" "$n")" = "$(state_value "$b" "$n")" ] || \
-      fail "$n: $(state_value "$a" "$n") in $a, $(state_value "$b" "$n") in $b"
-  done
-}
 design="d focus_len Do angle_b angle_e beta c e alpha vs dc thetae L Xp Yp Xc Yc"
 
 run_replay "$ACCEPT_DIALOG
