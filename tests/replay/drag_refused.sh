@@ -2,6 +2,7 @@
 # waits for a key, exactly the design of the grab again (its stored values, not a refit
 # for the handle's pixel), MOVED 1 and SAVEDATA 0, and a full redraw.
 source "$(dirname "$0")/lib/drag.bash"
+source "$(dirname "$0")/lib/pictures.bash"
 source "$(dirname "$0")/lib/common.bash"
 
 # The paraboloid's lower point dragged next to F1: the upper edge ray turns beyond 170
@@ -10,6 +11,7 @@ run_replay "$ACCEPT_DIALOG
 key ^G
 wait 300 # the cut polls the keyboard as it goes
 state before.txt
+snap before.bmp
 mouse 86 257
 down
 mouse 120 265
@@ -19,6 +21,7 @@ snap refused.bmp
 key space
 up
 wait 3
+snap after.bmp
 state after.txt
 key esc" 0
 expect_eq before.txt SAVEDATA 1
@@ -26,6 +29,9 @@ expect_eq after.txt MOVED 1
 expect_eq after.txt SAVEDATA 0
 [ "$(bells)" -eq 1 ] || fail "expected one bell for the refusal, got $(bells)"
 [ "$(colour_pixels refused.bmp 15 0 0 300 10)" -gt 0 ] || fail "no message at the top-left corner"
+# The message's erase reaches into the caption at (400, 0), which is written again.
+[ "$(region_pixels after.bmp 400 0 240 10)" = "$(region_pixels before.bmp 400 0 240 10)" ] \
+  || fail "the message took the caption with it"
 expect_same before.txt after.txt $DRAG_DESIGN
 expect_handles_drawn after.txt
 
