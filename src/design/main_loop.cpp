@@ -255,12 +255,18 @@ void plot_type::run1() {
     };
 
     auto paraboloid_update = [&] {
-        if (at_grab_pixel(ds.Xp, ds.Yp)) return restore_design(at_grab);
+        if (at_grab_pixel(ds.Xp, ds.Yp)) {
+            restore_design(at_grab);
+            return;
+        }
         Update1(static_cast<float>(per_scale(ds.Xp - x0, X_scale)),
                 static_cast<float>(per_scale(y0 - ds.Yp, Y_scale)));
     };
     auto feed_update = [&] {
-        if (at_grab_pixel(ds.Xc, ds.Yc)) return restore_design(at_grab);
+        if (at_grab_pixel(ds.Xc, ds.Yc)) {
+            restore_design(at_grab);
+            return;
+        }
         feed_moved(per_scale(x0 - ds.Xc, X_scale), per_scale(ds.Yc - y0, Y_scale));
     };
 
