@@ -63,6 +63,7 @@ void plot_type::KeybControl1(int mode) {
         if (code >= 0) {
             beep();
             msg(0, 0, ds.pat_err[code]);
+            redraw_caption();
             continue;
         }
         autoresolute1();

@@ -169,11 +169,53 @@ void show_refusal(int code) {
     beep();
     setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
     msg(0, 0, ds.pat_err[code]);
+    redraw_caption();
 }
 
-// Keys that leave the antenna window's picture alone (the bands stay where drawn).
-bool keeps_antenna_picture(int key) {
-    return key == 6 || key == 7 || key == 21 || key == 23;
+// The design a drag may change, kept at the grab so that a refusal or a handle put
+// back where it was grabbed returns exactly to it: the stored values, not a refit from
+// the handle's whole pixel, which can be degenerate (a feed on F1's row, a paraboloid
+// point on F1's pixel). MOVED and SAVEDATA are not part of it.
+struct DragDesign {
+    float vs = 0, L = 0, focus_len = 0, Do = 0, angle_b = 0, angle_e = 0, thetao = 0;
+    float beta = 0, c = 0, e = 0, alpha = 0, thetae = 0, dc = 0;
+    float exponent = 0, horn_d = 0, horn_l = 0;
+    int16_t Xp = 0, Yp = 0, Xc = 0, Yc = 0;
+};
+
+DragDesign current_design() {
+    return {ds.vs,     ds.L,      ds.focus_len, ds.Do,    ds.angle_b, ds.angle_e, ds.thetao,
+            ds.beta,   ds.c,      ds.e,         ds.alpha, ds.thetae,  ds.dc,      ds.exponent,
+            ds.horn_d, ds.horn_l, ds.Xp,        ds.Yp,    ds.Xc,      ds.Yc};
+}
+
+void restore_design(const DragDesign& g) {
+    ds.vs = g.vs;
+    ds.L = g.L;
+    ds.focus_len = g.focus_len;
+    ds.Do = g.Do;
+    ds.angle_b = g.angle_b;
+    ds.angle_e = g.angle_e;
+    ds.thetao = g.thetao;
+    ds.beta = g.beta;
+    ds.c = g.c;
+    ds.e = g.e;
+    ds.alpha = g.alpha;
+    ds.thetae = g.thetae;
+    ds.dc = g.dc;
+    ds.exponent = g.exponent;
+    ds.horn_d = g.horn_d;
+    ds.horn_l = g.horn_l;
+    ds.Xp = g.Xp;
+    ds.Yp = g.Yp;
+    ds.Xc = g.Xc;
+    ds.Yc = g.Yc;
+}
+
+// The one key that leaves a drag going: the image export saves the screen with the
+// rubber bands where they are drawn.
+bool keeps_drag(int key) {
+    return key == 23;
 }
 
 } // namespace
@@ -186,6 +228,7 @@ void plot_type::run1() {
     bool have_previous = false;
     int xd = 0, yd = 0;
     float X_prev = 0, Y_prev = 0;
+    DragDesign at_grab;
     Band parabola, sub, feed;
     int x0 = to_i16(Xmin + X0), y0 = to_i16(Ymin + Y0);
 
@@ -203,14 +246,27 @@ void plot_type::run1() {
         dragging = kind;
         X_prev = static_cast<float>(hx);
         Y_prev = static_cast<float>(hy);
+        at_grab = current_design();
         confine_drag();
+    };
+    // The handle at (hx, hy), absolute pixels, stands where it was grabbed.
+    auto at_grab_pixel = [&](int hx, int hy) {
+        return hx == to_i16(X_prev) && hy == to_i16(Y_prev);
     };
 
     auto paraboloid_update = [&] {
+        if (at_grab_pixel(ds.Xp, ds.Yp)) {
+            restore_design(at_grab);
+            return;
+        }
         Update1(static_cast<float>(per_scale(ds.Xp - x0, X_scale)),
                 static_cast<float>(per_scale(y0 - ds.Yp, Y_scale)));
     };
     auto feed_update = [&] {
+        if (at_grab_pixel(ds.Xc, ds.Yc)) {
+            restore_design(at_grab);
+            return;
+        }
         feed_moved(per_scale(x0 - ds.Xc, X_scale), per_scale(ds.Yc - y0, Y_scale));
     };
 
@@ -232,10 +288,8 @@ void plot_type::run1() {
             paraboloid_update();
             const int code = check_err1();
             if (code >= 0) {
-                ds.Xp = to_i16(X_prev);
-                ds.Yp = to_i16(Y_prev);
+                restore_design(at_grab);
                 show_refusal(code);
-                paraboloid_update();
                 refused = true;
             } else {
                 mouse_hide_cursor();
@@ -260,9 +314,7 @@ void plot_type::run1() {
             feed_update();
             const int code = check_err1();
             if (code >= 0) {
-                ds.Xc = to_i16(X_prev);
-                ds.Yc = to_i16(Y_prev);
-                feed_update();
+                restore_design(at_grab);
                 show_refusal(code);
                 refused = true;
             } else {
@@ -285,8 +337,15 @@ void plot_type::run1() {
     // that is drawn; and the result is checked, since the shift to the exact origin can
     // carry a design that was just inside a limit across it (a Cassegrain subreflector
     // changes its height by wavelengths per pixel). True when refused: the handle and
-    // the design are then back at the grab.
+    // the design are then back at the grab. A handle released where it was grabbed (a
+    // click) commits nothing: the design of the grab stays, MOVED and SAVEDATA too.
     auto commit = [&](int x, int y) {
+        if (at_grab_pixel(x + Xmin, y + Ymin)) {
+            restore_design(at_grab);
+            dragging = NotDragging;
+            mouse_hide_cursor();
+            return false;
+        }
         if (dragging == DraggingFeed)
             feed_moved(per_scale(X0 - x, X_scale), per_scale(y - Y0, Y_scale));
         else
@@ -294,15 +353,7 @@ void plot_type::run1() {
                     static_cast<float>(per_scale(Y0 - y, Y_scale)));
         const int code = check_err1();
         if (code >= 0) {
-            if (dragging == DraggingFeed) {
-                ds.Xc = to_i16(X_prev);
-                ds.Yc = to_i16(Y_prev);
-                feed_update();
-            } else {
-                ds.Xp = to_i16(X_prev);
-                ds.Yp = to_i16(Y_prev);
-                paraboloid_update();
-            }
+            restore_design(at_grab);
             show_refusal(code);
             return true;
         }
@@ -312,6 +363,19 @@ void plot_type::run1() {
         ds.exponent = feed_exponent(ds.thetae);
         mouse_hide_cursor();
         return false;
+    };
+
+    // The end of every drag: the whole antenna window drawn for the design that stands.
+    auto end_drag_and_redraw = [&] {
+        dragging = NotDragging;
+        parabola = sub = feed = Band{};
+        autoresolute1();
+        setviewport(Xmin + 2, Ymin + 2, Xmax - 2, Ymax - 2, 1);
+        x0 = to_i16(Xmin + X0);
+        y0 = to_i16(Ymin + Y0);
+        mouse_show_cursor();
+        M_px = M_x;
+        M_py = M_y;
     };
 
     for (;;) {
@@ -372,32 +436,30 @@ void plot_type::run1() {
         }
 
         if (redraw) {
-            dragging = NotDragging;
-            parabola = sub = feed = Band{};
-            autoresolute1();
-            setviewport(Xmin + 2, Ymin + 2, Xmax - 2, Ymax - 2, 1);
-            x0 = to_i16(Xmin + X0);
-            y0 = to_i16(Ymin + Y0);
-            mouse_show_cursor();
-            M_px = M_x;
-            M_py = M_y;
+            end_drag_and_redraw();
             continue; // the keyboard is not looked at in this pass
         }
 
         if (platform::key_waiting()) {
             const int key = platform::read_key();
             if (key == 27 || key == 17) return;
-            if (dragging != NotDragging && !keeps_antenna_picture(key)) {
-                // A command that redraws the antenna window (Ctrl-A, the dialog) ends the
-                // drag first, committed where the handle stands as a release there would
-                // be: the command then works on a complete design, and no drag outlives
-                // the drawing and the mapping it was grabbed on.
+            if (dragging != NotDragging && !keeps_drag(key)) {
+                // Every command but the image export ends the drag first, committed where
+                // the handle stands as a release there would be: the command then works on
+                // the design the user pointed at, and no drag outlives the drawing and the
+                // mapping it was grabbed on (the pattern displays move the cursor to the
+                // window's centre). Ctrl-A and the dialog redraw the antenna window
+                // themselves; for the pattern displays it is redrawn here.
                 const bool paraboloid = dragging == DraggingParaboloid;
                 const bool refused = commit((paraboloid ? ds.Xp : ds.Xc) - Xmin,
                                             (paraboloid ? ds.Yp : ds.Yc) - Ymin);
-                if (!refused) mouse_show_cursor();
-                dragging = NotDragging;
-                parabola = sub = feed = Band{};
+                if (key == 6 || key == 7 || key == 21) {
+                    end_drag_and_redraw();
+                } else {
+                    if (!refused) mouse_show_cursor();
+                    dragging = NotDragging;
+                    parabola = sub = feed = Band{};
+                }
             }
             key_command(key);
             setviewport(Xmin, Ymin, Xmax, Ymax, 1);

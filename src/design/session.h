@@ -19,3 +19,6 @@ int vortan_main();
 
 // The caption written at the top of the screen.
 extern const char* const caption_text;
+// Writes the caption again, as the start-up wrote it, over whatever a design message's
+// erase left of it; the viewport, colour and text style are kept.
+void redraw_caption();

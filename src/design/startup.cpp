@@ -24,6 +24,22 @@ stritem* list_item(const char* text, stritem* next) {
 
 } // namespace
 
+void redraw_caption() {
+    viewporttype vp{};
+    getviewsettings(&vp);
+    textsettingstype text{};
+    gettextsettings(&text);
+    const int colour = getcolor();
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
+    settextstyle(ANT_FONT, HORIZ_DIR, 0); // the start-up style it was first written in
+    setusercharsize(1, 2, 1, 2);
+    setcolor(15);
+    outtextxy(400, 0, caption_text);
+    setcolor(colour);
+    settextstyle(text.font, text.direction, text.charsize);
+    setviewport(vp.left, vp.top, vp.right, vp.bottom, vp.clip);
+}
+
 namespace {
 void close_antenna_screen() {
     screen.done();

@@ -250,7 +250,14 @@ void plot_type::plot_functions(int choice, float* /*x_plot*/, float* /*y_plot*/,
     const double steps = std::ceil((xmax - xmin) / deltax);
     const int n = steps > 1 ? static_cast<int>(steps) : 1;
     auto pixel_x = [&](double x) { return to_i16(x_scale * (x - xmin)); };
-    auto pixel_y = [&](double y) { return to_i16(y_scale * (ymax - y)); };
+    // A row that lies within 1e-9 of a whole pixel is that pixel: the floor of the curve
+    // (|theta| >= 90 degrees) is the frame's height, which the scales reproduce only to
+    // rounding (208.99999999999997 for 209), and belongs on the frame's bottom edge.
+    auto pixel_y = [&](double y) {
+        const double row = y_scale * (ymax - y);
+        const double whole = std::round(row);
+        return to_i16(std::isfinite(row) && std::abs(row - whole) < 1e-9 ? whole : row);
+    };
 
     moveto(pixel_x(xmin), pixel_y(raised_cosine_db(xmin, pm, ymin)));
     for (int k = 1; k <= std::max(n - 1, 1); ++k) {

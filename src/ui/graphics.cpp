@@ -355,6 +355,10 @@ void bar(int left, int top, int right, int bottom) {
 
 // --- Text -----------------------------------------------------------------------------
 
+void gettextsettings(textsettingstype* texttypeinfo) {
+    if (texttypeinfo) *texttypeinfo = {dev.font, dev.direction, dev.charsize};
+}
+
 void settextstyle(int font, int direction, int charsize) {
     if ((font != DEFAULT_FONT && font != TRIPLEX_FONT) ||
         (direction != HORIZ_DIR && direction != VERT_DIR) || charsize < 0 || charsize > 10) {

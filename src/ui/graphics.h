@@ -68,6 +68,10 @@ void setfillstyle(int pattern, int color);
 void bar(int left, int top, int right, int bottom);
 
 // Text.
+struct textsettingstype {
+    int font, direction, charsize;
+};
+void gettextsettings(textsettingstype* texttypeinfo);
 void settextstyle(int font, int direction, int charsize);
 void setusercharsize(int multx, int divx, int multy, int divy);
 void outtext(const char* textstring);

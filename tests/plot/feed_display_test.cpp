@@ -171,3 +171,23 @@ TEST_F(FeedDisplayTest, TopTickKeepsItsNumber) {
 }
 
 } // namespace
+
+namespace {
+
+// At a 50 degree edge angle the range is -100 ... 100 degrees, and the curve lies on the
+// floor for |theta| >= 90: the frame's bottom edge, row 299. The mapping gives that row as
+// 208.99999999999997 pixels below the frame's top, which once truncated to row 298.
+TEST_F(FeedDisplayTest, FloorBeyondNinetyDegreesLiesOnTheBottomEdge) {
+    ds.thetae = static_cast<float>(50 * degree);
+    Draw_FeedPattern();
+    ASSERT_EQ(plot_param.y1, 299);
+    ASSERT_NEAR(x_min(), -100, 1e-3);
+    // The columns of -100 ... -91 degrees, short of the frame's left edge.
+    const int last = plot_param.x0 + static_cast<int>(9 * FeedScr.X_scale);
+    const Rect floor{plot_param.x0 + 1, 299, last, 299};
+    const Rect above{plot_param.x0 + 1, 298, last, 298};
+    EXPECT_EQ(count_colour(floor, green), floor.x1 - floor.x0 + 1);
+    EXPECT_EQ(count_colour(above, green), 0);
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 # A click on a handle without moving: the grab draws the rubber bands, the release
-# commits and redraws, and the design moves by at most one pixel's worth of wavelengths.
-# A left press while another button is held grabs nothing.
+# redraws and commits nothing: the design, MOVED and SAVEDATA are exactly as before (a
+# refit for the handle's whole pixel once moved a Cassegrain subreflector by 12 % and left
+# the saved gain cut beside another design). A left press while another button is held
+# grabs nothing.
 source "$(dirname "$0")/lib/drag.bash"
 source "$(dirname "$0")/lib/common.bash"
 
@@ -13,6 +15,8 @@ bands_in() { colour_pixels "$1" 3 0 10 320 340; }
 for handle in "paraboloid 86 257 ACCEPT_DIALOG" "feed 190 308 CASSEGRAIN_DIALOG"; do
   set -- $handle
   run_replay "${!4}
+key ^G
+wait 300 # the cut polls the keyboard as it goes
 state before.txt
 snap before.bmp
 mouse $2 $3
@@ -27,20 +31,9 @@ key esc" 0
   [ "$(bands_in before.bmp)" -eq 0 ] || fail "$1: cyan in the window before the grab"
   [ "$(bands_in grabbed.bmp)" -gt 0 ] || fail "$1: the grab drew no rubber bands"
   [ "$(bands_in after.bmp)" -eq 0 ] || fail "$1: the release left the rubber bands (no redraw)"
-  expect_eq after.txt MOVED 0
+  expect_eq before.txt SAVEDATA 1
+  expect_same before.txt after.txt $DRAG_DESIGN MOVED SAVEDATA
   expect_handles_drawn after.txt
-  # The paraboloid's lower point and the feed point F2 move by at most one pixel
-  # diagonal, and the one not clicked stays where it was.
-  expect_geometry after.txt '
-    load("before.txt"); px = 2 * S["focus_len"] / (1 + cos(S["angle_b"])) * cos(S["angle_b"])
-    py = 2 * S["focus_len"] / (1 + cos(S["angle_b"])) * sin(S["angle_b"])
-    fx = 2 * S["c"] * cos(S["beta"]); fy = 2 * S["c"] * sin(S["beta"]); pixel = 1 / S["screen.X_scale"]
-    '"$DRAG_SAVE"'; load("after.txt")
-    S["lower_point"] = sqrt((2 * S["focus_len"] / (1 + cos(S["angle_b"])) * cos(S["angle_b"]) - px)^2 + (2 * S["focus_len"] / (1 + cos(S["angle_b"])) * sin(S["angle_b"]) - py)^2)
-    S["feed_point"] = sqrt((2 * S["c"] * cos(S["beta"]) - fx)^2 + (2 * S["c"] * sin(S["beta"]) - fy)^2)
-    moved = "'"$1"'" == "paraboloid" ? "lower_point" : "feed_point"
-    still = moved == "lower_point" ? "feed_point" : "lower_point"
-    near(moved, 0, sqrt(2) * pixel); near(still, 0, 1e-4)'
 done
 
 # The left button pressed on the paraboloid's handle while the right or the middle one

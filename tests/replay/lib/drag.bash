@@ -113,3 +113,18 @@ colour_pixels() {
     55FFFF FF5555 FF55FF FFFF55 FFFFFF | cut -d' ' -f$(($2 + 1)))
   convert "$1" -crop "$5x$6+$3+$4" +repage -depth 8 txt:- | grep -c "#$hex " || true
 }
+
+# The values a drag may change, and the mapping the drawing uses.
+DRAG_DESIGN="d focus_len Do angle_b angle_e thetao beta c e alpha vs dc thetae L exponent horn_d
+horn_l Xp Yp Xc Yc screen.X0 screen.Y0 screen.X_scale screen.Y_scale"
+
+# expect_same FILE_A FILE_B NAME...: the named values are the same in both dumps, digit for
+# digit.
+expect_same() {
+  local a="$1" b="$2"
+  shift 2
+  for n in "$@"; do
+    [ "$(state_value "$a" "$n")" = "$(state_value "$b" "$n")" ] || \
+      fail "$n: $(state_value "$a" "$n") in $a, $(state_value "$b" "$n") in $b"
+  done
+}
