@@ -14,6 +14,8 @@
 
 namespace {
 
+pattern::EngineState engine;
+
 struct GridCase {
     int NRADAL;
     float rmin; // λ
@@ -29,7 +31,7 @@ GridCase grid_case(int which) {
 
 void initialise(const GridCase& g) {
     float co = 0, cx = 0, spill = 0;
-    pattern::PATTER(D, g.rmin, F, 0, q, q, 0, 0, 1.5707963f, g.NRADAL, co, cx, spill, 1);
+    pattern::PATTER(engine, D, g.rmin, F, 0, q, q, 0, 0, 1.5707963f, g.NRADAL, co, cx, spill, 1);
 }
 
 // The phases one direction (θ = 0.01, φ = π/2) takes at the points of the initialised grid.
@@ -39,7 +41,7 @@ std::vector<double> direction_phases(const GridCase& g) {
     const float st = float(std::sin(0.01)), ct = float(std::cos(0.01));
     std::vector<double> phase(n);
     for (int i = 0; i < n; ++i) {
-        const pattern::EngineState& s = pattern::engine;
+        const pattern::EngineState& s = engine;
         phase[i] =
             double(6.2831855f) * pattern::DOTPRO(s.X[i + 1], s.Y[i + 1], s.Z[i + 1], 0, st, ct);
     }
@@ -59,7 +61,8 @@ void BM_FurtherDirection(benchmark::State& state) {
     initialise(g);
     float co = 0, cx = 0, spill = 0, theta = -0.05f;
     for (auto _ : state) {
-        pattern::PATTER(D, g.rmin, F, 0, q, q, 0, theta, 1.5707963f, g.NRADAL, co, cx, spill, 0);
+        pattern::PATTER(engine, D, g.rmin, F, 0, q, q, 0, theta, 1.5707963f, g.NRADAL, co, cx,
+                        spill, 0);
         benchmark::DoNotOptimize(co);
         benchmark::DoNotOptimize(cx);
         theta += 1e-3f;
@@ -96,7 +99,8 @@ void BM_DirectionOverFloor(benchmark::State& state) {
     clock::duration direction{}, floor{};
     for (auto _ : state) {
         const auto t0 = clock::now();
-        pattern::PATTER(D, g.rmin, F, 0, q, q, 0, 0.01f, 1.5707963f, g.NRADAL, co, cx, spill, 0);
+        pattern::PATTER(engine, D, g.rmin, F, 0, q, q, 0, 0.01f, 1.5707963f, g.NRADAL, co, cx,
+                        spill, 0);
         benchmark::DoNotOptimize(co);
         const auto t1 = clock::now();
         pattern::complex sum;
@@ -125,7 +129,7 @@ void BM_WholeCut(benchmark::State& state) {
     float x[pattern::cut_samples], y1[pattern::cut_samples], y2[pattern::cut_samples];
     for (auto _ : state) {
         const pattern::GainCutResult r =
-            pattern::compute_gain_cut(in, pattern::CutMode::full, x, y1, y2);
+            pattern::compute_gain_cut(engine, in, pattern::CutMode::full, x, y1, y2);
         benchmark::DoNotOptimize(r.max);
     }
 }
