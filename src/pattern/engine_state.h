@@ -9,6 +9,8 @@
 namespace pattern {
 
 constexpr int IPTMAX = 2001; // capacity of the per-point caches
+// Entries past IPTMAX that the vector path may read (and ignore) at the end of a grid.
+constexpr int vector_tail = 3;
 
 // What an integration grid beyond the caches' capacity does.
 enum class CapacityStop {
@@ -54,26 +56,26 @@ struct EngineState {
     float RHATX = 0, RHATY = 0, RHATZ = 0;
 
     // --- Per-point caches, indexed by point number 1 ... IPTMAX (entry 0 unused) ---
-    float X[IPTMAX + 1] = {}; // λ, surface point
-    float Y[IPTMAX + 1] = {};
-    float Z[IPTMAX + 1] = {};
+    float X[IPTMAX + 1 + vector_tail] = {}; // λ, surface point
+    float Y[IPTMAX + 1 + vector_tail] = {};
+    float Z[IPTMAX + 1 + vector_tail] = {};
     complex VJSX[IPTMAX + 1]; // surface current 2 n × H
     complex VJSY[IPTMAX + 1];
     complex VJSZ[IPTMAX + 1];
-    float PROFAC[IPTMAX + 1] = {}; // surface area per unit of projected area
+    float PROFAC[IPTMAX + 1 + vector_tail] = {}; // surface area per unit of projected area
 
     // --- Phase factors e^(j2π r̂·r′) of the current direction, by point number ---
-    double COSPH[IPTMAX + 1] = {};
-    double SINPH[IPTMAX + 1] = {};
+    double COSPH[IPTMAX + 1 + vector_tail] = {};
+    double SINPH[IPTMAX + 1 + vector_tail] = {};
 
     // --- Feed power flux per unit of projected area, of the initialising pass ---
     float DP[IPTMAX + 1] = {};
 
     // --- The currents again, real and imaginary parts apart, for the vector path ---
-    double JXR[IPTMAX + 1] = {}, JXI[IPTMAX + 1] = {};
-    double JYR[IPTMAX + 1] = {}, JYI[IPTMAX + 1] = {};
-    double JZR[IPTMAX + 1] = {}, JZI[IPTMAX + 1] = {};
-    double PHASE[IPTMAX + 1] = {}; // rad, TWOPI·r̂·r′ of the current direction
+    double JXR[IPTMAX + 1 + vector_tail] = {}, JXI[IPTMAX + 1 + vector_tail] = {};
+    double JYR[IPTMAX + 1 + vector_tail] = {}, JYI[IPTMAX + 1 + vector_tail] = {};
+    double JZR[IPTMAX + 1 + vector_tail] = {}, JZI[IPTMAX + 1 + vector_tail] = {};
+    double PHASE[IPTMAX + 1 + vector_tail] = {}; // rad, TWOPI·r̂·r′ of the current direction
 };
 
 // Whether s runs the vector path: asked for, and AVX2 present.

@@ -38,15 +38,18 @@ class SleefTrapsMasked {
 // Runs f on blocks of four doubles of a, padding the last block with pad.
 template <class F> void by_blocks(const double* a, int n, double pad, F f) {
     const SleefTrapsMasked masked;
-    for (int k = 0; k < n; k += lanes) {
+    int k = 0;
+    for (; k + lanes <= n; k += lanes)
+        f(k, lanes, _mm256_loadu_pd(a + k));
+    if (k < n) {
         alignas(32) double in[lanes] = {pad, pad, pad, pad};
-        const int m = n - k < lanes ? n - k : lanes;
-        std::memcpy(in, a + k, sizeof(double) * m);
-        f(k, m, _mm256_load_pd(in));
+        std::memcpy(in, a + k, sizeof(double) * (n - k));
+        f(k, n - k, _mm256_load_pd(in));
     }
 }
 
 void store_lanes(double* out, int k, int m, __m256d v) {
+    if (m == lanes) return _mm256_storeu_pd(out + k, v);
     alignas(32) double t[lanes];
     _mm256_store_pd(t, v);
     std::memcpy(out + k, t, sizeof(double) * m);
@@ -73,8 +76,13 @@ void acos_array(const double* a, double* r, int n) {
 void atan2_array(const double* y, const double* x, double* r, int n) {
     const SleefTrapsMasked masked;
     for (int k = 0; k < n; k += lanes) {
-        alignas(32) double yy[lanes] = {0, 0, 0, 0}, xx[lanes] = {1, 1, 1, 1};
         const int m = n - k < lanes ? n - k : lanes;
+        if (m == lanes) {
+            store_lanes(r, k, m,
+                        Sleef_atan2d4_u10avx2(_mm256_loadu_pd(y + k), _mm256_loadu_pd(x + k)));
+            continue;
+        }
+        alignas(32) double yy[lanes] = {0, 0, 0, 0}, xx[lanes] = {1, 1, 1, 1};
         std::memcpy(yy, y + k, sizeof(double) * m);
         std::memcpy(xx, x + k, sizeof(double) * m);
         store_lanes(r, k, m, Sleef_atan2d4_u10avx2(_mm256_load_pd(yy), _mm256_load_pd(xx)));
@@ -263,12 +271,10 @@ void circle_sums_avx2(EngineState& s, int first, int count, WeightOrder order, c
     for (int k = 0; k < count; k += lanes) {
         const int IPT = first + k;
         const int m = count - k < lanes ? count - k : lanes;
-        alignas(16) float xs[lanes] = {}, ys[lanes] = {}, zs[lanes] = {};
-        std::memcpy(xs, s.X + IPT, sizeof(float) * m);
-        std::memcpy(ys, s.Y + IPT, sizeof(float) * m);
-        std::memcpy(zs, s.Z + IPT, sizeof(float) * m);
-        const __m256d x = _mm256_cvtps_pd(_mm_load_ps(xs)), y = _mm256_cvtps_pd(_mm_load_ps(ys)),
-                      z = _mm256_cvtps_pd(_mm_load_ps(zs));
+        // Lanes past the circle read entries that are not added (the arrays have a tail).
+        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(s.X + IPT)),
+                      y = _mm256_cvtps_pd(_mm_loadu_ps(s.Y + IPT)),
+                      z = _mm256_cvtps_pd(_mm_loadu_ps(s.Z + IPT));
         const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, rx), _mm256_mul_pd(y, ry)),
                                           _mm256_mul_pd(z, rz));
         store_lanes(s.PHASE + IPT, 0, m,
@@ -282,24 +288,12 @@ void circle_sums_avx2(EngineState& s, int first, int count, WeightOrder order, c
     for (int k = 0; k < count; k += lanes) {
         const int IPT = first + k;
         const int m = count - k < lanes ? count - k : lanes;
-        alignas(16) float pf[lanes] = {};
-        alignas(32) double jxr[lanes] = {}, jxi[lanes] = {}, jyr[lanes] = {}, jyi[lanes] = {},
-                           jzr[lanes] = {}, jzi[lanes] = {};
-        alignas(32) double cph[lanes] = {}, sph[lanes] = {};
-        std::memcpy(pf, s.PROFAC + IPT, sizeof(float) * m);
-        std::memcpy(cph, s.COSPH + IPT, sizeof(double) * m);
-        std::memcpy(sph, s.SINPH + IPT, sizeof(double) * m);
-        std::memcpy(jxr, s.JXR + IPT, sizeof(double) * m);
-        std::memcpy(jxi, s.JXI + IPT, sizeof(double) * m);
-        std::memcpy(jyr, s.JYR + IPT, sizeof(double) * m);
-        std::memcpy(jyi, s.JYI + IPT, sizeof(double) * m);
-        std::memcpy(jzr, s.JZR + IPT, sizeof(double) * m);
-        std::memcpy(jzi, s.JZI + IPT, sizeof(double) * m);
 
-        const __m256d cosph = _mm256_load_pd(cph), sinph = _mm256_load_pd(sph);
-        const __m256d Xr = _mm256_load_pd(jxr), Xi = _mm256_load_pd(jxi);
-        const __m256d Yr = _mm256_load_pd(jyr), Yi = _mm256_load_pd(jyi);
-        const __m256d Zr = _mm256_load_pd(jzr), Zi = _mm256_load_pd(jzi);
+        const __m256d cosph = _mm256_loadu_pd(s.COSPH + IPT),
+                      sinph = _mm256_loadu_pd(s.SINPH + IPT);
+        const __m256d Xr = _mm256_loadu_pd(s.JXR + IPT), Xi = _mm256_loadu_pd(s.JXI + IPT);
+        const __m256d Yr = _mm256_loadu_pd(s.JYR + IPT), Yi = _mm256_loadu_pd(s.JYI + IPT);
+        const __m256d Zr = _mm256_loadu_pd(s.JZR + IPT), Zi = _mm256_loadu_pd(s.JZI + IPT);
         const __m256d Tr = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(Xr, a), _mm256_mul_pd(Yr, b)),
                                          _mm256_mul_pd(Zr, c));
         const __m256d Ti = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(Xi, a), _mm256_mul_pd(Yi, b)),
@@ -308,7 +302,7 @@ void circle_sums_avx2(EngineState& s, int first, int count, WeightOrder order, c
             _mm256_add_pd(_mm256_mul_pd(_mm256_xor_pd(Xr, sign), sp), _mm256_mul_pd(Yr, cp));
         const __m256d Pi =
             _mm256_add_pd(_mm256_mul_pd(_mm256_xor_pd(Xi, sign), sp), _mm256_mul_pd(Yi, cp));
-        const __m256d p = _mm256_mul_pd(_mm256_cvtps_pd(_mm_load_ps(pf)), folded);
+        const __m256d p = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(s.PROFAC + IPT)), folded);
         const __m256d Er = _mm256_mul_pd(cosph, p), Ei = _mm256_mul_pd(sinph, p);
         __m256d D1r = _mm256_sub_pd(_mm256_mul_pd(Tr, Er), _mm256_mul_pd(Ti, Ei));
         __m256d D1i = _mm256_add_pd(_mm256_mul_pd(Tr, Ei), _mm256_mul_pd(Ti, Er));
