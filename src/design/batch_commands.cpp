@@ -106,33 +106,32 @@ const char* const solve_usage_text =
     "       vortan --boresight [the --solve arguments]\n"
     "                      the boresight gain and spillover lines\n";
 
-int solve_typed_design(float edge_angle_deg) {
+int solve_typed_design(DesignState& s, float edge_angle_deg) {
     const float wanted = static_cast<float>(edge_angle_deg * degree);
-    ds.thetae = wanted;
-    ds.exponent = feed_exponent(wanted);
-    horn_sizing();
-    int code = pre_check1();
+    s.thetae = wanted;
+    s.exponent = feed_exponent(s, wanted);
+    horn_sizing(s);
+    int code = pre_check1(s);
     if (code >= 0) return code;
-    if (optimize_design(wanted) == not_possible) return not_possible;
-    code = check_err1();
-    if (ds.c < 0) code = not_possible;
+    if (optimize_design(s, wanted) == not_possible) return not_possible;
+    code = check_err1(s);
+    if (s.c < 0) code = not_possible;
     return code;
 }
 
 DesignArgs startup_design_args() {
-    const DesignState saved = ds;
-    assign_startup_inputs();
+    DesignState s;
+    assign_startup_inputs(s);
     DesignArgs a;
-    a.d = accepted_prefill(ds.d);
-    a.vs = accepted_prefill(ds.vs);
-    a.dc = accepted_prefill(ds.dcdes);
-    a.L = accepted_prefill(ds.L);
-    a.edge_deg = accepted_prefill(static_cast<float>(double{ds.thetaedesd} * 180 / dialog_pi));
+    a.d = accepted_prefill(s.d);
+    a.vs = accepted_prefill(s.vs);
+    a.dc = accepted_prefill(s.dcdes);
+    a.L = accepted_prefill(s.L);
+    a.edge_deg = accepted_prefill(static_cast<float>(double{s.thetaedesd} * 180 / dialog_pi));
     a.sigma = 1; // the selector shows "Gregorian" for any sigma but -1
-    a.taper = accepted_prefill(ds.taper);
-    a.elevat_deg = accepted_prefill(static_cast<float>(ds.elevat / dialog_pi * 180));
-    a.phi_deg = accepted_prefill(static_cast<float>(ds.phi / dialog_pi * 180));
-    ds = saved;
+    a.taper = accepted_prefill(s.taper);
+    a.elevat_deg = accepted_prefill(static_cast<float>(s.elevat / dialog_pi * 180));
+    a.phi_deg = accepted_prefill(static_cast<float>(s.phi / dialog_pi * 180));
     return a;
 }
 
@@ -159,21 +158,25 @@ bool parse_design_args(int argc, char** argv, int first, TableOption table, Desi
     return true;
 }
 
+void set_design_inputs(DesignState& s, const DesignArgs& a) {
+    s.d = a.d;
+    s.vs = a.vs;
+    s.dcdes = a.dc;
+    s.dc = s.dcdes;
+    s.Ldes = a.L;
+    s.L = s.Ldes;
+    s.sigma = a.sigma;
+    s.taper = a.taper;
+    s.elevat = static_cast<float>(a.elevat_deg / 180.0 * dialog_pi);
+    s.phi = static_cast<float>(a.phi_deg / 180.0 * dialog_pi);
+}
+
 void apply_design_args(const DesignArgs& a) {
     reset_design_state();
     assign_startup_inputs();
     allocate_export_buffers();
     build_message_table();
-    ds.d = a.d;
-    ds.vs = a.vs;
-    ds.dcdes = a.dc;
-    ds.dc = ds.dcdes;
-    ds.Ldes = a.L;
-    ds.L = ds.Ldes;
-    ds.sigma = a.sigma;
-    ds.taper = a.taper;
-    ds.elevat = static_cast<float>(a.elevat_deg / 180.0 * dialog_pi);
-    ds.phi = static_cast<float>(a.phi_deg / 180.0 * dialog_pi);
+    set_design_inputs(ds, a);
 }
 
 void print_parameter_panel(std::FILE* out) {
@@ -186,7 +189,7 @@ void print_parameter_panel(std::FILE* out) {
 int solve_batch_design(int argc, char** argv, TableOption table, DesignArgs& args, std::FILE* err) {
     if (!parse_design_args(argc, argv, 2, table, args, err)) return 2;
     apply_design_args(args);
-    const int code = solve_typed_design(args.edge_deg);
+    const int code = solve_typed_design(ds, args.edge_deg);
     if (code >= 0) {
         std::fprintf(err, "%s\n", ds.pat_err[code]);
         return 1;

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "design/design_state.h"
+
 // What the dialog does after its rows: converts the wanted edge angle (degrees) into
-// ds.thetae, sets the feed exponent and sizes the horn, screens the inputs, solves and
-// judges the result (a negative c is refused with code 4). The caller has set ds.d, vs,
+// s.thetae, sets the feed exponent and sizes the horn, screens the inputs, solves and
+// judges the result (a negative c is refused with code 4). The caller has set s.d, vs,
 // dcdes, dc, L, Ldes, sigma, taper, elevat and phi as the dialog's rows do. Returns -1
-// when the design is accepted, else its message code.
-int solve_typed_design(float edge_angle_deg);
+// when the design is accepted, else its message code. Touches nothing but s.
+int solve_typed_design(DesignState& s, float edge_angle_deg);
 
 // Usage of the batch design commands, for --help and for argument errors.
 extern const char* const solve_usage_text;
@@ -40,6 +42,9 @@ DesignArgs startup_design_args();
 // malformed argument writes one line naming it and the usage on err and returns false.
 bool parse_design_args(int argc, char** argv, int first, TableOption table, DesignArgs& args,
                        std::FILE* err);
+
+// Sets the inputs of s as the dialog's rows do.
+void set_design_inputs(DesignState& s, const DesignArgs& args);
 
 // Puts the state at its start-up values and then sets the inputs as the dialog's rows do.
 void apply_design_args(const DesignArgs& args);

@@ -32,19 +32,23 @@ void reset_design_state() {
     std::memset(pat_err_buffers, 0, sizeof pat_err_buffers);
 }
 
+void assign_startup_inputs(DesignState& s) {
+    s.x_decimal_digit = 2;
+    s.y_decimal_digit = 0;
+    s.num_x_int = 4;
+    s.d = 100;
+    s.L = 67;
+    s.vs = 15;
+    s.dcdes = 14;
+    s.phi = static_cast<float>(3.14159265358979 / 2);
+    s.elevat = 0;
+    s.taper = 10;
+    s.block_d = 0;
+    s.thetaedesd = static_cast<float>(14.0 * 3.14159265358979 / 180.0);
+}
+
 void assign_startup_inputs() {
-    ds.x_decimal_digit = 2;
-    ds.y_decimal_digit = 0;
-    ds.num_x_int = 4;
-    ds.d = 100;
-    ds.L = 67;
-    ds.vs = 15;
-    ds.dcdes = 14;
-    ds.phi = static_cast<float>(3.14159265358979 / 2);
-    ds.elevat = 0;
-    ds.taper = 10;
-    ds.block_d = 0;
-    ds.thetaedesd = static_cast<float>(14.0 * 3.14159265358979 / 180.0);
+    assign_startup_inputs(ds);
 }
 
 void allocate_export_buffers() {

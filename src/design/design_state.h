@@ -88,9 +88,10 @@ void reset_design_state();
 
 // Start-up assignments that need no screen, in the order the start-up makes them:
 // the design inputs and plot settings, the export buffers, the message table.
-void assign_startup_inputs();   // x/y decimals, num_x_int, d, L, vs, dcdes, phi, ...
-void allocate_export_buffers(); // OutFile = "ANTENA", pattern arrays, File_Count = 0
-void build_message_table();     // pat_err[0..4]
+void assign_startup_inputs();               // x/y decimals, num_x_int, d, L, vs, dcdes, phi, ...
+void assign_startup_inputs(DesignState& s); // the same assignments into any record
+void allocate_export_buffers();             // OutFile = "ANTENA", pattern arrays, File_Count = 0
+void build_message_table();                 // pat_err[0..4]
 
 // One numeric variable of the state, for the `name = value` dump.
 struct StateField {

@@ -59,7 +59,7 @@ void plot_type::KeybControl1(int mode) {
         float cut_degrees = degree_field(*this, "Pattern Phi-cut Angle (PhiCut): ", 9, ds.phi);
         ds.phi = static_cast<float>(cut_degrees / 180.0 * pi);
 
-        int code = solve_typed_design(edge_degrees);
+        int code = solve_typed_design(ds, edge_degrees);
         if (code >= 0) {
             beep();
             msg(0, 0, ds.pat_err[code]);

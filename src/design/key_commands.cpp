@@ -17,7 +17,7 @@ void key_command(int key) {
         break;
     case 7:  // Ctrl-G: gain pattern, full cut
     case 21: // Ctrl-U: boresight gain only
-        ds.exponent = feed_exponent(ds.thetae);
+        ds.exponent = feed_exponent(ds, ds.thetae);
         ds.SAVEDATA = key == 7 ? 1 : 0;
         Draw_GainPattern(static_cast<char>(key));
         Print_ant_param1(X_OutVal, 366);

@@ -141,12 +141,12 @@ void feed_moved(double xt, double yt) {
     // A feed straight below F1 (xt = 0) has the tilt an untrapped atan(y/0) gives.
     ds.beta = static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt) : std::atan(yt / xt));
     ds.c = static_cast<float>(checked::sqrt(xt * xt + yt * yt) / 2);
-    ds.e = e_cal();
-    ds.alpha = alpha_cal();
-    ds.vs = vs_cal();
-    ds.dc = dc_cal();
-    ds.thetae = thetae_cal();
-    ds.L = L_cal();
+    ds.e = e_cal(ds);
+    ds.alpha = alpha_cal(ds);
+    ds.vs = vs_cal(ds);
+    ds.dc = dc_cal(ds);
+    ds.thetae = thetae_cal(ds);
+    ds.L = L_cal(ds);
 }
 
 double per_scale(double pixels, float scale) {
@@ -286,7 +286,7 @@ void plot_type::run1() {
             ds.Xp = static_cast<int16_t>(mx + xd);
             ds.Yp = static_cast<int16_t>(my + yd);
             paraboloid_update();
-            const int code = check_err1();
+            const int code = check_err1(ds);
             if (code >= 0) {
                 restore_design(at_grab);
                 show_refusal(code);
@@ -312,7 +312,7 @@ void plot_type::run1() {
             draw_band(*this, feed);
             mouse_show_cursor();
             feed_update();
-            const int code = check_err1();
+            const int code = check_err1(ds);
             if (code >= 0) {
                 restore_design(at_grab);
                 show_refusal(code);
@@ -351,16 +351,16 @@ void plot_type::run1() {
         else
             Update1(static_cast<float>(per_scale(x - X0, X_scale)),
                     static_cast<float>(per_scale(Y0 - y, Y_scale)));
-        const int code = check_err1();
+        const int code = check_err1(ds);
         if (code >= 0) {
             restore_design(at_grab);
             show_refusal(code);
             return true;
         }
-        horn_sizing();
+        horn_sizing(ds);
         dragging = NotDragging;
-        ds.L = L_cal();
-        ds.exponent = feed_exponent(ds.thetae);
+        ds.L = L_cal(ds);
+        ds.exponent = feed_exponent(ds, ds.thetae);
         mouse_hide_cursor();
         return false;
     };

@@ -17,10 +17,10 @@ int pattern_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     DesignArgs args;
     const TableOption table = full ? TableOption::Accepted : TableOption::Refused;
     if (const int status = solve_batch_design(argc, argv, table, args, err)) return status;
-    ds.exponent = feed_exponent(ds.thetae);
+    ds.exponent = feed_exponent(ds, ds.thetae);
     const pattern::GainCutInputs in = design_gain_cut_inputs();
     const pattern::GainCutResult r =
-        pattern::compute_gain_cut(in, mode, ds.plot_x, ds.plot_y1, ds.plot_y2);
+        pattern::compute_gain_cut(session_engine(), in, mode, ds.plot_x, ds.plot_y1, ds.plot_y2);
     ds.spillover = r.setup.spillover;
     for (int k = 0; k < r.line_count; ++k)
         std::fprintf(out, "%s\n", r.lines[k]);

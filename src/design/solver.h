@@ -2,14 +2,18 @@
 // feed edge angle.
 #pragma once
 
-// On entry ds.d, ds.vs and ds.sigma hold the design and ds.dcdes, ds.Ldes the wanted
+#include "design/design_state.h"
+#include "geometry/equations.h"
+
+// On entry s.d, s.vs and s.sigma hold the design and s.dcdes, s.Ldes the wanted
 // clearance and length; thetaedes is the wanted edge angle (rad). Makes 25 correcting
 // passes, then falls back to one uncorrected pass if the corrections made any result
 // worse than the first pass. Returns 4 when a pass gives a negative c or meets a
 // degenerate design (a zero denominator, a value beyond the float range), else -1.
-// ds.dcdes and ds.Ldes keep their corrected values.
-int optimize_design(float thetaedes);
+// s.dcdes and s.Ldes keep their corrected values. events, when given, receives the
+// degenerate values met by the last pass made. Touches nothing but s and events.
+int optimize_design(DesignState& s, float thetaedes, DegenerateEvents* events = nullptr);
 
-// One pass of the solver with the current ds.dcdes and ds.Ldes and the edge-angle
+// One pass of the solver with the current s.dcdes and s.Ldes and the edge-angle
 // parameter thetaedes, without corrections: -1, or 4 as optimize_design returns it.
-int solve_one_pass(float thetaedes);
+int solve_one_pass(DesignState& s, float thetaedes, DegenerateEvents* events = nullptr);

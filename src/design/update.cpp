@@ -25,12 +25,12 @@ void plot_type::Update1(float xt, float yt) {
         ds.focus_len = static_cast<float>(-x); // a point on the axis is the vertex (-f, 0)
 
     ds.Do = static_cast<float>(y + ds.d / 2.0);
-    ds.angle_e = thetau_cal();
-    ds.thetao = thetao_cal();
-    ds.e = e_cal();
+    ds.angle_e = thetau_cal(ds);
+    ds.thetao = thetao_cal(ds);
+    ds.e = e_cal(ds);
     if (ds.e < 0) return; // alpha, vs, dc and thetae keep their values
-    ds.alpha = alpha_cal();
-    ds.vs = vs_cal();
-    ds.dc = dc_cal();
-    ds.thetae = thetae_cal();
+    ds.alpha = alpha_cal(ds);
+    ds.vs = vs_cal(ds);
+    ds.dc = dc_cal(ds);
+    ds.thetae = thetae_cal(ds);
 }

@@ -3,6 +3,8 @@
 #include <cfenv>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace {
 
 int default_handler(struct exception* e) {
@@ -10,8 +12,10 @@ int default_handler(struct exception* e) {
     return 1;
 }
 
-matherr_handler current_handler = default_handler;
-int report_count = 0;
+// Per thread: the interactive program installs its handler on its own thread, and a
+// study's worker threads keep the default and count their own reports.
+thread_local matherr_handler current_handler = default_handler;
+thread_local int report_count = 0;
 
 double report(int type, const char* name, double a1, double a2, double library_value) {
     struct exception e {
@@ -107,3 +111,29 @@ double exp(double x) {
 }
 
 } // namespace checked
+
+namespace {
+constexpr unsigned mxcsr_denormal_flag = 1u << 1;
+constexpr unsigned mxcsr_flag_bits = 0x3fu;
+constexpr unsigned mxcsr_mask_bits = 0x3fu << 7;
+constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
+constexpr int trapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+} // namespace
+
+ArithmeticFaultWatch::ArithmeticFaultWatch() {
+    saved_excepts_ = fegetexcept();
+    saved_mxcsr_ = _mm_getcsr();
+    fedisableexcept(FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    _mm_setcsr(((_mm_getcsr() | mxcsr_mask_bits) & ~mxcsr_flag_bits) | mxcsr_flush_to_zero);
+}
+
+ArithmeticFaultWatch::~ArithmeticFaultWatch() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    _mm_setcsr(saved_mxcsr_ & ~mxcsr_flag_bits);
+    if (saved_excepts_ != 0) feenableexcept(saved_excepts_);
+}
+
+bool ArithmeticFaultWatch::faulted() const {
+    return std::fetestexcept(trapped) != 0 || (_mm_getcsr() & mxcsr_denormal_flag) != 0;
+}

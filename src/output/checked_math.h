@@ -28,15 +28,17 @@ enum {
 
 using matherr_handler = int (*)(struct exception* e);
 
-// Installs the handler that every detected error is reported to; nullptr restores the
-// default, which applies the retval rules without any notice. Returns the previous one.
+// Installs the handler that every error detected on the calling thread is reported to;
+// nullptr restores the default, which applies the retval rules without any notice.
+// Returns the previous one. Each thread starts with the default handler.
 matherr_handler set_matherr_handler(matherr_handler h);
 
 // The retval rules shared by every handler: total loss of significance keeps the
 // library's result, every other kind yields 0.
 void apply_matherr_retval(struct exception* e);
 
-// Number of errors reported since the last reset (for batch callers and tests).
+// Number of errors reported on the calling thread since its last reset (for batch
+// callers, studies and tests).
 int matherr_report_count();
 void reset_matherr_report_count();
 
@@ -49,3 +51,23 @@ double acos(double x);
 double asin(double x);
 double exp(double x);
 } // namespace checked
+
+// Runs the system's arithmetic for one scope with every trap masked and underflowing
+// results flushed to zero (the environment the traps-on program computes in, less the
+// traps), and tells at the end whether an operation raised what a trap would have caught:
+// invalid operation, division by zero, overflow or a denormal operand. For threads that
+// must learn of a fault as a result instead of the process ending. The environment in
+// force before is restored on leaving the scope.
+class ArithmeticFaultWatch {
+  public:
+    ArithmeticFaultWatch();
+    ~ArithmeticFaultWatch();
+    ArithmeticFaultWatch(const ArithmeticFaultWatch&) = delete;
+    ArithmeticFaultWatch& operator=(const ArithmeticFaultWatch&) = delete;
+    // Whether a trapped condition has been raised since the scope began.
+    bool faulted() const;
+
+  private:
+    unsigned saved_mxcsr_ = 0;
+    int saved_excepts_ = 0;
+};

@@ -15,10 +15,10 @@ constexpr int least_density = 14;
 // Beyond any grid the engine can hold; it then stops with its capacity message.
 constexpr float density_ceiling = 100000;
 
-void call_engine(const GainCutInputs& in, const CutSetup& setup, float theta, float& y1, float& y2,
-                 float& spillover, int IINIT) {
-    PATTER(in.d, setup.block_r, setup.Feq, 0, in.exponent, in.exponent, in.elevat, theta, in.phi,
-           setup.NRADAL, y1, y2, spillover, IINIT);
+EngineStatus call_engine(EngineState& engine, const GainCutInputs& in, const CutSetup& setup,
+                         float theta, float& y1, float& y2, float& spillover, int IINIT) {
+    return PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, in.exponent, in.elevat,
+                  theta, in.phi, setup.NRADAL, y1, y2, spillover, IINIT);
 }
 
 } // namespace
@@ -119,21 +119,23 @@ Beamwidth half_power_beamwidth(const float* x, const float* y1, int n, float max
     return bw;
 }
 
-CutSetup start_gain_cut(const GainCutInputs& in) {
+CutSetup start_gain_cut(EngineState& engine, const GainCutInputs& in) {
     CutSetup s;
     s.Feq = Feq_cal(in);
     s.block_r = static_cast<float>(double(in.block_d) / 2);
     s.NRADAL = NRADAL_for(in.exponent, in.thetae);
-    call_engine(in, s, 0, s.y1, s.y2, s.spillover, 1);
+    s.status = call_engine(engine, in, s, 0, s.y1, s.y2, s.spillover, 1);
+    if (s.status != EngineStatus::ok) return s;
     s.ranges = cut_ranges(in.d, s.y1);
     return s;
 }
 
-GainCutResult finish_gain_cut(const GainCutInputs& in, const CutSetup& setup, CutMode mode,
-                              float* plot_x, float* plot_y1, float* plot_y2,
+GainCutResult finish_gain_cut(EngineState& engine, const GainCutInputs& in, const CutSetup& setup,
+                              CutMode mode, float* plot_x, float* plot_y1, float* plot_y2,
                               const CutSampleCallback& on_sample) {
     GainCutResult r;
     r.setup = setup;
+    if (setup.status != EngineStatus::ok) return r;
     const CutRanges& rg = setup.ranges;
     float spillover = setup.spillover;
     float theta = static_cast<float>(-double(rg.T) * pi / 180);
@@ -141,7 +143,7 @@ GainCutResult finish_gain_cut(const GainCutInputs& in, const CutSetup& setup, Cu
     float y1 = 0, y2 = 0;
 
     plot_x[0] = theta;
-    call_engine(in, setup, theta, y1, y2, spillover, 0);
+    call_engine(engine, in, setup, theta, y1, y2, spillover, 0);
     plot_y1[0] = y1;
     plot_y2[0] = y2;
     PeakTracker peaks;
@@ -158,7 +160,7 @@ GainCutResult finish_gain_cut(const GainCutInputs& in, const CutSetup& setup, Cu
             theta = static_cast<float>(double(theta) + rg.delta);
             x = static_cast<float>(double(x) + 2 * double(rg.T) / (cut_samples - 1));
             plot_x[i] = theta;
-            call_engine(in, setup, theta, y1, y2, spillover, 0);
+            call_engine(engine, in, setup, theta, y1, y2, spillover, 0);
             plot_y1[i] = y1;
             plot_y2[i] = y2;
             const bool new_max = peaks.next(y1, y2);
@@ -204,9 +206,11 @@ void write_figure_lines(GainCutResult& r, CutMode mode) {
     r.line_count = 3;
 }
 
-GainCutResult compute_gain_cut(const GainCutInputs& in, CutMode mode, float* plot_x, float* plot_y1,
-                               float* plot_y2, const CutSampleCallback& on_sample) {
-    return finish_gain_cut(in, start_gain_cut(in), mode, plot_x, plot_y1, plot_y2, on_sample);
+GainCutResult compute_gain_cut(EngineState& engine, const GainCutInputs& in, CutMode mode,
+                               float* plot_x, float* plot_y1, float* plot_y2,
+                               const CutSampleCallback& on_sample) {
+    return finish_gain_cut(engine, in, start_gain_cut(engine, in), mode, plot_x, plot_y1, plot_y2,
+                           on_sample);
 }
 
 bool write_pattern_table(std::FILE* f, const float* x, const float* y1, const float* y2, int n) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "pattern/engine_state.h"
+
 namespace pattern {
 
 constexpr int cut_samples = 101; // samples of a full cut
@@ -58,6 +60,9 @@ struct CutSetup {
     float y2 = 0;        // boresight cross-polar gain, dBi
     float spillover = 0; // dB
     CutRanges ranges;
+    // capacity_exceeded when the engine stops by report: nothing else is then set, and
+    // finish_gain_cut returns at once.
+    EngineStatus status = EngineStatus::ok;
 };
 
 // The peak and side-lobe bookkeeping of a cut, fed one sample at a time: the highest
@@ -120,17 +125,19 @@ void write_figure_lines(GainCutResult& r, CutMode mode);
 
 // The initialising call at boresight and the ranges; the display frames its plot
 // from them before the samples come.
-CutSetup start_gain_cut(const GainCutInputs& in);
+// engine is the caller's engine object; it keeps the initialisation for the samples.
+CutSetup start_gain_cut(EngineState& engine, const GainCutInputs& in);
 
 // The samples and the figures, after start_gain_cut. plot_x, plot_y1, plot_y2 hold
 // cut_samples floats; a quick cut writes entry 0 only, a stopped one the entries so far.
-GainCutResult finish_gain_cut(const GainCutInputs& in, const CutSetup& setup, CutMode mode,
-                              float* plot_x, float* plot_y1, float* plot_y2,
+GainCutResult finish_gain_cut(EngineState& engine, const GainCutInputs& in, const CutSetup& setup,
+                              CutMode mode, float* plot_x, float* plot_y1, float* plot_y2,
                               const CutSampleCallback& on_sample = {});
 
 // Both steps at once.
-GainCutResult compute_gain_cut(const GainCutInputs& in, CutMode mode, float* plot_x, float* plot_y1,
-                               float* plot_y2, const CutSampleCallback& on_sample = {});
+GainCutResult compute_gain_cut(EngineState& engine, const GainCutInputs& in, CutMode mode,
+                               float* plot_x, float* plot_y1, float* plot_y2,
+                               const CutSampleCallback& on_sample = {});
 
 // Writes the pattern table: a header line, an empty line, then n rows of angle (degrees),
 // co-polar and cross-polar gain. Returns false if a write failed.

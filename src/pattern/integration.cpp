@@ -48,18 +48,22 @@ int smpson_point_count(float RMIN, float RMAX, int NRADAL) {
     return count;
 }
 
-void SMPSON(int IINIT, float RMIN, float RMAX, int NRADAL, complex* ETOT, float& PWRR, float& THETA,
-            float& PHI, float& D0, float& F, float& XELEM, float& YELEM, float& ZELEM,
-            float& AZIMUT, float& ELEVAT, float& E, float& H, float& PHIPOL) {
+EngineStatus SMPSON(EngineState& s, int IINIT, float RMIN, float RMAX, int NRADAL, complex* ETOT,
+                    float& PWRR, float THETA, float PHI) {
     const bool init = IINIT == 1;
-    int IPT = 0;
     const Grid g = make_grid(RMIN, RMAX, NRADAL);
+    // A grid past the caches' capacity, or a later pass on a larger grid than the
+    // initialising one, which would read past the caches.
+    if (smpson_point_count(RMIN, RMAX, NRADAL) > IPTMAX) {
+        if (s.capacity_stop == CapacityStop::exit_program) vintgd_dimensions_exceeded();
+        return EngineStatus::capacity_exceeded;
+    }
     ETOT[1] = complex(0, 0);
     ETOT[2] = complex(0, 0);
     if (init) PWRR = 0;
+    vintgd_refresh_direction(s, THETA, PHI);
 
-    complex DE[3];
-    float DP = 0;
+    int IPT = 0;
     for (int I = 1; I <= g.NPOINT; ++I) {
         const float RI = radius(g, I, RMIN);
         const int NPHI = circle_points(g, RI, RMAX);
@@ -67,32 +71,18 @@ void SMPSON(int IINIT, float RMIN, float RMAX, int NRADAL, complex* ETOT, float&
         const float HPHIO3 = static_cast<float>(double(HPHI) / 3);
         complex VINRE1(0, 0), VINRE2(0, 0);
         float VINRP = 0;
-        // Periodic Simpson: weight 2 for odd J, 4 for even J.
-        auto weight = [](int J) { return (J % 2 == 0) ? 4.0 : 2.0; };
+        const int first = IPT + 1;
         if (init) {
+            initialise_circle(s, first, NPHI, RI, HPHI);
+            // Periodic Simpson: weight 2 for odd J, 4 for even J.
             for (int J = 1; J <= NPHI; ++J) {
-                const float PHII = static_cast<float>(double(J - 1) * HPHI);
-                ++IPT;
-                VINTGD(IPT, RI, PHII, IINIT, DE, DP, THETA, PHI, D0, F, XELEM, YELEM, ZELEM, AZIMUT,
-                       ELEVAT, E, H, PHIPOL);
-                VINRE1 += DE[1] * weight(J);
-                VINRE2 += DE[2] * weight(J);
-                VINRP = static_cast<float>(double(VINRP) + double(DP) * weight(J));
-            }
-        } else {
-            // A further direction: the kernel's steps circle by circle, the phase factors of
-            // the whole circle first, so that neither loop carries the other's work.
-            if (IPT + NPHI > IPTMAX) vintgd_dimensions_exceeded();
-            if (IPT == 0) vintgd_refresh_direction(THETA, PHI);
-            vintgd_phase_factors(IPT + 1, NPHI);
-            const Direction dir = direction_values();
-            for (int J = 1; J <= NPHI; ++J) {
-                ++IPT;
-                vintgd_project(dir, IPT, DE, weight(J));
-                VINRE1 += DE[1];
-                VINRE2 += DE[2];
+                const double w = (J % 2 == 0) ? 4.0 : 2.0;
+                VINRP = static_cast<float>(double(VINRP) + double(s.DP[first + J - 1]) * w);
             }
         }
+        circle_sums(s, first, NPHI, init ? WeightOrder::weight_after : WeightOrder::folded, VINRE1,
+                    VINRE2);
+        IPT += NPHI;
         const double rho = double(HPHIO3) * RI;
         VINRE1 = VINRE1 * rho;
         VINRE2 = VINRE2 * rho;
@@ -111,6 +101,7 @@ void SMPSON(int IINIT, float RMIN, float RMAX, int NRADAL, complex* ETOT, float&
     ETOT[1] = ETOT[1] * double(g.HRO3);
     ETOT[2] = ETOT[2] * double(g.HRO3);
     if (init) PWRR = static_cast<float>(double(PWRR) * g.HRO3);
+    return EngineStatus::ok;
 }
 
 } // namespace pattern

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pattern/complex.h"
+#include "pattern/engine_state.h"
 
 namespace pattern {
 
@@ -16,10 +17,10 @@ inline int round_up_to_even(int n) {
 // ETOT[1], ETOT[2]: θ and φ components of the current integral for the direction
 // (THETA, PHI); ETOT[0] is not written. PWRR, the intercepted feed power, only when
 // IINIT = 1. A pass with IINIT ≠ 1 must use the RMIN, RMAX and NRADAL of the last
-// initialising pass: the point numbering is the key of the kernel's caches.
-void SMPSON(int IINIT, float RMIN, float RMAX, int NRADAL, complex* ETOT, float& PWRR, float& THETA,
-            float& PHI, float& D0, float& F, float& XELEM, float& YELEM, float& ZELEM,
-            float& AZIMUT, float& ELEVAT, float& E, float& H, float& PHIPOL);
+// initialising pass: the point numbering is the key of the kernel's caches. A grid past
+// the caches' capacity stops as s.capacity_stop says, computing nothing.
+EngineStatus SMPSON(EngineState& s, int IINIT, float RMIN, float RMAX, int NRADAL, complex* ETOT,
+                    float& PWRR, float THETA, float PHI);
 
 // Number of integration points the grid of (RMIN, RMAX, NRADAL) visits.
 int smpson_point_count(float RMIN, float RMAX, int NRADAL);

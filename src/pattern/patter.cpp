@@ -26,10 +26,9 @@ float gain_db(complex e, const EngineState& s) {
 
 } // namespace
 
-void PATTER(float DPAR, float rmin, float FPAR, float D0PAR, float EEXPF, float HEXPF, float ELEVAF,
-            float THETAP, float PHIP, int NRADAL, float& ECOGDB, float& ECXGDB, float& SUBSPL,
-            int IINIT) {
-    EngineState& s = engine;
+EngineStatus PATTER(EngineState& s, float DPAR, float rmin, float FPAR, float D0PAR, float EEXPF,
+                    float HEXPF, float ELEVAF, float THETAP, float PHIP, int NRADAL, float& ECOGDB,
+                    float& ECXGDB, float& SUBSPL, int IINIT) {
     if (IINIT == 1) {
         s.PIOET0 = static_cast<float>(double(PI) / ETA0);
         s.VJET02 = ((-VJ) * double(ETA0)) / 2.0;
@@ -51,8 +50,9 @@ void PATTER(float DPAR, float rmin, float FPAR, float D0PAR, float EEXPF, float 
     s.PHI = PHIP;
 
     complex ETOT[3];
-    SMPSON(IINIT, s.RMIN, s.RMAX, NRADAL, ETOT, s.PWRR, s.THETA, s.PHI, s.D0, s.F, s.XELEM, s.YELEM,
-           s.ZELEM, s.AZIMUT, s.ELEVAT, s.E, s.H, s.PHIPOL);
+    const EngineStatus status =
+        SMPSON(s, IINIT, s.RMIN, s.RMAX, NRADAL, ETOT, s.PWRR, s.THETA, s.PHI);
+    if (status != EngineStatus::ok) return status;
     ETOT[1] = ETOT[1] * s.VJET02;
     ETOT[2] = ETOT[2] * s.VJET02;
 
@@ -66,6 +66,7 @@ void PATTER(float DPAR, float rmin, float FPAR, float D0PAR, float EEXPF, float 
 
     const double fraction = double(s.PWRR) / s.PFEED;
     SUBSPL = fraction > 1e-20 ? static_cast<float>(std::log10(fraction) * (-10)) : 200.0f;
+    return EngineStatus::ok;
 }
 
 } // namespace pattern

@@ -1,6 +1,8 @@
 // The physical-optics pattern engine's entry point.
 #pragma once
 
+#include "pattern/engine_state.h"
+
 namespace pattern {
 
 // Co-polar and cross-polar gain (dBi, referred to the whole feed power) in the direction
@@ -12,9 +14,11 @@ namespace pattern {
 // caches the surface currents. Any other IINIT reuses the last initialisation (its
 // geometry arguments are ignored) and changes only the direction; NRADAL must be that
 // of the initialising call. Gains below −200 dB read −200; an intercepted power
-// fraction of 1e-20 or less reads as a spillover loss of 200 dB.
-void PATTER(float DPAR, float rmin, float FPAR, float D0PAR, float EEXPF, float HEXPF, float ELEVAF,
-            float THETAP, float PHIP, int NRADAL, float& ECOGDB, float& ECXGDB, float& SUBSPL,
-            int IINIT);
+// fraction of 1e-20 or less reads as a spillover loss of 200 dB. s is the engine object
+// that keeps the initialisation. A grid past the engine's capacity returns
+// capacity_exceeded (outputs untouched) or ends the program, as s.capacity_stop says.
+EngineStatus PATTER(EngineState& s, float DPAR, float rmin, float FPAR, float D0PAR, float EEXPF,
+                    float HEXPF, float ELEVAF, float THETAP, float PHIP, int NRADAL, float& ECOGDB,
+                    float& ECXGDB, float& SUBSPL, int IINIT);
 
 } // namespace pattern

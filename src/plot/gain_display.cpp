@@ -30,8 +30,9 @@ void Draw_GainPattern(char mode) {
 }
 
 void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
+    pattern::EngineState& engine = session_engine();
     const pattern::GainCutInputs in = design_gain_cut_inputs();
-    const pattern::CutSetup setup = pattern::start_gain_cut(in);
+    const pattern::CutSetup setup = pattern::start_gain_cut(engine, in);
     ds.spillover = setup.spillover;
     const int top = setup.ranges.top;
     const float T = setup.ranges.T;
@@ -63,9 +64,9 @@ void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
         Y2 = Yb;
         return false;
     };
-    const pattern::GainCutResult r =
-        pattern::finish_gain_cut(in, setup, full ? pattern::CutMode::full : pattern::CutMode::quick,
-                                 ds.plot_x, ds.plot_y1, ds.plot_y2, on_sample);
+    const pattern::GainCutResult r = pattern::finish_gain_cut(
+        engine, in, setup, full ? pattern::CutMode::full : pattern::CutMode::quick, ds.plot_x,
+        ds.plot_y1, ds.plot_y2, on_sample);
     ds.spillover = r.setup.spillover;
     setcolor(15);
     if (r.stopped) {

@@ -58,3 +58,8 @@ pattern::GainCutInputs design_gain_cut_inputs() {
     in.thetae = ds.thetae;
     return in;
 }
+
+pattern::EngineState& session_engine() {
+    static pattern::EngineState* const engine = new pattern::EngineState;
+    return *engine;
+}

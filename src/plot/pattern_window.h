@@ -17,3 +17,6 @@ void write_gain_axis_label();
 
 // The design values a gain cut depends on, from the design state.
 pattern::GainCutInputs design_gain_cut_inputs();
+
+// The interactive program's one pattern engine, made on first use.
+pattern::EngineState& session_engine();

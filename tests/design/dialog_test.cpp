@@ -55,7 +55,7 @@ class Dialog : public ::testing::Test {
 
     // The feed exponent the dialog sets for an edge angle typed as `degrees`.
     static float exponent_for(float degrees) {
-        return feed_exponent(static_cast<float>(degrees * degree));
+        return feed_exponent(ds, static_cast<float>(degrees * degree));
     }
 
     support::ScriptedKeys* keys = nullptr;

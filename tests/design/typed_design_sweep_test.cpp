@@ -76,12 +76,12 @@ TEST_F(TypedDesignSweep, NoDesignFaultsOrNeedsANotice) {
         a.elevat_deg = field_value(rng, wild ? -999 : -5, wild ? 9999 : 5);
         a.phi_deg = field_value(rng, 0, 360);
         apply_design_args(a);
-        if (solve_typed_design(a.edge_deg) >= 0) continue;
+        if (solve_typed_design(ds, a.edge_deg) >= 0) continue;
         ++accepted;
         screen.autoresolute1();
         Draw_FeedPattern();
         // The gain cut is the costly part: a quick one mostly, a full one now and then.
-        ds.exponent = feed_exponent(ds.thetae);
+        ds.exponent = feed_exponent(ds, ds.thetae);
         Draw_GainPattern(accepted % 10 == 0 ? 7 : 21);
         ASSERT_EQ(math_errors, 0) << "design " << k << ": d " << a.d << " vs " << a.vs << " dc "
                                   << a.dc << " L " << a.L << " edge " << a.edge_deg;

@@ -49,7 +49,7 @@ TEST_F(Checks, PreCheckOrder) {
         assign_startup_inputs();
         typed_design();
         k.change();
-        EXPECT_EQ(pre_check1(), k.code) << k.what;
+        EXPECT_EQ(pre_check1(ds), k.code) << k.what;
     }
 }
 
@@ -80,7 +80,7 @@ TEST_F(Checks, CheckErrOrder) {
         reset_design_state();
         solved_design();
         k.change();
-        EXPECT_EQ(check_err1(), k.code) << k.what;
+        EXPECT_EQ(check_err1(ds), k.code) << k.what;
     }
 }
 

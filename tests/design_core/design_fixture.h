@@ -5,11 +5,14 @@
 #include "geometry/equations.h"
 #include "support/fp_traps.h"
 
+// The degenerate values met by the last solver pass of the current test.
+inline DegenerateEvents degenerate;
+
 class DesignCore : public TrappedArithmetic {
   protected:
     void SetUp() override {
         TrappedArithmetic::SetUp();
-        geometry::reset_degenerate_count();
+        degenerate = {};
         assign_startup_inputs();
         allocate_export_buffers();
         build_message_table();

@@ -54,14 +54,14 @@ TEST_F(Solver, StartupDesignsReachTheirTargets) {
     const float wanted = static_cast<float>(14 * degrees);
     for (const Config& k : configs) {
         typed_startup(k.sigma);
-        ASSERT_EQ(solve_one_pass(wanted), -1);
+        ASSERT_EQ(solve_one_pass(ds, wanted, &degenerate), -1);
         const double first[3] = {ds.dc, ds.L, ds.thetae / degrees};
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(first[i], k.first[i].value, k.first[i].tolerance)
                 << k.sigma << " first pass " << k.first[i].name;
 
         typed_startup(k.sigma);
-        ASSERT_EQ(optimize_design(wanted), -1);
+        ASSERT_EQ(optimize_design(ds, wanted, &degenerate), -1);
         const double final[11] = {
             ds.focus_len,        ds.Do,    ds.beta, ds.e, ds.alpha, ds.c, ds.dc, ds.L,
             ds.thetae / degrees, ds.dcdes, ds.Ldes};
@@ -81,11 +81,11 @@ TEST_F(Solver, FallbackEndsWithTheUncorrectedPass) {
         ds.L = ds.Ldes = 20;
     };
     typed();
-    ASSERT_EQ(solve_one_pass(wanted), -1);
+    ASSERT_EQ(solve_one_pass(ds, wanted, &degenerate), -1);
     const float dc1 = ds.dc, L1 = ds.L, thetae1 = ds.thetae;
 
     typed();
-    ASSERT_EQ(optimize_design(wanted), -1);
+    ASSERT_EQ(optimize_design(ds, wanted, &degenerate), -1);
     EXPECT_EQ(ds.dc, dc1);
     EXPECT_EQ(ds.L, L1);
     EXPECT_EQ(ds.thetae, thetae1);
@@ -98,11 +98,11 @@ TEST_F(Solver, FallbackEndsWithTheUncorrectedPass) {
 TEST_F(Solver, NegativeCInTheFirstPass) {
     typed_startup(-1);
     ds.L = ds.Ldes = 40;
-    EXPECT_EQ(optimize_design(static_cast<float>(20 * degrees)), 4);
+    EXPECT_EQ(optimize_design(ds, static_cast<float>(20 * degrees), &degenerate), 4);
     EXPECT_LT(ds.c, 0);
     EXPECT_EQ(ds.dcdes, 14.0f);
     EXPECT_EQ(ds.Ldes, 40.0f);
-    EXPECT_EQ(geometry::degenerate_count(), 0); // a genuine negative c, no stand-in
+    EXPECT_EQ(degenerate.count, 0); // a genuine negative c, no stand-in
 }
 
 // Gregorian with ThetaE = 50 deg: the second pass drives beta - thetao past pi, e_cal
@@ -110,12 +110,12 @@ TEST_F(Solver, NegativeCInTheFirstPass) {
 TEST_F(Solver, SecondPassBeyondPiEndsTheSolve) {
     const float wanted = static_cast<float>(50 * degrees);
     typed_startup(1);
-    ASSERT_EQ(solve_one_pass(wanted), -1);
+    ASSERT_EQ(solve_one_pass(ds, wanted, &degenerate), -1);
 
     typed_startup(1);
-    EXPECT_EQ(optimize_design(wanted), 4);
+    EXPECT_EQ(optimize_design(ds, wanted, &degenerate), 4);
     EXPECT_EQ(ds.e, -1.0f);
-    EXPECT_GT(geometry::degenerate_count(), 0);
+    EXPECT_GT(degenerate.count, 0);
     EXPECT_NE(ds.dcdes, 14.0f); // corrected once, by the first pass
 }
 
@@ -144,7 +144,7 @@ TEST_F(Solver, TypedDesignsRefusedWithoutFault) {
         args.vs = k.vs;
         apply_design_args(args);
         reset_matherr_report_count();
-        EXPECT_EQ(solve_typed_design(k.edge_deg), k.code) << k.what;
+        EXPECT_EQ(solve_typed_design(ds, k.edge_deg), k.code) << k.what;
         EXPECT_EQ(matherr_report_count(), 0) << k.what;
     }
 }

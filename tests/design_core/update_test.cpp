@@ -14,7 +14,7 @@ class Update : public DesignCore {
     void SetUp() override {
         DesignCore::SetUp();
         typed_startup(1);
-        ASSERT_EQ(optimize_design(static_cast<float>(14 * degrees)), -1);
+        ASSERT_EQ(optimize_design(ds, static_cast<float>(14 * degrees), &degenerate), -1);
     }
 };
 
@@ -36,7 +36,7 @@ TEST_F(Update, LowerAperturePointGivesTheDesignBack) {
     EXPECT_EQ(ds.beta, solved.beta);
     EXPECT_EQ(ds.c, solved.c);
     EXPECT_EQ(ds.L, solved.L);
-    EXPECT_EQ(check_err1(), -1);
+    EXPECT_EQ(check_err1(ds), -1);
 }
 
 // Where no conic fits (e < 0) the feed quantities keep their values.
@@ -65,7 +65,7 @@ TEST_F(Update, PointsOnTheAxesDoNotFault) {
 
     window.Update1(0, 0);
     EXPECT_EQ(ds.focus_len, 0.0f);
-    EXPECT_GE(check_err1(), 0);
+    EXPECT_GE(check_err1(ds), 0);
 }
 
 } // namespace

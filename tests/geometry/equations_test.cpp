@@ -10,10 +10,13 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
+// The degenerate values met by the equations of the current test.
+DegenerateEvents degenerate;
+
 struct Expected {
     const char* name;
     float DesignState::*member;
-    float (*equation)();
+    float (*equation)(const DesignState&, DegenerateEvents*);
     double value;
     double tolerance;
 };
@@ -22,7 +25,7 @@ struct Expected {
 // compares each stored result with its reference value.
 void check_solver_order(const std::vector<Expected>& table) {
     for (const Expected& row : table) {
-        ds.*row.member = row.equation();
+        ds.*row.member = row.equation(ds, &degenerate);
         EXPECT_NEAR(ds.*row.member, row.value, row.tolerance) << row.name;
     }
 }
@@ -31,7 +34,7 @@ class Equations : public TrappedArithmetic {
   protected:
     void SetUp() override {
         TrappedArithmetic::SetUp();
-        geometry::reset_degenerate_count();
+        degenerate = {};
     }
 };
 
@@ -52,8 +55,8 @@ TEST_F(Equations, GregorianCheckValues) {
         {"L", &DesignState::L, L_cal, 67.000, 1e-3},
         {"thetae", &DesignState::thetae, thetae_cal, 0.244346, 2e-6},
     });
-    EXPECT_NEAR(vs_cal(), 15.000, 1e-4);
-    EXPECT_EQ(geometry::degenerate_count(), 0);
+    EXPECT_NEAR(vs_cal(ds, &degenerate), 15.000, 1e-4);
+    EXPECT_EQ(degenerate.count, 0);
 }
 
 // Reference values: the Cassegrain check values of the geometry equations.
@@ -71,7 +74,7 @@ TEST_F(Equations, CassegrainCheckValues) {
         {"L", &DesignState::L, L_cal, 67.000, 1e-3},
         {"thetae", &DesignState::thetae, thetae_cal, 0.244346, 2e-6},
     });
-    EXPECT_EQ(geometry::degenerate_count(), 0);
+    EXPECT_EQ(degenerate.count, 0);
 }
 
 // The clearance and length keep the sign of e^2 - 1: with its absolute value the
@@ -79,12 +82,13 @@ TEST_F(Equations, CassegrainCheckValues) {
 TEST_F(Equations, ClearanceAndLengthDependOnTheConfiguration) {
     ds.d = 100, ds.vs = 15, ds.sigma = 1;
     ds.Do = 61.8128f, ds.focus_len = 57.1432f, ds.beta = 0.0899866f;
-    ds.angle_e = thetau_cal(), ds.thetao = thetao_cal(), ds.angle_b = thetal_cal();
-    ds.e = e_cal(), ds.c = c_cal();
-    const float gregorian_dc = dc_cal(), gregorian_L = L_cal();
+    ds.angle_e = thetau_cal(ds, &degenerate), ds.thetao = thetao_cal(ds, &degenerate),
+    ds.angle_b = thetal_cal(ds, &degenerate);
+    ds.e = e_cal(ds, &degenerate), ds.c = c_cal(ds, &degenerate);
+    const float gregorian_dc = dc_cal(ds, &degenerate), gregorian_L = L_cal(ds, &degenerate);
     ds.sigma = -1; // the same conic read as the other branch
-    EXPECT_GT(std::fabs(dc_cal() - gregorian_dc), 1.0);
-    EXPECT_GT(std::fabs(L_cal() - gregorian_L), 1.0);
+    EXPECT_GT(std::fabs(dc_cal(ds, &degenerate) - gregorian_dc), 1.0);
+    EXPECT_GT(std::fabs(L_cal(ds, &degenerate) - gregorian_L), 1.0);
 }
 
 TEST_F(Equations, SubreflectorHeightRoundTrip) {
@@ -93,12 +97,14 @@ TEST_F(Equations, SubreflectorHeightRoundTrip) {
         ds.Do = sigma == 1 ? 61.8128f : 81.3608f;
         ds.focus_len = sigma == 1 ? 57.1432f : 72.0150f;
         ds.beta = sigma == 1 ? 0.0899866f : 0.153281f;
-        ds.angle_e = thetau_cal(), ds.thetao = thetao_cal(), ds.angle_b = thetal_cal();
-        ds.e = e_cal();
+        ds.angle_e = thetau_cal(ds, &degenerate), ds.thetao = thetao_cal(ds, &degenerate),
+        ds.angle_b = thetal_cal(ds, &degenerate);
+        ds.e = e_cal(ds, &degenerate);
         for (float vs : {1.0f, 15.0f, 250.0f}) {
             ds.vs = vs;
-            ds.c = c_cal();
-            EXPECT_NEAR(vs_cal(), vs, vs * 1e-6) << "sigma " << sigma << " vs " << vs;
+            ds.c = c_cal(ds, &degenerate);
+            EXPECT_NEAR(vs_cal(ds, &degenerate), vs, vs * 1e-6)
+                << "sigma " << sigma << " vs " << vs;
         }
     }
 }
@@ -119,11 +125,11 @@ TEST_F(Equations, EccentricitySigns) {
     };
     for (const Case& k : cases) {
         ds.sigma = static_cast<int16_t>(k.sigma), ds.beta = k.beta, ds.thetao = k.thetao;
-        const float e = e_cal();
+        const float e = e_cal(ds, &degenerate);
         EXPECT_GE(e, k.low) << k.beta << " " << k.thetao;
         EXPECT_LE(e, k.high) << k.beta << " " << k.thetao;
     }
-    EXPECT_EQ(geometry::degenerate_count(), 0);
+    EXPECT_EQ(degenerate.count, 0);
 }
 
 // Reference values: the horn sizing and feed exponent checks of the feed rules.
@@ -142,13 +148,13 @@ TEST_F(Equations, HornSizingAndExponent) {
     };
     for (const Case& k : cases) {
         ds.taper = k.taper, ds.thetae = fourteen;
-        horn_sizing();
+        horn_sizing(ds);
         EXPECT_NEAR(ds.horn_d, k.horn_d, 1e-3) << k.taper;
         if (!std::isnan(k.horn_l)) {
             EXPECT_NEAR(ds.horn_l, k.horn_l, 1e-3) << k.taper;
         }
         if (!std::isnan(k.exponent)) {
-            EXPECT_NEAR(feed_exponent(fourteen), k.exponent, 1e-3) << k.taper;
+            EXPECT_NEAR(feed_exponent(ds, fourteen), k.exponent, 1e-3) << k.taper;
         }
     }
 }
@@ -159,14 +165,14 @@ TEST_F(Equations, FeedExponentWithoutValueIsLeftAlone) {
     reset_matherr_report_count();
     ds.taper = 10, ds.exponent = 7.5f;
     for (double degrees : {90.0, 120.0, 180.0, 1e-7}) {
-        EXPECT_EQ(feed_exponent(static_cast<float>(degrees * pi / 180)), 7.5f) << degrees;
+        EXPECT_EQ(feed_exponent(ds, static_cast<float>(degrees * pi / 180)), 7.5f) << degrees;
     }
     EXPECT_EQ(matherr_report_count(), 0);
 }
 
 TEST_F(Equations, HornForAnEdgeAngleOfZeroSine) {
     ds.taper = 10, ds.thetae = 0;
-    horn_sizing();
+    horn_sizing(ds);
     EXPECT_EQ(ds.horn_d, 1.0f);
     EXPECT_NEAR(ds.horn_l, 0.52500, 1e-4);
 }
@@ -177,7 +183,7 @@ TEST_F(Equations, DegenerateDesignsGiveRefusedValues) {
     struct Case {
         const char* what;
         void (*setup)();
-        float (*equation)();
+        float (*equation)(const DesignState&, DegenerateEvents*);
         float expected;
     };
     const float neg_pi = static_cast<float>(-pi), pos_pi = static_cast<float>(pi);
@@ -214,10 +220,10 @@ TEST_F(Equations, DegenerateDesignsGiveRefusedValues) {
     };
     for (const Case& k : cases) {
         reset_design_state();
-        geometry::reset_degenerate_count();
+        degenerate = {};
         k.setup();
-        EXPECT_EQ(k.equation(), k.expected) << k.what;
-        EXPECT_GT(geometry::degenerate_count(), 0) << k.what;
+        EXPECT_EQ(k.equation(ds, &degenerate), k.expected) << k.what;
+        EXPECT_GT(degenerate.count, 0) << k.what;
     }
 }
 
@@ -225,9 +231,9 @@ TEST_F(Equations, DegenerateDesignsGiveRefusedValues) {
 TEST_F(Equations, LengthDropsTheRayItDoesNotUse) {
     ds.e = -1, ds.beta = -0.2f, ds.angle_b = -0.2f, ds.angle_e = -1.5f, ds.c = 10;
     ds.focus_len = 50, ds.sigma = -1;
-    const float L = L_cal();
+    const float L = L_cal(ds, &degenerate);
     EXPECT_LT(std::fabs(L), 1e4);
-    EXPECT_EQ(geometry::degenerate_count(), 0);
+    EXPECT_EQ(degenerate.count, 0);
 }
 
 } // namespace

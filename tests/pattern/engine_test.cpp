@@ -11,7 +11,8 @@
 
 namespace {
 
-using pattern::engine;
+// The tests' engine object.
+pattern::EngineState engine;
 
 TEST(Grid, RoundingUpToEven) {
     const int cases[][2] = {{-1, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 4}, {13, 14}, {14, 14}};
@@ -40,14 +41,14 @@ TEST(Grid, PointCounts) {
 
 void initialise(float D, float rmin, float F, float q, int NRADAL, float PHIP = 0) {
     float co = 0, cx = 0, spill = 0;
-    pattern::PATTER(D, rmin, F, 0, q, q, 0, 0, PHIP, NRADAL, co, cx, spill, 1);
+    pattern::PATTER(engine, D, rmin, F, 0, q, q, 0, 0, PHIP, NRADAL, co, cx, spill, 1);
 }
 
 void repeat_with(int NRADAL) {
     float co = 0;
     float cx = 0;
     float spill = 0;
-    pattern::PATTER(20, 0, 10, 0, 2, 2, 0, 0.1f, 0, NRADAL, co, cx, spill, 0);
+    pattern::PATTER(engine, 20, 0, 10, 0, 2, 2, 0, 0.1f, 0, NRADAL, co, cx, spill, 0);
 }
 
 using GridCapacityDeathTest = ::testing::Test;
@@ -79,13 +80,14 @@ TEST_F(GridCapacityDeathTest, LastCachePointIsAcceptedAndTheNextIsNot) {
     pattern::complex DE[3];
     float DP = 0, TH = 0, PH = 0, D0 = 0, F = 10, X = 0, Y = 0, Z = 0, AZ = 3.1415927f, EL = 0,
           E = 2, H = 2, POL = 0;
-    pattern::VINTGD(pattern::IPTMAX, 3, 0.5f, 1, DE, DP, TH, PH, D0, F, X, Y, Z, AZ, EL, E, H, POL);
+    engine.D0 = D0, engine.F = F, engine.XELEM = X, engine.YELEM = Y, engine.ZELEM = Z;
+    engine.AZIMUT = AZ, engine.ELEVAT = EL, engine.E = E, engine.H = H, engine.PHIPOL = POL;
+    pattern::VINTGD(engine, pattern::IPTMAX, 3, 0.5f, 1, DE, DP, TH, PH);
     EXPECT_GT(DP, 0);
     EXPECT_EXIT(
         {
             dup2(STDERR_FILENO, STDOUT_FILENO);
-            pattern::VINTGD(pattern::IPTMAX + 1, 3, 0.5f, 1, DE, DP, TH, PH, D0, F, X, Y, Z, AZ, EL,
-                            E, H, POL);
+            pattern::VINTGD(engine, pattern::IPTMAX + 1, 3, 0.5f, 1, DE, DP, TH, PH);
         },
         ::testing::ExitedWithCode(1), "DIMENSIONS EXCEEDED$");
 }
@@ -95,7 +97,7 @@ TEST(Patter, FeedPowerAndEmptyAnnulus) {
     const double eta = 376.73032f, pi = 3.1415927f;
     EXPECT_NEAR(engine.PFEED, float(pi / eta) / 3, 1e-12);
     float co = 0, cx = 0, spill = 0;
-    pattern::PATTER(20, 10, 10, 0, 1, 1, 0, 0, 0, 14, co, cx, spill, 1);
+    pattern::PATTER(engine, 20, 10, 10, 0, 1, 1, 0, 0, 0, 14, co, cx, spill, 1);
     EXPECT_EQ(spill, 200.0f);
     EXPECT_EQ(co, -200.0f);
     EXPECT_EQ(cx, -200.0f);
@@ -106,9 +108,11 @@ class SymmetricReflector : public ::testing::Test {
   protected:
     static constexpr float D = 20, F = 10, q = 2.2538f;
     float co = 0, cx = 0, spill = 0;
-    void SetUp() override { pattern::PATTER(D, 0, F, 0, q, q, 0, 0, 0, 14, co, cx, spill, 1); }
+    void SetUp() override {
+        pattern::PATTER(engine, D, 0, F, 0, q, q, 0, 0, 0, 14, co, cx, spill, 1);
+    }
     void at(float theta, float phi) {
-        pattern::PATTER(D, 0, F, 0, q, q, 0, theta, phi, 14, co, cx, spill, 0);
+        pattern::PATTER(engine, D, 0, F, 0, q, q, 0, theta, phi, 14, co, cx, spill, 0);
     }
 };
 
@@ -148,7 +152,7 @@ TEST_F(SymmetricReflector, RepeatedDirectionsGiveTheSameGains) {
     EXPECT_EQ(cx, cx1);
     EXPECT_EQ(spill, kept_spill);
     // The geometry arguments of a repeat call are ignored.
-    pattern::PATTER(55, 3, 4, 1, 9, 9, 0.3f, 0.07f, 0.4f, 14, co, cx, spill, 0);
+    pattern::PATTER(engine, 55, 3, 4, 1, 9, 9, 0.3f, 0.07f, 0.4f, 14, co, cx, spill, 0);
     EXPECT_EQ(co, co1);
     EXPECT_EQ(cx, cx1);
     EXPECT_EQ(spill, kept_spill);
@@ -159,9 +163,9 @@ TEST(Patter, FurtherDirectionMatchesAnInitialisingCallThere) {
     // point. Both must give the same numbers for the same direction.
     const float theta = 0.031f, phi = 0.9f;
     float co1 = 0, cx1 = 0, sp1 = 0, co0 = 0, cx0 = 0, sp0 = 0;
-    pattern::PATTER(40, 1, 30, 25, 6, 7, 0.05f, theta, phi, 16, co1, cx1, sp1, 1);
-    pattern::PATTER(40, 1, 30, 25, 6, 7, 0.05f, 0.2f, 0.1f, 16, co0, cx0, sp0, 0);
-    pattern::PATTER(40, 1, 30, 25, 6, 7, 0.05f, theta, phi, 16, co0, cx0, sp0, 0);
+    pattern::PATTER(engine, 40, 1, 30, 25, 6, 7, 0.05f, theta, phi, 16, co1, cx1, sp1, 1);
+    pattern::PATTER(engine, 40, 1, 30, 25, 6, 7, 0.05f, 0.2f, 0.1f, 16, co0, cx0, sp0, 0);
+    pattern::PATTER(engine, 40, 1, 30, 25, 6, 7, 0.05f, theta, phi, 16, co0, cx0, sp0, 0);
     EXPECT_EQ(co0, co1);
     EXPECT_EQ(cx0, cx1);
     EXPECT_EQ(sp0, sp1);
@@ -179,7 +183,7 @@ TEST_F(SymmetricReflector, CutPlaneSwapsTheComponentsOnBoresight) {
 
 TEST(Patter, OffsetTiltedFeedStaysFiniteAndBelowDirectivityLimit) {
     float co = 0, cx = 0, spill = 0;
-    pattern::PATTER(30, 1, 18, 20, 8, 8, 0.1f, 0, 0, 14, co, cx, spill, 1);
+    pattern::PATTER(engine, 30, 1, 18, 20, 8, 8, 0.1f, 0, 0, 14, co, cx, spill, 1);
     EXPECT_TRUE(std::isfinite(co));
     EXPECT_GT(spill, 0);
     EXPECT_LT(co, 10 * std::log10(std::pow(M_PI * 30, 2)));

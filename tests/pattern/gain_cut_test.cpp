@@ -15,6 +15,9 @@
 
 namespace {
 
+// The tests' engine object.
+pattern::EngineState engine;
+
 using pattern::cut_samples;
 
 TEST(CutRanges, HalfWidthIsAMultipleOfTwoHundredths) {
@@ -169,7 +172,7 @@ class StartupCut : public ::testing::Test {
 TEST_F(StartupCut, FiguresArePlausibleAndFormatted) {
     std::vector<pattern::CutSample> seen;
     const pattern::GainCutResult r =
-        pattern::compute_gain_cut(startup_design(), pattern::CutMode::full, a.x, a.y1, a.y2,
+        pattern::compute_gain_cut(engine, startup_design(), pattern::CutMode::full, a.x, a.y1, a.y2,
                                   [&](const pattern::CutSample& s) {
                                       seen.push_back(s);
                                       return false;
@@ -220,7 +223,7 @@ TEST_F(StartupCut, FiguresArePlausibleAndFormatted) {
 
 TEST_F(StartupCut, StoppedCutKeepsOnlyTheSamplesSoFar) {
     const pattern::GainCutResult r =
-        pattern::compute_gain_cut(startup_design(), pattern::CutMode::full, a.x, a.y1, a.y2,
+        pattern::compute_gain_cut(engine, startup_design(), pattern::CutMode::full, a.x, a.y1, a.y2,
                                   [](const pattern::CutSample& s) { return s.index == 5; });
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.line_count, 0);
@@ -230,8 +233,8 @@ TEST_F(StartupCut, StoppedCutKeepsOnlyTheSamplesSoFar) {
 }
 
 TEST_F(StartupCut, QuickCutGivesBoresightGainAndSpilloverOnly) {
-    const pattern::GainCutResult r =
-        pattern::compute_gain_cut(startup_design(), pattern::CutMode::quick, a.x, a.y1, a.y2);
+    const pattern::GainCutResult r = pattern::compute_gain_cut(
+        engine, startup_design(), pattern::CutMode::quick, a.x, a.y1, a.y2);
     ASSERT_EQ(r.line_count, 2);
     EXPECT_EQ(r.max, r.setup.y1); // the boresight value, not the first sample
     EXPECT_NE(a.y1[0], 12345);
@@ -319,13 +322,13 @@ void cuts_with_traps_on() {
     _mm_setcsr(_mm_getcsr() & ~(1u << 8));
     float x[cut_samples], y1[cut_samples], y2[cut_samples];
     pattern::GainCutInputs in = startup_design();
-    pattern::compute_gain_cut(in, pattern::CutMode::full, x, y1, y2);
+    pattern::compute_gain_cut(engine, in, pattern::CutMode::full, x, y1, y2);
     in.exponent = 0; // a 0 dB taper: uniform feed
-    pattern::compute_gain_cut(in, pattern::CutMode::full, x, y1, y2);
+    pattern::compute_gain_cut(engine, in, pattern::CutMode::full, x, y1, y2);
     in = startup_design();
     in.block_d = in.d; // everything blocked: floors of −200 dB and 200 dB
     const pattern::GainCutResult r =
-        pattern::compute_gain_cut(in, pattern::CutMode::full, x, y1, y2);
+        pattern::compute_gain_cut(engine, in, pattern::CutMode::full, x, y1, y2);
     std::exit(r.max == -200 && r.setup.spillover == 200 && r.side_lobe_max == -200 ? 0 : 3);
 }
 

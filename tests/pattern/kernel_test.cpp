@@ -10,7 +10,8 @@
 namespace {
 
 using pattern::complex;
-using pattern::engine;
+// The tests' engine object.
+pattern::EngineState engine;
 
 // The driver's feed at the focus of a paraboloid with F = 10, looking at the vertex.
 struct VertexPoint : ::testing::Test {
@@ -19,10 +20,14 @@ struct VertexPoint : ::testing::Test {
     complex DE[3];
     float DP = 0;
 
-    void SetUp() override { pattern::reset_engine_state(); }
+    void SetUp() override {
+        engine = pattern::EngineState{};
+        engine.D0 = D0, engine.F = F, engine.XELEM = XELEM, engine.YELEM = YELEM;
+        engine.ZELEM = ZELEM, engine.AZIMUT = AZIMUT, engine.ELEVAT = ELEVAT;
+        engine.E = E, engine.H = H, engine.PHIPOL = PHIPOL;
+    }
     void call(int IINIT, float PHII, float THETA, float PHI) {
-        pattern::VINTGD(1, 0, PHII, IINIT, DE, DP, THETA, PHI, D0, F, XELEM, YELEM, ZELEM, AZIMUT,
-                        ELEVAT, E, H, PHIPOL);
+        pattern::VINTGD(engine, 1, 0, PHII, IINIT, DE, DP, THETA, PHI);
     }
 };
 

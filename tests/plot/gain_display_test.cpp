@@ -10,6 +10,9 @@
 
 namespace {
 
+// The tests' engine object.
+pattern::EngineState engine;
+
 using plot_test::count_colour;
 using plot_test::pixel;
 using plot_test::PlotTest;
@@ -30,8 +33,8 @@ class GainDisplayTest : public PlotTest {
         ds.y_decimal_digit = 0;
         setcolor(white);
         // The cut computed alone, without a screen.
-        cut = pattern::compute_gain_cut(design_gain_cut_inputs(), pattern::CutMode::full, x, y1, y2,
-                                        [this](const pattern::CutSample& s) {
+        cut = pattern::compute_gain_cut(engine, design_gain_cut_inputs(), pattern::CutMode::full, x,
+                                        y1, y2, [this](const pattern::CutSample& s) {
                                             samples.push_back(s);
                                             return false;
                                         });
@@ -81,8 +84,8 @@ TEST_F(GainDisplayTest, FullCutDrawsTheCurveAndItsThreeFigureLines) {
 }
 
 TEST_F(GainDisplayTest, QuickCutDrawsNoCurveAndTwoFigureLines) {
-    pattern::GainCutResult quick =
-        pattern::compute_gain_cut(design_gain_cut_inputs(), pattern::CutMode::quick, x, y1, y2);
+    pattern::GainCutResult quick = pattern::compute_gain_cut(engine, design_gain_cut_inputs(),
+                                                             pattern::CutMode::quick, x, y1, y2);
     Draw_GainPattern(21);
     EXPECT_EQ(count_colour({plot_param.x0, plot_param.y0, plot_param.x1, plot_param.y1}, green), 0);
     expect_figure_lines({quick.lines[0], quick.lines[1], ""});

@@ -1,0 +1,74 @@
+#include "design/evaluate.h"
+
+#include "design/batch_commands.h"
+#include "geometry/equations.h"
+#include "output/checked_math.h"
+
+namespace evaluation {
+
+const char* fault_text(Fault f) {
+    switch (f) {
+    case Fault::arithmetic:
+        return "Severe arithmetic error.";
+    case Fault::capacity:
+        return "FATAL PROBLEM (VINTGD): SUBROUTINE  DIMENSIONS EXCEEDED";
+    case Fault::none:
+        break;
+    }
+    return "";
+}
+
+Solved solve_design(const DesignArgs& args) {
+    Solved r;
+    const int errors_before = matherr_report_count();
+    {
+        ArithmeticFaultWatch watch;
+        assign_startup_inputs(r.state);
+        set_design_inputs(r.state, args);
+        r.message = solve_typed_design(r.state, args.edge_deg);
+        if (watch.faulted()) r.fault = Fault::arithmetic;
+    }
+    r.math_errors = matherr_report_count() - errors_before;
+    if (r.fault != Fault::none)
+        r.status = Status::fault;
+    else if (r.message >= 0)
+        r.status = Status::refused;
+    return r;
+}
+
+pattern::GainCutInputs gain_cut_inputs(const DesignState& s) {
+    pattern::GainCutInputs in;
+    in.d = s.d;
+    in.focus_len = s.focus_len;
+    in.e = s.e;
+    in.beta = s.beta;
+    in.block_d = s.block_d;
+    in.exponent = s.exponent;
+    in.elevat = s.elevat;
+    in.phi = s.phi;
+    in.thetae = s.thetae;
+    return in;
+}
+
+Figures design_figures(const DesignState& solved, pattern::CutMode mode,
+                       pattern::EngineState& engine) {
+    Figures f;
+    const int errors_before = matherr_report_count();
+    engine.capacity_stop = pattern::CapacityStop::report;
+    {
+        ArithmeticFaultWatch watch;
+        DesignState s = solved;
+        // The exponent for the obtained edge angle, as the gain commands take it.
+        s.exponent = feed_exponent(s, s.thetae);
+        f.cut = pattern::compute_gain_cut(engine, gain_cut_inputs(s), mode, f.x, f.y1, f.y2);
+        if (watch.faulted()) f.fault = Fault::arithmetic;
+    }
+    // A fault met first (in the density or the focal length) is the one the program shows.
+    if (f.fault == Fault::none && f.cut.setup.status == pattern::EngineStatus::capacity_exceeded)
+        f.fault = Fault::capacity;
+    f.math_errors = matherr_report_count() - errors_before;
+    if (f.fault != Fault::none) f.status = Status::fault;
+    return f;
+}
+
+} // namespace evaluation
