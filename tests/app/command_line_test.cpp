@@ -31,7 +31,8 @@ std::string first_line(const std::string& text) {
 }
 
 std::string temp_path(const std::string& name) {
-    return ::testing::TempDir() + "/command_line_" + name;
+    // ctest runs the tests of this file side by side: one set of files each.
+    return ::testing::TempDir() + "/command_line_" + std::to_string(getpid()) + "_" + name;
 }
 
 std::string write_file(const std::string& name, const std::string& text) {
