@@ -1,17 +1,28 @@
 # Thin wrapper around the CMake presets.
 JOBS ?= $(shell nproc)
+# No "Entering directory" lines from the makes that CMake runs.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: deps run test build release bench format clean
+.PHONY: deps run test build release bench format clean screenshots
 
 deps:
-	bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh
 
 release: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
-run: release
-	./build/release/vortan $(ARGS)
+# Builds only the program (no benchmarks, no tests) and starts it.
+run: deps
+	@cmake --preset release -DVORTAN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target vortan
+	@./build/release/vortan $(ARGS)
+
+# The README's pictures, from replay snapshots of the program.
+screenshots: deps
+	@cmake --preset release -DVORTAN_BUILD_BENCH=OFF >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target vortan
+	@bash scripts/make-screenshots.sh build/release/vortan
 
 build: deps
 	cmake --preset asan-ubsan >/dev/null

@@ -1,10 +1,14 @@
 #include "app/options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "design/batch_commands.h"
 #include "design/design_state.h"
@@ -19,25 +23,52 @@
 
 namespace {
 
+// Commands that read their own arguments; see options.h.
+const std::vector<OwnParserCommand> own_parser_commands = {};
+
 const char* const usage_text =
     "Usage: vortan [--scale N] [--fullscreen]   the design tool in a window\n"
     "       vortan --replay FILE                the same on the headless backend, input "
     "from FILE\n"
-    "       vortan --help | --version\n";
+    "       vortan -h | --help | --version\n";
 
-void print_usage(std::FILE* f) {
+const char* const details_text =
+    "\n"
+    "Options may come in any order; `--opt=value` and `--opt value` are the same, and\n"
+    "`--` ends the options.\n"
+    "  --scale N      window pixels per screen pixel, 1 to 16 (default: the largest\n"
+    "                 that fits; a larger one is reduced to it)\n"
+    "  --fullscreen   start full screen (Alt+Enter switches)\n"
+    "  --replay FILE  one input event per line: key N|^X|esc|enter|space|bksp|tab,\n"
+    "                 ext N, type TEXT, mouse X Y, down/up [left|right|middle],\n"
+    "                 wait N, snap FILE.bmp, state FILE\n"
+    "\n"
+    "Getting started: the program opens with the parameter dialog, pre-filled with a\n"
+    "working design. Press Return on each of its nine rows (D, Vs, dc, L, ThetaE, the\n"
+    "configuration, Tf, ThetaP, PhiCut; the space bar steps the configuration) to\n"
+    "accept them and reach the design screen.\n"
+    "\n"
+    "Keys:\n"
+    "  Esc, Ctrl-Q    quit\n"
+    "  Ctrl-A         rescale the antenna drawing\n"
+    "  Ctrl-F         feed pattern\n"
+    "  Ctrl-G         gain pattern, full cut\n"
+    "  Ctrl-U         boresight gain only\n"
+    "  Ctrl-W         save the screen (ANTENAn.BMP) and, after Ctrl-G, the pattern\n"
+    "                 table (ANTENAn.DAT)\n"
+    "  any other key  the parameter dialog (Return accepts a row, Backspace deletes)\n"
+    "  mouse          drag the yellow circle on the paraboloid or at the feed\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  a refused design, or a runtime failure (no display, output not written)\n"
+    "  2  bad arguments\n"
+    "  3  a replay script ran out before the program quit\n";
+
+void print_help(std::FILE* f) {
     std::fputs(usage_text, f);
     std::fputs(solve_usage_text, f);
-}
-
-int unrecognized(const char* arg) {
-    std::fprintf(stderr, "vortan: unrecognized option '%s'\nTry 'vortan --help'\n", arg);
-    return 2;
-}
-
-int bad_value(const char* option, const char* value) {
-    std::fprintf(stderr, "vortan: invalid value '%s' for %s\nTry 'vortan --help'\n", value, option);
-    return 2;
+    std::fputs(details_text, f);
 }
 
 // The antenna window's mapping, after the design variables in a state dump.
@@ -64,68 +95,226 @@ void prepare_batch_arithmetic() {
     enable_arithmetic_traps();
 }
 
-bool is_pattern_command(const char* arg) {
-    return std::strcmp(arg, "--pattern") == 0 || std::strcmp(arg, "--boresight") == 0;
+struct CommandLine {
+    enum class Mode { window, replay, solve, pattern, boresight };
+    Mode mode = Mode::window;
+    bool help = false;
+    bool version = false;
+    platform::backends::sdl::SdlOptions window;
+    std::string replay;
+    DesignArgs design;
+};
+
+bool is_batch(CommandLine::Mode m) {
+    return m == CommandLine::Mode::solve || m == CommandLine::Mode::pattern ||
+           m == CommandLine::Mode::boresight;
 }
 
-} // namespace
+// A CLI11 check: "" when the text passes, else what is wrong with it.
+CLI::Validator rule(std::string (*check)(const std::string&), const char* description) {
+    return CLI::Validator([check](std::string& text) { return check(text); }, description);
+}
 
-int run_program(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--solve") == 0) {
-        prepare_batch_arithmetic();
-        return batch_main(argc, argv, stdout, stderr);
+std::string scale_check(const std::string& text) {
+    int n = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, n);
+    if (r.ec == std::errc{} && r.ptr == end && n >= 1 && n <= 16) return {};
+    return "invalid value '" + text + "': must be 1 to 16";
+}
+
+std::string file_name_check(const std::string& text) {
+    return text.empty() ? "needs a file name" : "";
+}
+
+// CLI11's words for a value missing after an option ("--scale: 1 required INT missing")
+// or given to a flag ("--solve was given a disallowed flag override") start with the
+// option's name.
+std::string argument_mismatch_message(const CLI::ArgumentMismatch& e) {
+    const std::string what = e.what();
+    if (what.find(" required ") != std::string::npos && what.ends_with(" missing"))
+        return "option '" + what.substr(0, what.find(':')) + "' needs a value";
+    if (what.ends_with(" was given a disallowed flag override")) {
+        const std::string name = what.substr(0, what.find(' '));
+        return "option '" + std::string(name.starts_with("-") ? "" : "--") + name +
+               "' takes no value";
     }
-    if (argc > 1 && is_pattern_command(argv[1])) {
-        prepare_batch_arithmetic();
-        return pattern_main(argc, argv, stdout, stderr);
+    return what;
+}
+
+// Reads argv into cl. Returns -1 to go on, else the exit status, with the message (or
+// nothing for --help and --version) in error.
+int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& error) {
+    CLI::App app{"", "vortan"};
+    app.set_help_flag(); // the program's own help text, below
+    app.allow_extras();  // unknown options are named in the program's own words
+
+    bool solve = false, pattern = false, boresight = false, fullscreen = false;
+    bool state = false;
+    int scale = 0;
+    std::string table;
+    std::vector<std::string> words;
+    app.add_flag("-h,--help", cl.help)->disable_flag_override();
+    app.add_flag("--version", cl.version)->disable_flag_override();
+    app.add_option("--scale", scale)
+        ->check(rule(scale_check, "1 to 16"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--fullscreen", fullscreen)->disable_flag_override();
+    app.add_option("--replay", cl.replay)
+        ->check(rule(file_name_check, "FILE"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--solve", solve)->disable_flag_override();
+    app.add_flag("--pattern", pattern)->disable_flag_override();
+    app.add_flag("--boresight", boresight)->disable_flag_override();
+    app.add_flag("--state", state)->disable_flag_override();
+    app.add_option("--table", table)
+        ->check(rule(file_name_check, "FILE"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("design", words);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ArgumentMismatch& e) {
+        error = argument_mismatch_message(e);
+        return exit_bad_args;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return exit_bad_args;
+    }
+    // CLI11 keeps the `--` that ended the options among the extras.
+    for (const std::string& extra : app.remaining()) {
+        if (extra == "--") continue;
+        error = "unrecognized option '" + extra + "'";
+        return exit_bad_args;
+    }
+    if (cl.help || cl.version) return exit_done;
+
+    // One mode at a time.
+    struct ModeFlag {
+        const char* name;
+        bool given;
+        CommandLine::Mode mode;
+    };
+    const ModeFlag modes[] = {
+        {"--replay", app.count("--replay") > 0, CommandLine::Mode::replay},
+        {"--solve", solve, CommandLine::Mode::solve},
+        {"--pattern", pattern, CommandLine::Mode::pattern},
+        {"--boresight", boresight, CommandLine::Mode::boresight},
+    };
+    const char* chosen = nullptr;
+    for (const ModeFlag& m : modes) {
+        if (!m.given) continue;
+        if (chosen) {
+            error = std::string(chosen) + " and " + m.name + " cannot be used together";
+            return exit_bad_args;
+        }
+        chosen = m.name;
+        cl.mode = m.mode;
     }
 
-    const char* replay = nullptr;
-    platform::backends::sdl::SdlOptions window;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0) {
-            print_usage(stdout);
-            return 0;
-        }
-        if (std::strcmp(a, "--version") == 0) {
-            std::printf("vortan %s\n", VORTAN_VERSION);
-            return 0;
-        }
-        if (std::strcmp(a, "--fullscreen") == 0) {
-            window.fullscreen = true;
-        } else if (std::strcmp(a, "--scale") == 0 || std::strcmp(a, "--replay") == 0) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "vortan: option '%s' needs a value\nTry 'vortan --help'\n", a);
-                return 2;
-            }
-            const char* value = argv[++i];
-            if (a[2] == 'r') {
-                replay = value;
-            } else {
-                char* end = nullptr;
-                long n = std::strtol(value, &end, 10);
-                if (end == value || *end != '\0' || n < 1 || n > 16) return bad_value(a, value);
-                window.scale = static_cast<int>(n);
-            }
-        } else {
-            return unrecognized(a);
-        }
+    const bool batch = is_batch(cl.mode);
+    if (!batch && !words.empty()) {
+        error = "unexpected argument '" + words.front() +
+                "': design words need --solve, --pattern or --boresight";
+        return exit_bad_args;
+    }
+    if (!batch && state) {
+        error = "--state needs --solve, --pattern or --boresight";
+        return exit_bad_args;
+    }
+    if (app.count("--table") > 0 && cl.mode != CommandLine::Mode::pattern) {
+        error = "--table needs --pattern";
+        return exit_bad_args;
     }
 
+    cl.window.scale = scale;
+    cl.window.fullscreen = fullscreen;
+    if (batch) {
+        cl.design = startup_design_args();
+        cl.design.state = state;
+        cl.design.table = table;
+        if (!parse_design_words(words, cl.design, error)) return exit_bad_args;
+    }
+    return -1;
+}
+
+int run_interactive(const CommandLine& cl) {
     std::unique_ptr<platform::Backend> backend;
-    if (replay) {
+    if (cl.mode == CommandLine::Mode::replay) {
         std::string error;
-        backend = platform::backends::headless::make_replay_backend(replay, error);
+        backend = platform::backends::headless::make_replay_backend(cl.replay, error);
         if (!backend) {
             std::fprintf(stderr, "vortan: %s\n", error.c_str());
-            return 2;
+            return exit_bad_args;
         }
     } else {
-        backend = platform::backends::sdl::make_sdl_backend(window);
+        backend = platform::backends::sdl::make_sdl_backend(cl.window);
     }
     platform::set_backend(std::move(backend));
     platform::set_state_writer(dump_design_state);
     set_state_dump_extra(dump_window_mappings);
     return vortan_main();
+}
+
+int run_mode(const CommandLine& cl) {
+    switch (cl.mode) {
+    case CommandLine::Mode::solve:
+        prepare_batch_arithmetic();
+        return batch_main(cl.design, stdout, stderr);
+    case CommandLine::Mode::pattern:
+        prepare_batch_arithmetic();
+        return pattern_main(PatternKind::full_cut, cl.design, stdout, stderr);
+    case CommandLine::Mode::boresight:
+        prepare_batch_arithmetic();
+        return pattern_main(PatternKind::boresight, cl.design, stdout, stderr);
+    case CommandLine::Mode::window:
+    case CommandLine::Mode::replay:
+        break;
+    }
+    return run_interactive(cl);
+}
+
+// The command with a parser of its own whose word stands among the options, if any.
+const OwnParserCommand* own_parser_command(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        for (const OwnParserCommand& c : own_parser_commands)
+            if (std::strcmp(argv[i], c.word) == 0) return &c;
+    return nullptr;
+}
+
+} // namespace
+
+int run_program(int argc, char** argv) {
+    if (const OwnParserCommand* c = own_parser_command(argc, argv)) return c->main(argc, argv);
+
+    CommandLine cl;
+    std::string error;
+    if (const int status = parse_command_line(argc, argv, cl, error); status >= 0) {
+        if (status != exit_done) {
+            std::fprintf(stderr, "vortan: %s\nTry 'vortan --help'\n", error.c_str());
+        } else if (cl.help) {
+            print_help(stdout);
+        } else {
+            std::printf("vortan %s\n", VORTAN_VERSION);
+        }
+        return status;
+    }
+    return run_mode(cl);
+}
+
+int finish_standard_output(int status) {
+    const bool failed_before = std::ferror(stdout) != 0;
+    errno = 0;
+    bool ok = std::fflush(stdout) == 0;
+    int err = ok ? 0 : errno;
+    if (std::fclose(stdout) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if ((ok && !failed_before) || status != exit_done) return status;
+    if (err != 0)
+        std::fprintf(stderr, "vortan: cannot write standard output: %s\n", std::strerror(err));
+    else
+        std::fprintf(stderr, "vortan: cannot write standard output\n");
+    return exit_failure;
 }

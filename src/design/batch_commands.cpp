@@ -1,9 +1,11 @@
 #include "design/batch_commands.h"
 
+#include <bit>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "design/checks.h"
 #include "design/design_state.h"
@@ -24,22 +26,76 @@ float accepted_prefill(double value) {
     return static_cast<float>(std::strtod(text, nullptr));
 }
 
-// A whole argument text as a float; subnormal or out-of-range values are refused, as
-// they would end as a denormal operand or an overflow in the arithmetic.
+// Whether text is a decimal number: an optional sign, digits with at most one point
+// (at least one digit), and an optional exponent. Hexadecimal, `inf` and `nan`, which
+// strtod would also take, are not.
+bool is_decimal(const char* text) {
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    int digits = 0;
+    while (*p >= '0' && *p <= '9') {
+        ++p;
+        ++digits;
+    }
+    if (*p == '.') {
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            ++p;
+            ++digits;
+        }
+    }
+    if (digits == 0) return false;
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (*p < '0' || *p > '9') return false;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+    }
+    return *p == '\0';
+}
+
+// A double's class from its bits, so that no arithmetic or comparison touches a
+// subnormal or infinite value while the traps are on.
+enum class Magnitude { zero, subnormal, normal, not_finite };
+Magnitude magnitude(double v) {
+    const auto bits = std::bit_cast<uint64_t>(v);
+    const uint64_t exponent = (bits >> 52) & 0x7ff;
+    const uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    if (exponent == 0x7ff) return Magnitude::not_finite;
+    if (exponent == 0) return mantissa == 0 ? Magnitude::zero : Magnitude::subnormal;
+    return Magnitude::normal;
+}
+
+// strtod raises overflow and underflow for values past a double's range: hold the traps
+// while it runs, and drop what it raised.
+double strtod_traps_held(const char* text) {
+    std::fenv_t saved;
+    std::feholdexcept(&saved);
+    const double v = std::strtod(text, nullptr);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetenv(&saved);
+    return v;
+}
+
+const char* const decimal_rule = "a value is a decimal number such as 40, -2.5 or 1e3";
+const char* const float_range_rule =
+    "a value is 0 or lies between 1.2e-38 and 3.4e38 in size (single precision)";
+
+// A whole argument text as a float; values a float cannot hold, or holds only as a
+// subnormal, are refused, as they would end as a denormal operand or an overflow in the
+// arithmetic.
 bool parse_real(const char* text, float& out, const char*& reason) {
-    reason = "not a number";
-    if (*text == '\0') return false;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0') {
-        if (end != text) reason = "trailing characters after the number";
-        return false;
+    reason = decimal_rule;
+    if (!is_decimal(text)) return false;
+    const double v = strtod_traps_held(text);
+    reason = float_range_rule;
+    const Magnitude m = magnitude(v);
+    if (m == Magnitude::zero) {
+        out = 0;
+        return true;
     }
-    if (!std::isfinite(v)) return false;
-    if (v != 0 && (std::fabs(v) > FLT_MAX || std::fabs(v) < FLT_MIN)) {
-        reason = "out of range";
-        return false;
-    }
+    if (m != Magnitude::normal || std::fabs(v) > FLT_MAX || std::fabs(v) < FLT_MIN) return false;
     out = static_cast<float>(v);
     return true;
 }
@@ -60,25 +116,23 @@ const RealKey real_keys[] = {
     {"PhiCut", &DesignArgs::phi_deg},
 };
 
-bool refuse(std::FILE* err, const char* command, const char* arg, const char* reason) {
-    std::fprintf(err, "vortan %s: invalid argument '%s': %s\n", command, arg, reason);
-    std::fputs(solve_usage_text, err);
-    return false;
-}
+const char* const unknown_word_rule =
+    "the design words are D=, Vs=, dc=, L=, ThetaE=, Tf=, ThetaP=, PhiCut= with a value, "
+    "and Gregorian or Cassegrain";
 
-// One "Key=value" argument; false with reason set when it is malformed.
-bool parse_assignment(const char* arg, DesignArgs& args, const char*& reason) {
-    const char* eq = std::strchr(arg, '=');
-    reason = "unknown argument";
-    if (!eq) return false;
-    const size_t key_len = static_cast<size_t>(eq - arg);
+// One "Key=value" word; false with reason set when it is malformed.
+bool parse_assignment(const std::string& word, DesignArgs& args, const char*& reason) {
+    const size_t eq = word.find('=');
+    reason = unknown_word_rule;
+    if (eq == std::string::npos) return false;
+    const std::string key = word.substr(0, eq);
     for (const RealKey& k : real_keys) {
-        if (std::strlen(k.name) != key_len || std::strncmp(arg, k.name, key_len) != 0) continue;
+        if (key != k.name) continue;
         float v = 0;
-        if (!parse_real(eq + 1, v, reason)) return false;
+        if (!parse_real(word.c_str() + eq + 1, v, reason)) return false;
         // The values the dialog asks again for.
         if (k.field == &DesignArgs::taper && (v < 0 || v > 100)) {
-            reason = "the taper must lie within 0 ... 100 dB";
+            reason = "the taper must be 0 to 100 dB";
             return false;
         }
         if (k.field == &DesignArgs::edge_deg && v <= 0) {
@@ -135,24 +189,17 @@ DesignArgs startup_design_args() {
     return a;
 }
 
-bool parse_design_args(int argc, char** argv, int first, TableOption table, DesignArgs& args,
-                       std::FILE* err) {
-    const char* command = first > 1 ? argv[first - 1] : "";
-    args = startup_design_args();
-    for (int i = first; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "Gregorian") == 0) {
+bool parse_design_words(const std::vector<std::string>& words, DesignArgs& args,
+                        std::string& error) {
+    for (const std::string& word : words) {
+        const char* reason = nullptr;
+        if (word == "Gregorian")
             args.sigma = 1;
-        } else if (std::strcmp(arg, "Cassegrain") == 0) {
+        else if (word == "Cassegrain")
             args.sigma = -1;
-        } else if (std::strcmp(arg, "--state") == 0) {
-            args.state = true;
-        } else if (table == TableOption::Accepted && std::strcmp(arg, "--table") == 0) {
-            if (i + 1 >= argc) return refuse(err, command, arg, "a file name must follow");
-            args.table = argv[++i];
-        } else {
-            const char* reason = nullptr;
-            if (!parse_assignment(arg, args, reason)) return refuse(err, command, arg, reason);
+        else if (!parse_assignment(word, args, reason)) {
+            error = "invalid design argument '" + word + "': " + reason;
+            return false;
         }
     }
     return true;
@@ -171,6 +218,15 @@ void set_design_inputs(DesignState& s, const DesignArgs& a) {
     s.phi = static_cast<float>(a.phi_deg / 180.0 * dialog_pi);
 }
 
+std::string design_words(const DesignArgs& a) {
+    char text[400];
+    std::snprintf(text, sizeof text, "D=%g Vs=%g dc=%g L=%g ThetaE=%g %s Tf=%g ThetaP=%g PhiCut=%g",
+                  double{a.d}, double{a.vs}, double{a.dc}, double{a.L}, double{a.edge_deg},
+                  a.sigma == -1 ? "Cassegrain" : "Gregorian", double{a.taper}, double{a.elevat_deg},
+                  double{a.phi_deg});
+    return text;
+}
+
 void apply_design_args(const DesignArgs& a) {
     reset_design_state();
     assign_startup_inputs();
@@ -186,27 +242,19 @@ void print_parameter_panel(std::FILE* out) {
         std::fprintf(out, "%s\n", line);
 }
 
-int solve_batch_design(int argc, char** argv, TableOption table, DesignArgs& args, std::FILE* err) {
-    if (!parse_design_args(argc, argv, 2, table, args, err)) return 2;
+int solve_batch_design(const DesignArgs& args, std::FILE* err) {
     apply_design_args(args);
     const int code = solve_typed_design(ds, args.edge_deg);
     if (code >= 0) {
-        std::fprintf(err, "%s\n", ds.pat_err[code]);
+        std::fprintf(err, "vortan: design refused: %s (%s)\n", ds.pat_err[code],
+                     design_words(args).c_str());
         return 1;
     }
     return 0;
 }
 
-int batch_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
-    const char* command = argc >= 2 ? argv[1] : "";
-    if (std::strcmp(command, "--solve") != 0) {
-        std::fprintf(err, "vortan: batch command expected\n");
-        std::fputs(solve_usage_text, err);
-        return 2;
-    }
-    DesignArgs args;
-    if (const int status = solve_batch_design(argc, argv, TableOption::Refused, args, err))
-        return status;
+int batch_main(const DesignArgs& args, std::FILE* out, std::FILE* err) {
+    if (const int status = solve_batch_design(args, err)) return status;
     if (args.state)
         dump_design_state(out);
     else

@@ -4,7 +4,14 @@
 
 #include <cstdio>
 
-// argv[1] is "--pattern" or "--boresight". Prints the figure lines the display writes;
-// with --table FILE (--pattern only) also the pattern table ("-": standard output).
-// 0 done; 1 a refused design or a table that cannot be written; 2 a malformed argument.
-int pattern_main(int argc, char** argv, std::FILE* out, std::FILE* err);
+struct DesignArgs;
+
+enum class PatternKind {
+    full_cut,  // --pattern: as Ctrl-G
+    boresight, // --boresight: as Ctrl-U
+};
+
+// Prints the figure lines the display writes; with args.table (full cut only) also the
+// pattern table ("-": standard output). 0 done; 1 a refused design or a table that cannot
+// be written.
+int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, std::FILE* err);

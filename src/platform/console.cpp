@@ -8,6 +8,10 @@
 
 namespace platform {
 
+bool console_is_terminal() {
+    return isatty(STDIN_FILENO) != 0;
+}
+
 void wait_console_key() {
     if (isatty(STDIN_FILENO) == 0) return;
     // One unechoed key, without waiting for the end of the line.

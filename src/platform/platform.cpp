@@ -94,7 +94,7 @@ class Facade final : public InputSink {
   private:
     [[noreturn]] void finish(int status, const std::string& message) {
         close_graphics();
-        if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+        if (!message.empty()) std::fprintf(stderr, "vortan: %s\n", message.c_str());
         std::exit(status);
     }
 

@@ -46,6 +46,9 @@ const MouseDriver& mouse_driver();
 // The bell: the backend's short tone, where it has a sound device.
 void bell();
 
+// Whether standard input is a terminal, where a key can be waited for.
+bool console_is_terminal();
+
 // Waits for one key on the text console after the graphics screen failed or closed;
 // returns at once when standard input is not a terminal (or at its end).
 void wait_console_key();

@@ -11,11 +11,14 @@
 namespace {
 
 // The start-up failures: the text is already on standard output; wait for a key on the
-// console and end the program.
+// console and end the program. Without a terminal on standard input no key can come:
+// end at once, without the prompt.
 [[noreturn]] void halt_after_key() {
-    std::printf("Press any key to halt:");
-    std::fflush(stdout);
-    platform::wait_console_key();
+    if (platform::console_is_terminal()) {
+        std::printf("Press any key to halt:");
+        std::fflush(stdout);
+        platform::wait_console_key();
+    }
     std::exit(1);
 }
 

@@ -145,6 +145,18 @@ TEST(SdlBackend, FittingScaleIsTheLargestWholeFactor) {
     EXPECT_EQ(fitting_scale(600, 400), 1); // never below 1
 }
 
+// A scale asked for that does not fit is reduced to the one that fits; with the screen's
+// size unknown (fit 0) the asked one stands.
+TEST(SdlBackend, AnAskedScaleIsReducedToFit) {
+    using platform::backends::sdl::window_scale;
+    EXPECT_EQ(window_scale(4, 2), 2);
+    EXPECT_EQ(window_scale(2, 2), 2);
+    EXPECT_EQ(window_scale(1, 2), 1);
+    EXPECT_EQ(window_scale(0, 3), 3);
+    EXPECT_EQ(window_scale(0, 0), 1);
+    EXPECT_EQ(window_scale(16, 0), 16);
+}
+
 class EnvGuard {
   public:
     explicit EnvGuard(const char* name) : name_(name) {

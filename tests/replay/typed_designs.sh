@@ -25,7 +25,9 @@ for c in "${cases[@]}"; do
   set -e
   [ "$got" -eq "$status" ] || { cat err.txt >&2; fail "--pattern $args: status $got, expected $status"; }
   if [ -n "$message" ]; then
-    [ "$(cat err.txt)" = "$message" ] || fail "--pattern $args: '$(cat err.txt)'"
+    # The message, then the design it refused.
+    [[ "$(cat err.txt)" == "vortan: design refused: $message ("*")" ]] ||
+      fail "--pattern $args: '$(cat err.txt)'"
   else
     [ ! -s err.txt ] || fail "--pattern $args wrote on stderr: $(cat err.txt)"
     [ "$(wc -l < out.txt)" -eq 3 ] || fail "--pattern $args: no figure lines"

@@ -1,4 +1,4 @@
-// Runs a batch command's entry point in-process with its two streams captured.
+// Runs a batch command in-process with its two streams captured.
 #pragma once
 
 #include <cstdio>
@@ -6,27 +6,33 @@
 #include <string>
 #include <vector>
 
+#include "design/batch_commands.h"
+
 struct CommandRun {
     int status = 0;
     std::string out, err;
 };
 
-using CommandMain = int (*)(int argc, char** argv, std::FILE* out, std::FILE* err);
-
-// Calls entry("vortan", command, args...) with out and err captured.
-inline CommandRun run_command(CommandMain entry, const char* command,
-                              std::vector<std::string> args) {
-    args.insert(args.begin(), {"vortan", command});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+// Runs command(args) on the design the words give (after the start-up values), with
+// out and err captured; a malformed word gives status 2 and its message on err.
+template <typename Command>
+CommandRun run_command(Command command, const std::vector<std::string>& words, bool state = false,
+                       const std::string& table = "") {
+    CommandRun r;
+    DesignArgs args = startup_design_args();
+    args.state = state;
+    args.table = table;
+    std::string error;
+    if (!parse_design_words(words, args, error)) {
+        r.status = 2;
+        r.err = error + "\n";
+        return r;
+    }
     char *out_text = nullptr, *err_text = nullptr;
     std::size_t out_size = 0, err_size = 0;
     std::FILE* out = open_memstream(&out_text, &out_size);
     std::FILE* err = open_memstream(&err_text, &err_size);
-    CommandRun r;
-    r.status = entry(static_cast<int>(args.size()), argv.data(), out, err);
+    r.status = command(args, out, err);
     std::fclose(out);
     std::fclose(err);
     r.out = out_text;

@@ -28,7 +28,8 @@ TEST_F(ScreenInit, BarErasesToBlack) {
     EXPECT_EQ(count_colour(10, 10, 20, 20, 0), 11 * 11);
 }
 
-// The failure paths end the program; the console wait must not hold up a test run.
+// The failure paths end the program; with no terminal on standard input they end at once,
+// without the prompt for a key that cannot come.
 void screen_init_without_console() {
     const int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, 0);
@@ -39,13 +40,13 @@ void screen_init_without_console() {
 TEST(ScreenInitDeathTest, GraphicsErrorHaltsWithStatus1) {
     support::install_scripted_keys().fail_open("no display");
     EXPECT_EXIT(screen_init_without_console(), ::testing::ExitedWithCode(1),
-                "^Graphics error: .+\nPress any key to halt:$");
+                "^Graphics error: .+\n$");
 }
 
 TEST(ScreenInitDeathTest, MissingMouseHaltsWithStatus1) {
     support::install_scripted_keys().set_mouse_buttons(0);
     EXPECT_EXIT(screen_init_without_console(), ::testing::ExitedWithCode(1),
-                "^Mouse not found!\nPress any key to halt:$");
+                "^Mouse not found!\n$");
 }
 
 class Window : public UiTest {

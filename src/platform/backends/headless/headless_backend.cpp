@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/backends/headless/replay_script.h"
 #include "platform/bmp4.h"
@@ -119,7 +121,7 @@ class ReplayBackend final : public Backend {
 
     void end(InputSink& sink, const std::string& message) {
         ended_ = true;
-        sink.end_of_script(message, 3);
+        sink.end_of_script(escaped_for_message(message), 3);
     }
 
     std::string name_;
@@ -141,14 +143,34 @@ std::unique_ptr<Backend> make_replay_backend_from_text(const std::string& text,
 }
 
 std::unique_ptr<Backend> make_replay_backend(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read: " + std::strerror(errno);
+    // A directory opens for reading on Linux and then fails at the first read.
+    const auto refuse = [&](int err) {
+        error = escaped_for_message(path) + ": cannot read: " + std::strerror(err);
         return nullptr;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return refuse(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return refuse(err);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return make_replay_backend_from_text(text.str(), path, error);
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            return refuse(err);
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return make_replay_backend_from_text(text, path, error);
 }
 
 } // namespace platform::backends::headless

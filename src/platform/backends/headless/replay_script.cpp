@@ -177,6 +177,22 @@ bool parse_line(const std::string& text, int line, std::vector<ReplayStep>& step
 
 } // namespace
 
+std::string escaped_for_message(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 32 && c < 127 && c != '\\') {
+            out += ch;
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 bool parse_replay_script(const std::string& text, const std::string& name,
                          std::vector<ReplayStep>& steps, std::string& error) {
     steps.clear();
@@ -189,7 +205,8 @@ bool parse_replay_script(const std::string& text, const std::string& name,
         if (code.find_first_not_of(" \t") == std::string::npos) continue;
         std::string message;
         if (!parse_line(code, line, steps, message)) {
-            error = name + ":" + std::to_string(line) + ": " + message;
+            error = escaped_for_message(name) + ":" + std::to_string(line) + ": " +
+                    escaped_for_message(message);
             steps.clear();
             return false;
         }

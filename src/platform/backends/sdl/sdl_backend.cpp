@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -123,15 +124,26 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
 
+    // The display asked for, to name it when it cannot be opened.
+    const bool x11 = nonempty_env("DISPLAY");
+    const char* named = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    const std::string display = named != nullptr ? named : "";
+
     TrapsHeld held;
     SDL_SetHint(SDL_HINT_APP_NAME, "vortan");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // With only an X display named, SDL should use it or fail, not probe Wayland first
+    // (which complains on standard error) or fall back to a driver that shows nothing.
+    if (!driver_asked && x11 && !nonempty_env("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: SDL could not start its video (") + SDL_GetError() + ")" +
-                kHowToGetADisplay;
+        error = driver_asked ? std::string("no display: SDL could not start its video (") +
+                                   SDL_GetError() + ")"
+                             : "no display: cannot open display " + display;
+        error += kHowToGetADisplay;
         SDL_Quit();
         return false;
     }
@@ -143,18 +155,19 @@ bool SdlBackend::open(std::string& error) {
     if ((chosen == "offscreen" || chosen == "dummy") &&
         !(driver_asked && SDL_strcasecmp(asked, chosen.c_str()) == 0)) {
         close();
-        error = "no display: SDL found none and chose its '" + chosen + "' driver, which " +
-                "shows nothing" + kHowToGetADisplay;
+        error = "no display: cannot open display " + display + kHowToGetADisplay;
         return false;
     }
 
     SDL_Rect usable{};
-    if (options_.scale > 0)
-        scale_ = options_.scale;
-    else if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        scale_ = fitting_scale(usable.w, usable.h);
-    else
-        scale_ = 1;
+    const int fit =
+        SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h) : 0;
+    scale_ = window_scale(options_.scale, fit);
+    if (options_.scale > scale_)
+        std::fprintf(stderr,
+                     "vortan: a window at --scale %d does not fit the screen (%dx%d); "
+                     "using --scale %d\n",
+                     options_.scale, usable.w, usable.h, scale_);
     fullscreen_ = options_.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -365,6 +378,11 @@ void SdlBackend::bell() {
 int fitting_scale(int usable_width, int usable_height) {
     const int k = std::min(usable_width / kW, usable_height / kH);
     return std::max(k, 1);
+}
+
+int window_scale(int asked, int fit) {
+    if (asked <= 0) return std::max(fit, 1);
+    return fit > 0 ? std::min(asked, fit) : asked;
 }
 
 std::unique_ptr<Backend> make_sdl_backend(SdlOptions options) {

@@ -22,4 +22,8 @@ std::unique_ptr<Backend> make_sdl_backend(SdlOptions options);
 // bounds; at least 1.
 int fitting_scale(int usable_width, int usable_height);
 
+// The scale of the window: the one asked for (0: none) reduced to fit, the largest
+// whole factor that fits the screen (0 when the screen's size is unknown).
+int window_scale(int asked, int fit);
+
 } // namespace platform::backends::sdl
