@@ -23,8 +23,9 @@ CVec3 twice_cross(Vec3 n, const CVec3& h) {
     return 2.0 * cross(feeds::to_complex(n), h);
 }
 
-double flux_into(const CVec3& e, const CVec3& h, Vec3 n) {
-    return -dot(feeds::poynting(e, h), n); // the power flows against the lit-side normal
+// The power flows into the lit side, against its normal.
+double flux_against(const CVec3& e, const CVec3& h, Vec3 n) {
+    return -dot(feeds::poynting(e, h), n);
 }
 
 Vec3 direction(double theta, double phi) {
@@ -49,6 +50,28 @@ void ludwig3(const CVec3& e, double theta, double phi, cplx& co, cplx& cx) {
 double gain_db(cplx component) {
     const double g = std::norm(component) / (2 * eta0);
     return 10 * std::log10(g > gain_floor ? g : gain_floor);
+}
+
+SurfaceCurrents illuminate(const SurfaceGrid& grid, const FeedFrame& frame, const feeds::Feed& feed,
+                           double& intercepted_power) {
+    SurfaceCurrents j;
+    j.j.resize(grid.size());
+    intercepted_power = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const feeds::NearField f = feed.field_at(frame.to_feed(grid.point(i)));
+        const CVec3 e = frame.from_feed(f.e), h = frame.from_feed(f.h);
+        j.j[i] = twice_cross(grid.normal(i), h);
+        intercepted_power += grid.w[i] * flux_against(e, h, grid.normal(i));
+    }
+    return j;
+}
+
+double flux_into(const SurfaceGrid& grid, const std::vector<CVec3>& e,
+                 const std::vector<CVec3>& h) {
+    double p = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        p += grid.w[i] * flux_against(e[i], h[i], grid.normal(i));
+    return p;
 }
 
 FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback& progress) {
@@ -77,16 +100,8 @@ FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback&
     r.main_points = main.size();
 
     // Feed → currents on the subreflector.
-    const FeedFrame frame = system->tilted_feed(in.thetap);
-    SurfaceCurrents j_sub;
-    j_sub.j.resize(sub.size());
     double p_sub = 0;
-    for (std::size_t i = 0; i < sub.size(); ++i) {
-        const feeds::NearField f = in.feed->field_at(frame.to_feed(sub.point(i)));
-        const CVec3 e = frame.from_feed(f.e), h = frame.from_feed(f.h);
-        j_sub.j[i] = twice_cross(sub.normal(i), h);
-        p_sub += sub.w[i] * flux_into(e, h, sub.normal(i));
-    }
+    const SurfaceCurrents j_sub = illuminate(sub, system->tilted_feed(in.thetap), *in.feed, p_sub);
     if (progress && progress(feed_step_end)) {
         r.stopped = true;
         return r;
@@ -104,11 +119,9 @@ FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback&
     }
     SurfaceCurrents j_main;
     j_main.j.resize(main.size());
-    double p_main = 0;
-    for (std::size_t i = 0; i < main.size(); ++i) {
+    for (std::size_t i = 0; i < main.size(); ++i)
         j_main.j[i] = twice_cross(main.normal(i), h_main[i]);
-        p_main += main.w[i] * flux_into(e_main[i], h_main[i], main.normal(i));
-    }
+    const double p_main = flux_into(main, e_main, h_main);
     r.subreflector_intercepted = p_sub / feeds::radiated_power;
     r.main_intercepted = p_sub > 0 ? p_main / p_sub : 0;
     r.subreflector_spillover_db = spillover_db(r.subreflector_intercepted);

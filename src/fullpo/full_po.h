@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "feeds/feed.h"
 #include "fullpo/geometry.h"
@@ -60,6 +61,14 @@ struct FullPoResult {
     std::size_t subreflector_points = 0;
     std::size_t main_points = 0;
 };
+
+// The first step of the chain: the currents J = 2 n × H that the feed, placed in frame,
+// induces on a grid, and the feed power that flows into the grid's lit side.
+SurfaceCurrents illuminate(const SurfaceGrid& grid, const FeedFrame& frame, const feeds::Feed& feed,
+                           double& intercepted_power);
+
+// The Poynting flux of the fields (e, h) at a grid's points into its lit side.
+double flux_into(const SurfaceGrid& grid, const std::vector<CVec3>& e, const std::vector<CVec3>& h);
 
 FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback& progress = {});
 
