@@ -21,8 +21,8 @@ using feeds::pi;
 constexpr double two_pi = 2 * pi;
 constexpr double min_r2 = 1e-20; // keeps a coincident source and target finite
 
-constexpr std::size_t targets_per_chunk = 16;
-constexpr std::size_t progress_steps = 64;
+constexpr std::size_t targets_per_chunk = 4;
+constexpr std::size_t progress_steps = 24; // reports, and chances to stop, per call
 
 CVec3 sums_to_vector(const double s[6], cplx factor) {
     return {factor * cplx(s[0], s[1]), factor * cplx(s[2], s[3]), factor * cplx(s[4], s[5])};
