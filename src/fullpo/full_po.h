@@ -1,0 +1,83 @@
+// The full dual-reflector physical-optics model: the entry point.
+//
+// The chain: the feed (at F2, turned by thetap) → the currents J = 2 n × H on the
+// subreflector's lit side → by the exact near-field radiation integral, E and H on the
+// main reflector → J = 2 n × H there → the far field in the directions of the display's
+// cut. Left out: the feed's direct radiation past the subreflector, blockage, edge
+// diffraction beyond physical optics, and multiple interactions.
+//
+// How `--model full` calls it: the batch commands and the interactive session solve
+// the design as today (solve_typed_design), then fill FullPoInputs from the design
+// record, with geometry = {ds.focus_len, ds.Do, ds.d, ds.e, ds.c, ds.beta, ds.alpha,
+// ds.thetae}, feed = the session's feed (by default
+// feeds::RaisedCosineFeed::make(ds.exponent, ds.exponent)), thetap = ds.elevat,
+// phi = ds.phi and mode = full (Ctrl-G, --pattern) or quick (Ctrl-U, --boresight).
+// They show result.cut.lines and the plot arrays exactly as the equivalent-paraboloid
+// cut's, write the table with pattern::write_pattern_table, and name the two spillovers
+// (subreflector_spillover_db, main_spillover_db) on the batch output's spillover line.
+// The progress callback runs on the caller's thread between parts of the work, so a
+// window can draw its bar and poll Esc there; returning true stops the computation
+// (result.stopped, no figures).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "feeds/feed.h"
+#include "fullpo/geometry.h"
+#include "fullpo/radiation.h"
+#include "fullpo/surface_grid.h"
+#include "pattern/gain_cut.h"
+
+namespace fullpo {
+
+struct FullPoInputs {
+    DesignGeometry geometry;
+    const feeds::Feed* feed = nullptr; // normalised to 4π (every feeds:: model is)
+    double thetap = 0;                 // rad, feed pointing error
+    double phi = 0;                    // rad, azimuth of the cut
+    pattern::CutMode mode = pattern::CutMode::full;
+    GridDensity density;
+    KernelPath path = KernelPath::automatic;
+};
+
+struct FullPoResult {
+    bool ok = false; // false: refused, the reason in error
+    std::string error;
+    bool stopped = false; // stopped by the callback: no figures
+    // The figures and lines of the display; cut.setup.spillover is the loss of both
+    // spillovers together, cut.setup.y1/y2 the boresight gains, cut.setup.ranges the
+    // cut's angles.
+    pattern::GainCutResult cut;
+    float plot_x[pattern::cut_samples] = {};  // rad
+    float plot_y1[pattern::cut_samples] = {}; // co-polar gain, dBi (Ludwig 3)
+    float plot_y2[pattern::cut_samples] = {}; // cross-polar gain, dBi
+    double boresight_gain_db = 0;             // co-polar, unrounded
+    double subreflector_intercepted = 0;      // fraction of the feed's power
+    double main_intercepted = 0;              // fraction of the subreflector's intercepted power
+    double subreflector_spillover_db = 0;
+    double main_spillover_db = 0;
+    std::size_t subreflector_points = 0;
+    std::size_t main_points = 0;
+};
+
+// The first step of the chain: the currents J = 2 n × H that the feed, placed in frame,
+// induces on a grid, and the feed power that flows into the grid's lit side.
+SurfaceCurrents illuminate(const SurfaceGrid& grid, const FeedFrame& frame, const feeds::Feed& feed,
+                           double& intercepted_power);
+
+// The Poynting flux of the fields (e, h) at a grid's points into its lit side.
+double flux_into(const SurfaceGrid& grid, const std::vector<CVec3>& e, const std::vector<CVec3>& h);
+
+FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback& progress = {});
+
+// Ludwig-3 co- and cross-polar components (reference x) of a far field E in the
+// direction (theta, phi).
+void ludwig3(const CVec3& e, double theta, double phi, cplx& co, cplx& cx);
+
+// Gain in dBi of a far-field component r·E·e^(jkr) of a system fed with power 4π,
+// floored at −200 dB.
+double gain_db(cplx component);
+
+} // namespace fullpo

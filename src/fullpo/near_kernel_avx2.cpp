@@ -1,0 +1,133 @@
+// The near-field inner loop in AVX2 and FMA, four sources at a time, with SLEEF's
+// vector sincos. Built with -mavx2 -mfma and called only when the processor has both.
+#include <immintrin.h>
+#include <sleef.h>
+
+#include "feeds/feed.h"
+#include "fullpo/near_kernel.h"
+
+namespace fullpo {
+
+namespace {
+
+inline double hsum(__m256d v) {
+    const __m128d lo = _mm256_castpd256_pd128(v), hi = _mm256_extractf128_pd(v, 1);
+    const __m128d s = _mm_add_pd(lo, hi);
+    return _mm_cvtsd_f64(_mm_add_sd(s, _mm_unpackhi_pd(s, s)));
+}
+
+// Distance, unit vector and the phase reduced to [−π, π] in double precision.
+struct Geometry4 {
+    __m256d inv, ux, uy, uz, sin, cos;
+};
+
+inline Geometry4 geometry4(const PackedSources& s, std::size_t i, __m256d tx, __m256d ty,
+                           __m256d tz) {
+    const __m256d k = _mm256_set1_pd(feeds::k0);
+    const __m256d inv_two_pi = _mm256_set1_pd(1 / (2 * feeds::pi));
+    const __m256d two_pi = _mm256_set1_pd(2 * feeds::pi);
+    const __m256d dx = _mm256_sub_pd(tx, _mm256_loadu_pd(&s.x[i]));
+    const __m256d dy = _mm256_sub_pd(ty, _mm256_loadu_pd(&s.y[i]));
+    const __m256d dz = _mm256_sub_pd(tz, _mm256_loadu_pd(&s.z[i]));
+    __m256d r2 = _mm256_mul_pd(dx, dx);
+    r2 = _mm256_fmadd_pd(dy, dy, r2);
+    r2 = _mm256_fmadd_pd(dz, dz, r2);
+    r2 = _mm256_max_pd(r2, _mm256_set1_pd(1e-20));
+    const __m256d r = _mm256_sqrt_pd(r2);
+    Geometry4 g;
+    g.inv = _mm256_div_pd(_mm256_set1_pd(1.0), r);
+    g.ux = _mm256_mul_pd(dx, g.inv);
+    g.uy = _mm256_mul_pd(dy, g.inv);
+    g.uz = _mm256_mul_pd(dz, g.inv);
+    const __m256d kr = _mm256_mul_pd(k, r);
+    const __m256d m = _mm256_round_pd(_mm256_mul_pd(kr, inv_two_pi),
+                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d ph = _mm256_fnmadd_pd(m, two_pi, kr);
+    const Sleef___m256d_2 sc = Sleef_sincosd4_u35avx2(ph);
+    g.sin = sc.x;
+    g.cos = sc.y;
+    return g;
+}
+
+// a·b − c·d and a·d + c·b for complex (a + jc)(b + jd).
+inline __m256d cmul_re(__m256d ar, __m256d ai, __m256d br, __m256d bi) {
+    return _mm256_fmsub_pd(ar, br, _mm256_mul_pd(ai, bi));
+}
+inline __m256d cmul_im(__m256d ar, __m256d ai, __m256d br, __m256d bi) {
+    return _mm256_fmadd_pd(ar, bi, _mm256_mul_pd(ai, br));
+}
+
+} // namespace
+
+NearSums near_sum_avx2(const PackedSources& s, double tx_, double ty_, double tz_) {
+    const __m256d tx = _mm256_set1_pd(tx_), ty = _mm256_set1_pd(ty_), tz = _mm256_set1_pd(tz_);
+    const __m256d one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
+    const __m256d inv_k = _mm256_set1_pd(1 / feeds::k0);
+    __m256d e[6], h[6];
+    for (int c = 0; c < 6; ++c)
+        e[c] = h[c] = _mm256_setzero_pd();
+    for (std::size_t i = 0; i < s.n; i += 4) {
+        const Geometry4 g = geometry4(s, i, tx, ty, tz);
+        const __m256d q = _mm256_mul_pd(g.inv, inv_k);
+        const __m256d gr = _mm256_mul_pd(g.cos, g.inv);
+        const __m256d gi = _mm256_xor_pd(_mm256_mul_pd(g.sin, g.inv), _mm256_set1_pd(-0.0));
+        const __m256d jxr = _mm256_loadu_pd(&s.jxr[i]), jxi = _mm256_loadu_pd(&s.jxi[i]);
+        const __m256d jyr = _mm256_loadu_pd(&s.jyr[i]), jyi = _mm256_loadu_pd(&s.jyi[i]);
+        const __m256d jzr = _mm256_loadu_pd(&s.jzr[i]), jzi = _mm256_loadu_pd(&s.jzi[i]);
+        __m256d dr = _mm256_mul_pd(g.ux, jxr);
+        dr = _mm256_fmadd_pd(g.uy, jyr, dr);
+        dr = _mm256_fmadd_pd(g.uz, jzr, dr);
+        __m256d di = _mm256_mul_pd(g.ux, jxi);
+        di = _mm256_fmadd_pd(g.uy, jyi, di);
+        di = _mm256_fmadd_pd(g.uz, jzi, di);
+        const __m256d q2 = _mm256_mul_pd(q, q);
+        const __m256d ar = _mm256_sub_pd(one, q2);
+        const __m256d ai = _mm256_xor_pd(q, _mm256_set1_pd(-0.0));
+        const __m256d br = _mm256_fnmadd_pd(three, q2, one);
+        const __m256d bi = _mm256_mul_pd(_mm256_set1_pd(-3.0), q);
+        const __m256d bdr = cmul_re(br, bi, dr, di);
+        const __m256d bdi = cmul_im(br, bi, dr, di);
+        // v = A·J − (B·(R̂·J))·R̂, then e += g·v.
+        const __m256d jr[3] = {jxr, jyr, jzr}, ji[3] = {jxi, jyi, jzi};
+        const __m256d u[3] = {g.ux, g.uy, g.uz};
+        for (int c = 0; c < 3; ++c) {
+            const __m256d vr = _mm256_fnmadd_pd(bdr, u[c], cmul_re(ar, ai, jr[c], ji[c]));
+            const __m256d vi = _mm256_fnmadd_pd(bdi, u[c], cmul_im(ar, ai, jr[c], ji[c]));
+            e[2 * c] = _mm256_add_pd(e[2 * c], cmul_re(gr, gi, vr, vi));
+            e[2 * c + 1] = _mm256_add_pd(e[2 * c + 1], cmul_im(gr, gi, vr, vi));
+        }
+        // h += g·(1 + 1/(jkR))·(J × R̂).
+        const __m256d hr = _mm256_fmadd_pd(gi, q, gr);
+        const __m256d hi = _mm256_fnmadd_pd(gr, q, gi);
+        const __m256d cr[3] = {_mm256_fmsub_pd(jyr, g.uz, _mm256_mul_pd(jzr, g.uy)),
+                               _mm256_fmsub_pd(jzr, g.ux, _mm256_mul_pd(jxr, g.uz)),
+                               _mm256_fmsub_pd(jxr, g.uy, _mm256_mul_pd(jyr, g.ux))};
+        const __m256d ci[3] = {_mm256_fmsub_pd(jyi, g.uz, _mm256_mul_pd(jzi, g.uy)),
+                               _mm256_fmsub_pd(jzi, g.ux, _mm256_mul_pd(jxi, g.uz)),
+                               _mm256_fmsub_pd(jxi, g.uy, _mm256_mul_pd(jyi, g.ux))};
+        for (int c = 0; c < 3; ++c) {
+            h[2 * c] = _mm256_add_pd(h[2 * c], cmul_re(hr, hi, cr[c], ci[c]));
+            h[2 * c + 1] = _mm256_add_pd(h[2 * c + 1], cmul_im(hr, hi, cr[c], ci[c]));
+        }
+    }
+    NearSums out;
+    for (int c = 0; c < 6; ++c) {
+        out.e[c] = hsum(e[c]);
+        out.h[c] = hsum(h[c]);
+    }
+    return out;
+}
+
+void exp_floor_avx2(const PackedSources& s, double tx_, double ty_, double tz_, double out[2]) {
+    const __m256d tx = _mm256_set1_pd(tx_), ty = _mm256_set1_pd(ty_), tz = _mm256_set1_pd(tz_);
+    __m256d re = _mm256_setzero_pd(), im = _mm256_setzero_pd();
+    for (std::size_t i = 0; i < s.n; i += 4) {
+        const Geometry4 g = geometry4(s, i, tx, ty, tz);
+        re = _mm256_add_pd(re, g.cos);
+        im = _mm256_sub_pd(im, g.sin);
+    }
+    out[0] = hsum(re);
+    out[1] = hsum(im);
+}
+
+} // namespace fullpo

@@ -1,0 +1,176 @@
+#include "fullpo/radiation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+
+#include "feeds/feed.h"
+#include "fullpo/near_kernel.h"
+
+namespace fullpo {
+
+namespace {
+
+using feeds::eta0;
+using feeds::k0;
+using feeds::pi;
+
+constexpr double two_pi = 2 * pi;
+constexpr double min_r2 = 1e-20; // keeps a coincident source and target finite
+
+constexpr std::size_t targets_per_chunk = 4;
+constexpr std::size_t progress_steps = 24; // reports, and chances to stop, per call
+
+CVec3 sums_to_vector(const double s[6], cplx factor) {
+    return {factor * cplx(s[0], s[1]), factor * cplx(s[2], s[3]), factor * cplx(s[4], s[5])};
+}
+
+} // namespace
+
+bool avx2_available() {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+PackedSources pack_sources(const SurfaceGrid& g, const SurfaceCurrents& c) {
+    PackedSources p;
+    const std::size_t n = g.size();
+    p.n = (n + 3) / 4 * 4;
+    for (auto* v : {&p.x, &p.y, &p.z, &p.jxr, &p.jxi, &p.jyr, &p.jyi, &p.jzr, &p.jzi})
+        v->assign(p.n, 0.0);
+    for (std::size_t i = 0; i < p.n; ++i) {
+        // Padding repeats the first point with no current.
+        const std::size_t k = i < n ? i : 0;
+        p.x[i] = g.x[k];
+        p.y[i] = g.y[k];
+        p.z[i] = g.z[k];
+        if (i >= n) continue;
+        const double w = g.w[i];
+        const CVec3& j = c.j[i];
+        p.jxr[i] = w * j.x.real();
+        p.jxi[i] = w * j.x.imag();
+        p.jyr[i] = w * j.y.real();
+        p.jyi[i] = w * j.y.imag();
+        p.jzr[i] = w * j.z.real();
+        p.jzi[i] = w * j.z.imag();
+    }
+    return p;
+}
+
+NearSums near_sum_scalar(const PackedSources& s, double tx, double ty, double tz) {
+    NearSums out;
+    double* e = out.e;
+    double* h = out.h;
+    for (std::size_t i = 0; i < s.n; ++i) {
+        const double dx = tx - s.x[i], dy = ty - s.y[i], dz = tz - s.z[i];
+        const double r2 = std::max(dx * dx + dy * dy + dz * dz, min_r2);
+        const double r = std::sqrt(r2);
+        const double inv = 1 / r;
+        const double ux = dx * inv, uy = dy * inv, uz = dz * inv;
+        const double kr = k0 * r;
+        const double ph = kr - std::nearbyint(kr / two_pi) * two_pi;
+        const double sn = std::sin(ph), cs = std::cos(ph);
+        const double q = inv / k0; // 1/(kR)
+        const double gr = cs * inv, gi = -sn * inv;
+        const double jxr = s.jxr[i], jxi = s.jxi[i], jyr = s.jyr[i], jyi = s.jyi[i];
+        const double jzr = s.jzr[i], jzi = s.jzi[i];
+        const double dr = ux * jxr + uy * jyr + uz * jzr;
+        const double di = ux * jxi + uy * jyi + uz * jzi;
+        const double ar = 1 - q * q, ai = -q;
+        const double br = 1 - 3 * q * q, bi = -3 * q;
+        const double bdr = br * dr - bi * di, bdi = br * di + bi * dr;
+        const double vxr = ar * jxr - ai * jxi - bdr * ux, vxi = ar * jxi + ai * jxr - bdi * ux;
+        const double vyr = ar * jyr - ai * jyi - bdr * uy, vyi = ar * jyi + ai * jyr - bdi * uy;
+        const double vzr = ar * jzr - ai * jzi - bdr * uz, vzi = ar * jzi + ai * jzr - bdi * uz;
+        e[0] += gr * vxr - gi * vxi;
+        e[1] += gr * vxi + gi * vxr;
+        e[2] += gr * vyr - gi * vyi;
+        e[3] += gr * vyi + gi * vyr;
+        e[4] += gr * vzr - gi * vzi;
+        e[5] += gr * vzi + gi * vzr;
+        const double hr = gr + gi * q, hi = gi - gr * q; // g·(1 + 1/(jkR))
+        const double cxr = jyr * uz - jzr * uy, cxi = jyi * uz - jzi * uy;
+        const double cyr = jzr * ux - jxr * uz, cyi = jzi * ux - jxi * uz;
+        const double czr = jxr * uy - jyr * ux, czi = jxi * uy - jyi * ux;
+        h[0] += hr * cxr - hi * cxi;
+        h[1] += hr * cxi + hi * cxr;
+        h[2] += hr * cyr - hi * cyi;
+        h[3] += hr * cyi + hi * cyr;
+        h[4] += hr * czr - hi * czi;
+        h[5] += hr * czi + hi * czr;
+    }
+    return out;
+}
+
+bool radiate_near(const SurfaceGrid& source, const SurfaceCurrents& currents,
+                  const std::vector<Vec3>& targets, std::vector<CVec3>& e, std::vector<CVec3>& h,
+                  const ProgressCallback& progress, double progress_from, double progress_to,
+                  KernelPath path) {
+    const PackedSources packed = pack_sources(source, currents);
+    const bool vector_path =
+        path == KernelPath::avx2 || (path == KernelPath::automatic && avx2_available());
+    const bool use_avx2 = vector_path && avx2_available();
+    const std::size_t nt = targets.size();
+    e.assign(nt, CVec3{});
+    h.assign(nt, CVec3{});
+    const cplx ce = cplx(0, -k0 * eta0 / (4 * pi));
+    const cplx ch = cplx(0, k0 / (4 * pi));
+
+    const std::size_t chunks = (nt + targets_per_chunk - 1) / targets_per_chunk;
+    const std::size_t batch =
+        std::max<std::size_t>(1, (chunks + progress_steps - 1) / progress_steps);
+    for (std::size_t b0 = 0; b0 < chunks; b0 += batch) {
+        const std::size_t b1 = std::min(chunks, b0 + batch);
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(b0, b1, 1),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t c = r.begin(); c != r.end(); ++c) {
+                    const std::size_t t1 = std::min(nt, (c + 1) * targets_per_chunk);
+                    for (std::size_t t = c * targets_per_chunk; t < t1; ++t) {
+                        const Vec3 p = targets[t];
+                        const NearSums s = use_avx2 ? near_sum_avx2(packed, p.x, p.y, p.z)
+                                                    : near_sum_scalar(packed, p.x, p.y, p.z);
+                        e[t] = sums_to_vector(s.e, ce);
+                        h[t] = sums_to_vector(s.h, ch);
+                    }
+                }
+            },
+            tbb::simple_partitioner());
+        const double done = double(std::min(nt, b1 * targets_per_chunk)) / double(nt);
+        if (progress && progress(progress_from + (progress_to - progress_from) * done))
+            return false;
+    }
+    return true;
+}
+
+std::vector<CVec3> radiate_far(const SurfaceGrid& source, const SurfaceCurrents& currents,
+                               const std::vector<Vec3>& directions) {
+    std::vector<CVec3> out(directions.size());
+    const cplx ce = cplx(0, -k0 * eta0 / (4 * pi));
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, directions.size(), 1),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t d = r.begin(); d != r.end(); ++d) {
+                const Vec3 u = directions[d];
+                CVec3 sum;
+                for (std::size_t i = 0; i < source.size(); ++i) {
+                    const double kr =
+                        k0 * (u.x * source.x[i] + u.y * source.y[i] + u.z * source.z[i]);
+                    const double ph = kr - std::nearbyint(kr / two_pi) * two_pi;
+                    const cplx f = source.w[i] * cplx(std::cos(ph), std::sin(ph));
+                    sum =
+                        sum + CVec3{f * currents.j[i].x, f * currents.j[i].y, f * currents.j[i].z};
+                }
+                const cplx radial = u.x * sum.x + u.y * sum.y + u.z * sum.z;
+                const CVec3 transverse{sum.x - radial * u.x, sum.y - radial * u.y,
+                                       sum.z - radial * u.z};
+                out[d] = ce * transverse;
+            }
+        },
+        tbb::simple_partitioner());
+    return out;
+}
+
+} // namespace fullpo

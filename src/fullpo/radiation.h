@@ -1,0 +1,51 @@
+// The one verb of the model: electric surface currents on a sampled surface radiate
+// fields at target points (near, by the exact free-space dyadic Green's function) or in
+// directions (far). Lengths in wavelengths, k = 2π, e^(+jωt).
+//
+//   E(r) = −(jkη/4π) Σ w J' e^(−jkR)/R {[1 + 1/(jkR) + 1/(jkR)²] J
+//                                        − [1 + 3/(jkR) + 3/(jkR)²] (R̂·J) R̂}
+//   H(r) =  (jk/4π)  Σ w e^(−jkR)/R [1 + 1/(jkR)] J × R̂
+//   r·E·e^(jkr) = −(jkη/4π) Σ w [J − (r̂·J) r̂] e^(jk r̂·r')      (far)
+//
+// Memory grows with the two point sets, never with their product. Every target is
+// summed by one thread over the sources in a fixed order, so the result is the same
+// for any number of threads.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "fullpo/surface_grid.h"
+
+namespace fullpo {
+
+using feeds::cplx;
+
+// The surface current density J on each point of a grid (its weight applied later).
+struct SurfaceCurrents {
+    std::vector<CVec3> j;
+};
+
+// Reports the fraction of the work done (0 … 1), on the caller's thread; returns true
+// to stop the computation.
+using ProgressCallback = std::function<bool(double done)>;
+
+// Which inner loop to run: chosen from the processor, or forced (tests, benchmarks).
+enum class KernelPath { automatic, scalar, avx2 };
+
+// Whether the AVX2 loop can run on this processor.
+bool avx2_available();
+
+// E and H of the currents at each target. Progress is reported as the fraction
+// progress_from + (progress_to − progress_from)·(targets done). Returns false when the
+// callback stopped it (the fields are then incomplete).
+bool radiate_near(const SurfaceGrid& source, const SurfaceCurrents& currents,
+                  const std::vector<Vec3>& targets, std::vector<CVec3>& e, std::vector<CVec3>& h,
+                  const ProgressCallback& progress = {}, double progress_from = 0,
+                  double progress_to = 1, KernelPath path = KernelPath::automatic);
+
+// The far field r·E·e^(jkr) in each unit direction, phase referred to the origin.
+std::vector<CVec3> radiate_far(const SurfaceGrid& source, const SurfaceCurrents& currents,
+                               const std::vector<Vec3>& directions);
+
+} // namespace fullpo

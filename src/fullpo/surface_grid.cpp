@@ -1,0 +1,159 @@
+#include "fullpo/surface_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace fullpo {
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+double distance(Vec3 a, Vec3 b) {
+    const Vec3 d = a - b;
+    return std::sqrt(dot(d, d));
+}
+
+// A surface given by point(t, φ), t ∈ [0, 1] the radial parameter.
+using Param = std::function<Vec3(double t, double phi)>;
+
+double longest_radial_arc(const Param& point) {
+    constexpr int steps = 32, azimuths = 16;
+    double longest = 0;
+    for (int a = 0; a < azimuths; ++a) {
+        const double phi = 2 * pi * a / azimuths;
+        double len = 0;
+        for (int i = 0; i < steps; ++i)
+            len += distance(point(double(i) / steps, phi), point(double(i + 1) / steps, phi));
+        longest = std::max(longest, len);
+    }
+    return longest;
+}
+
+double ring_perimeter(const Param& point, double t) {
+    constexpr int steps = 64;
+    double len = 0;
+    for (int i = 0; i < steps; ++i)
+        len += distance(point(t, 2 * pi * i / steps), point(t, 2 * pi * (i + 1) / steps));
+    return len;
+}
+
+int radial_order(double per_lambda, double arc) {
+    return std::max(4, static_cast<int>(std::ceil(per_lambda * arc)));
+}
+
+int ring_points(double per_lambda, double perimeter) {
+    const int n = static_cast<int>(std::ceil(per_lambda * perimeter / 4)) * 4;
+    return std::max(8, n);
+}
+
+bool valid_density(double per_lambda) {
+    return per_lambda > 0 && per_lambda < 1000;
+}
+
+} // namespace
+
+void SurfaceGrid::add(Vec3 p, Vec3 n, double weight) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+    z.push_back(p.z);
+    nx.push_back(n.x);
+    ny.push_back(n.y);
+    nz.push_back(n.z);
+    w.push_back(weight);
+}
+
+void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weights) {
+    nodes.assign(n, 0);
+    weights.assign(n, 0);
+    for (int i = 0; i < (n + 1) / 2; ++i) {
+        double x = std::cos(pi * (i + 0.75) / (n + 0.5)); // Tricomi's first guess
+        double dp = 1;
+        for (int iter = 0; iter < 100; ++iter) {
+            double p0 = 1, p1 = x;
+            for (int k = 2; k <= n; ++k) {
+                const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+                p0 = p1;
+                p1 = p2;
+            }
+            if (n == 1) p0 = 1;
+            dp = n * (x * p1 - p0) / (x * x - 1);
+            const double dx = p1 / dp;
+            x -= dx;
+            if (std::fabs(dx) < 1e-16) break;
+        }
+        {
+            double p0 = 1, p1 = x;
+            for (int k = 2; k <= n; ++k) {
+                const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
+                p0 = p1;
+                p1 = p2;
+            }
+            if (n == 1) p0 = 1;
+            dp = n * (x * p1 - p0) / (x * x - 1);
+        }
+        nodes[i] = -x;
+        nodes[n - 1 - i] = x;
+        weights[i] = weights[n - 1 - i] = 2 / ((1 - x * x) * dp * dp);
+    }
+}
+
+SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda) {
+    SurfaceGrid g;
+    if (!valid_density(per_lambda)) return g;
+    const double te = s.design().thetae;
+    const Param point = [&](double t, double phi) { return s.sub_point(t * te, phi); };
+    const int nr = radial_order(per_lambda, longest_radial_arc(point));
+    std::vector<double> xs, ws;
+    gauss_legendre(nr, xs, ws);
+    const Vec3 f2 = s.f2();
+    for (int i = 0; i < nr; ++i) {
+        const double t = (xs[i] + 1) / 2;
+        const double theta = t * te;
+        const int nphi = ring_points(per_lambda, ring_perimeter(point, t));
+        for (int j = 0; j < nphi; ++j) {
+            const double phi = 2 * pi * j / nphi;
+            const Vec3 p = s.sub_point(theta, phi);
+            const Vec3 n = s.sub_normal(p);
+            const Vec3 d = p - f2;
+            const double r = std::sqrt(dot(d, d));
+            // dS = r² sin θ dθ dφ / |n·u|, u the ray from F2.
+            const double cos_incidence = std::fabs(dot(n, d)) / r;
+            const double w =
+                (te / 2) * ws[i] * (2 * pi / nphi) * r * r * std::sin(theta) / cos_incidence;
+            g.add(p, n, w);
+        }
+    }
+    g.rings = nr;
+    return g;
+}
+
+SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda) {
+    SurfaceGrid g;
+    if (!valid_density(per_lambda)) return g;
+    const double rmax = s.design().D / 2, x0 = s.design().Do;
+    const Param point = [&](double t, double phi) {
+        return s.main_point(x0 + t * rmax * std::cos(phi), t * rmax * std::sin(phi));
+    };
+    const int nr = radial_order(per_lambda, longest_radial_arc(point));
+    std::vector<double> xs, ws;
+    gauss_legendre(nr, xs, ws);
+    for (int i = 0; i < nr; ++i) {
+        const double t = (xs[i] + 1) / 2;
+        const double rho = t * rmax;
+        const int nphi = ring_points(per_lambda, ring_perimeter(point, t));
+        for (int j = 0; j < nphi; ++j) {
+            const double phi = 2 * pi * j / nphi;
+            const double x = x0 + rho * std::cos(phi), y = rho * std::sin(phi);
+            const Vec3 n = s.main_normal(x, y);
+            // dS = ρ dρ dφ / n_z.
+            const double w = (rmax / 2) * ws[i] * (2 * pi / nphi) * rho / n.z;
+            g.add(s.main_point(x, y), n, w);
+        }
+    }
+    g.rings = nr;
+    return g;
+}
+
+} // namespace fullpo

@@ -1,0 +1,156 @@
+// The full dual-reflector model against physics and published values: grid convergence,
+// the large-design limit, Granet's worked examples and the cross-polar trend. Heavy:
+// built optimised, without sanitizers, and run once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "fullpo/full_po.h"
+#include "fullpo/solved_design.h"
+#include "pattern/gain_cut.h"
+
+namespace {
+
+using fullpo_test::solve;
+using fullpo_test::SolvedDesign;
+using fullpo_test::TypedDesign;
+
+constexpr double pi = 3.141592653589793;
+
+struct Run {
+    fullpo::FullPoResult r;
+};
+
+fullpo::FullPoResult run(const SolvedDesign& s, const feeds::Feed& feed, pattern::CutMode mode,
+                         fullpo::GridDensity density = {}, double thetap = 0, double phi = 0) {
+    fullpo::FullPoInputs in;
+    in.geometry = s.geometry;
+    in.feed = &feed;
+    in.mode = mode;
+    in.density = density;
+    in.thetap = thetap;
+    in.phi = phi;
+    return fullpo::compute_full_po_cut(in);
+}
+
+feeds::RaisedCosineFeed raised_cosine(const SolvedDesign& s) {
+    return *feeds::RaisedCosineFeed::make(s.exponent, s.exponent);
+}
+
+// Granet 2002, Table 5: boresight gains with a Gaussian feed −12 dB at the edge angle;
+// the paper prints them to 0.1 dB, the tolerance is ±0.3 dB. An independent computation
+// of this model gives 48.30 / 48.62 / 40.97 / 36.04 dBi.
+TEST(FullPo, GranetWorkedExamplesWithTheGaussianFeed) {
+    const double published[4] = {48.3, 48.7, 40.9, 36.1};
+    for (int i = 0; i < 4; ++i) {
+        const TypedDesign& t = fullpo_test::granet[i];
+        const auto s = solve(t);
+        ASSERT_TRUE(s) << t.name;
+        const auto feed = feeds::GaussianFeed::make(12, s->geometry.thetae);
+        ASSERT_TRUE(feed);
+        const fullpo::FullPoResult r = run(*s, *feed, pattern::CutMode::quick);
+        ASSERT_TRUE(r.ok) << r.error;
+        std::printf("%s: %.3f dBi (published %.1f), spillover %.4f + %.4f dB\n", t.name,
+                    r.boresight_gain_db, published[i], r.subreflector_spillover_db,
+                    r.main_spillover_db);
+        EXPECT_NEAR(r.boresight_gain_db, published[i], 0.3) << t.name;
+    }
+}
+
+// The subreflector sits about 2.5 Rayleigh distances from the feed in Example 3: its
+// far field radiated from the phase centre overestimates the gain by about 0.6 dB.
+TEST(FullPo, TheGaussianNearFieldMatters) {
+    const auto s = solve(fullpo_test::granet[2]);
+    ASSERT_TRUE(s);
+    const auto exact = feeds::GaussianFeed::make(12, s->geometry.thetae);
+    const auto far =
+        feeds::GaussianFeed::make(12, s->geometry.thetae, feeds::GaussianField::point_source);
+    const double g_exact = run(*s, *exact, pattern::CutMode::quick).boresight_gain_db;
+    const double g_far = run(*s, *far, pattern::CutMode::quick).boresight_gain_db;
+    std::printf("Example 3: exact near field %.3f dBi, far field as a point source %.3f dBi\n",
+                g_exact, g_far);
+    EXPECT_NEAR(g_far, 41.55, 0.1);
+    EXPECT_GT(g_far - g_exact, 0.4);
+}
+
+// Doubling both grid densities changes the boresight gain by less than 0.01 dB.
+TEST(FullPo, GridConvergence) {
+    std::vector<TypedDesign> designs = {fullpo_test::startup_gregorian,
+                                        fullpo_test::startup_cassegrain};
+    for (const TypedDesign& t : fullpo_test::granet)
+        designs.push_back(t);
+    const fullpo::GridDensity normal,
+        doubled{2 * normal.sub_per_lambda, 2 * normal.main_per_lambda};
+    for (const TypedDesign& t : designs) {
+        const auto s = solve(t);
+        ASSERT_TRUE(s) << t.name;
+        const auto gauss = feeds::GaussianFeed::make(12, s->geometry.thetae);
+        const feeds::RaisedCosineFeed rc = raised_cosine(*s);
+        const feeds::Feed& feed = t.taper == 12 ? static_cast<const feeds::Feed&>(*gauss) : rc;
+        const fullpo::FullPoResult a = run(*s, feed, pattern::CutMode::quick, normal);
+        const fullpo::FullPoResult b = run(*s, feed, pattern::CutMode::quick, doubled);
+        std::printf("%s: %.5f dBi (%zu + %zu points), doubled %.5f dBi\n", t.name,
+                    a.boresight_gain_db, a.subreflector_points, a.main_points, b.boresight_gain_db);
+        EXPECT_LT(std::fabs(a.boresight_gain_db - b.boresight_gain_db), 0.01) << t.name;
+    }
+}
+
+double equivalent_paraboloid_gain(const SolvedDesign& s) {
+    pattern::GainCutInputs in;
+    in.d = static_cast<float>(s.geometry.D);
+    in.focus_len = static_cast<float>(s.geometry.focus_len);
+    in.e = static_cast<float>(s.geometry.e);
+    in.beta = static_cast<float>(s.geometry.beta);
+    in.exponent = static_cast<float>(s.exponent);
+    in.thetae = static_cast<float>(s.geometry.thetae);
+    static pattern::EngineState engine;
+    return pattern::start_gain_cut(engine, in).y1;
+}
+
+// Scaling the design up brings the full model toward the equivalent paraboloid, which is
+// exact for a subreflector infinitely large in wavelengths; and the φ = 90° cut's
+// cross-polar peak (relative to the co-polar peak) falls, its residue being diffraction.
+TEST(FullPo, TheLargeDesignLimit) {
+    double last_gap = 1e9, last_cross = 1e9;
+    for (const float scale : {0.5f, 1.0f, 2.0f}) {
+        const auto s = solve(fullpo_test::scaled_startup(scale));
+        ASSERT_TRUE(s) << scale;
+        const feeds::RaisedCosineFeed feed = raised_cosine(*s);
+        const fullpo::FullPoResult r =
+            run(*s, feed, pattern::CutMode::full, fullpo::GridDensity{}, 0, pi / 2);
+        ASSERT_TRUE(r.ok) << r.error;
+        const double ep = equivalent_paraboloid_gain(*s);
+        const double gap = std::fabs(ep - r.boresight_gain_db);
+        const double cross = r.cut.cross_pole_peak - r.cut.max;
+        std::printf("D = %.0f: full %.3f dBi, equivalent paraboloid %.3f dBi, cross-polar "
+                    "peak %.2f dB\n",
+                    s->geometry.D, r.boresight_gain_db, ep, cross);
+        EXPECT_LT(gap, last_gap) << scale;
+        EXPECT_LT(cross, last_cross) << scale;
+        last_gap = gap;
+        last_cross = cross;
+    }
+}
+
+// At D = 200 λ a 3° pointing error of the feed adds more cross-polarisation in the
+// φ = 90° cut than the diffraction residue of the aligned feed.
+TEST(FullPo, CrossPolarisationIsLowestForTheAlignedFeed) {
+    const auto s = solve(fullpo_test::scaled_startup(2));
+    ASSERT_TRUE(s);
+    const feeds::RaisedCosineFeed feed = raised_cosine(*s);
+    double cross[3];
+    const double tilts[3] = {-3, 0, 3};
+    for (int i = 0; i < 3; ++i) {
+        const fullpo::FullPoResult r = run(*s, feed, pattern::CutMode::full, fullpo::GridDensity{},
+                                           tilts[i] * pi / 180, pi / 2);
+        ASSERT_TRUE(r.ok) << r.error;
+        cross[i] = r.cut.cross_pole_peak - r.cut.max;
+        std::printf("ThetaP %+.0f deg: cross-polar peak %.2f dB\n", tilts[i], cross[i]);
+    }
+    EXPECT_LT(cross[1], cross[0]);
+    EXPECT_LT(cross[1], cross[2]);
+}
+
+} // namespace
