@@ -56,8 +56,30 @@ pointer_at 6 16
 arrow_at pushed 6 16
 xdotool mouseup 1
 sleep 0.5
-push 100 100 3
-pointer_at 156 166
+push $((150 * SCALE)) $((150 * SCALE)) 3 # out of the antenna window's range: free after the release
+pointer_at 456 466
+
+# Another window takes the focus while the button is held: the pointer is free then.
+mouse_to 156 166
+command -v xlogo > /dev/null || fail "xlogo (x11-apps) is not installed"
+xlogo -geometry 100x100+1400+1000 &
+other_pid=$!
+OTHER=$(timeout 10 xdotool search --sync --onlyvisible --class xlogo | head -n 1) \
+  || fail "no second window appeared"
+xdotool windowfocus --sync "$WID"
+xdotool mousedown 1
+sleep 0.2
+push -40 0 10
+pointer_at 0 166 # a press away from the handles: held in the antenna window
+xdotool windowfocus --sync "$OTHER"
+sleep 0.3
+push -40 0 10
+eval "$(xdotool getmouselocation --shell)"
+[ "$X" -lt "$WIN_X" ] || fail "the pointer is held on window x $((X - WIN_X)) without the focus"
+X=$WIN_X Y=$WIN_Y
+xdotool mouseup 1
+kill "$other_pid"
+xdotool windowfocus --sync "$WID"
 
 quit_with_escape
 echo "window pointer: ok"
