@@ -1,12 +1,9 @@
-// The arithmetic-fault signal handler and the trap switches.
+// The arithmetic-fault signal handler.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include <signal.h>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 #include "output/fault_reporting.h"
 #include "platform/platform.h"
@@ -14,12 +11,6 @@
 #include "ui/mouse.h"
 
 namespace {
-
-// MXCSR: the denormal-operand mask and flag bits.
-constexpr unsigned mxcsr_denormal_mask = 1u << 8;
-constexpr unsigned mxcsr_denormal_flag = 1u << 1;
-// MXCSR: flush-to-zero, results below the normal range become 0.
-constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
 
 void close_screen_default() {
     mouse_hide_cursor();
@@ -59,35 +50,4 @@ void install_math_signal_handler() {
     // A fault inside the handler falls to the default action instead of looping.
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigaction(SIGFPE, &action, nullptr);
-}
-
-void enable_arithmetic_traps() {
-    // A flag left raised would trap at the next x87 instruction once unmasked.
-    std::feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-#if defined(__SSE__)
-    // Results that underflow are flushed to 0 rather than left subnormal: an underflow is
-    // not a fault (a steep feed's field far off its axis underflows in ordinary designs),
-    // but a subnormal result would trip the denormal-operand trap at its next use. A
-    // subnormal that arrives from anywhere else still traps.
-    _mm_setcsr((_mm_getcsr() & ~(mxcsr_denormal_mask | mxcsr_denormal_flag)) | mxcsr_flush_to_zero);
-#endif
-}
-
-void mask_arithmetic_traps() {
-    fedisableexcept(FE_ALL_EXCEPT);
-    std::feclearexcept(FE_ALL_EXCEPT);
-#if defined(__SSE__)
-    _mm_setcsr((_mm_getcsr() | mxcsr_denormal_mask) & ~(mxcsr_denormal_flag | mxcsr_flush_to_zero));
-#endif
-}
-
-ArithmeticTrapsHeld::ArithmeticTrapsHeld() {
-    std::feholdexcept(&saved_);
-}
-
-ArithmeticTrapsHeld::~ArithmeticTrapsHeld() {
-    // Not feupdateenv: it would raise the flags again, and trap.
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::fesetenv(&saved_);
 }

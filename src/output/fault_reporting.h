@@ -2,8 +2,7 @@
 // and absorbed; a trapped arithmetic fault closes the screen and ends the program.
 #pragma once
 
-#include <cfenv>
-
+#include "output/arithmetic_traps.h"
 #include "output/checked_math.h"
 
 // The on-screen notice of a math error; waits for one key.
@@ -29,22 +28,3 @@ void install_math_signal_handler();
 // the mouse cursor and closes the graphics screen.
 using ScreenCloseHook = void (*)();
 void set_screen_close_hook(ScreenCloseHook hook);
-
-// Turns the traps on for the system's own computations: invalid operation, division by
-// zero, overflow and denormal operand. Underflow and inexact results stay untrapped.
-void enable_arithmetic_traps();
-// Masks every trap and clears the flags, for code that must run library code untrapped.
-void mask_arithmetic_traps();
-
-// Holds the traps for a scope and restores the environment afterwards, discarding the
-// flags raised meanwhile.
-class ArithmeticTrapsHeld {
-  public:
-    ArithmeticTrapsHeld();
-    ~ArithmeticTrapsHeld();
-    ArithmeticTrapsHeld(const ArithmeticTrapsHeld&) = delete;
-    ArithmeticTrapsHeld& operator=(const ArithmeticTrapsHeld&) = delete;
-
-  private:
-    std::fenv_t saved_{};
-};

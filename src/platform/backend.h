@@ -16,6 +16,15 @@ struct CursorState {
     bool operator==(const CursorState&) const = default;
 };
 
+// A rectangle of framebuffer pixels, both ends included, that the desktop pointer is kept
+// in; `on` false leaves the pointer free.
+struct PointerConfinement {
+    bool on = false;
+    int x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+
+    bool operator==(const PointerConfinement&) const = default;
+};
+
 // What the program asked for when the backend is pumped.
 enum class InputRequest {
     key_test,    // the key-waiting test
@@ -54,6 +63,11 @@ class Backend {
     virtual void bell() = 0;
     // Buttons of the pointing device; 0 when there is none.
     virtual int mouse_buttons() const { return 3; }
+    // The program placed the cursor at framebuffer pixel (x, y): the desktop pointer goes
+    // there too, where the backend has one.
+    virtual void warp_pointer(int /*x*/, int /*y*/) {}
+    // The desktop pointer is kept in the rectangle from now on, or freed (`on` false).
+    virtual void confine_pointer(const PointerConfinement& /*confinement*/) {}
 };
 
 } // namespace platform

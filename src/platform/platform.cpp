@@ -33,6 +33,9 @@ class Facade final : public InputSink {
         quit_ = false;
         end_status_ = -1;
         end_message_.clear();
+        pointer_known_ = false;
+        held_in_range_ = false;
+        confinement_ = PointerConfinement{};
     }
 
     void present_if_changed() {
@@ -51,11 +54,47 @@ class Facade final : public InputSink {
     // briefly for it), then act on a quit or the end of a script.
     void serve(InputRequest request) {
         present_if_changed();
+        update_confinement();
         request_ = request;
         backend->pump(*this, kIdleWaitMs);
+        update_confinement();
         if (quit_) finish(0, "");
         if (end_status_ >= 0) finish(end_status_, end_message_);
         present_if_changed();
+    }
+
+    // The desktop pointer follows the cursor that the program places (service 4).
+    void warp_pointer() {
+        if (!open || !backend) return;
+        backend->warp_pointer(driver.x(), driver.y());
+        pointer_x_ = driver.x();
+        pointer_y_ = driver.y();
+        pointer_known_ = true;
+    }
+
+    // While a button that went down inside the range is held (a drag), the desktop pointer
+    // is kept in the range, so that it cannot wander from the cursor, which the range
+    // holds; it is free again once the buttons are up, the range is the whole screen, or
+    // the screen closes. Confining it where the range has clamped the cursor brings the
+    // pointer to the cursor. Applied at each input request, so that the two halves of a
+    // range (services 8 and 7) reach the backend as one rectangle.
+    void update_confinement() {
+        PointerConfinement wanted;
+        const bool narrowed = driver.x_min() > 0 || driver.y_min() > 0 ||
+                              driver.x_max() < Framebuffer::kWidth - 1 ||
+                              driver.y_max() < Framebuffer::kHeight - 1;
+        if (open && backend && held_in_range_ && narrowed)
+            wanted = {true, driver.x_min(), driver.y_min(), driver.x_max(), driver.y_max()};
+        if (wanted == confinement_) return;
+        confinement_ = wanted;
+        backend->confine_pointer(wanted);
+        if (wanted.on && (!pointer_known_ || pointer_x_ != driver.x() || pointer_y_ != driver.y()))
+            warp_pointer();
+    }
+
+    void release_pointer() {
+        held_in_range_ = false;
+        update_confinement();
     }
 
     // A status query sees every mouse event; a release query sees the releases of its
@@ -72,10 +111,19 @@ class Facade final : public InputSink {
     void key(uint8_t code) override { keys.push_back(code); }
     void mouse_move(int x, int y) override {
         driver.move(x, y);
+        pointer_x_ = x;
+        pointer_y_ = y;
+        pointer_known_ = true;
         unseen_mouse_ = true;
     }
     void mouse_button(int button, bool down) override {
+        const bool none_held = driver.status().buttons == 0;
         driver.button(button, down);
+        if (down && none_held && driver.status().buttons != 0)
+            held_in_range_ =
+                !pointer_known_ || (pointer_x_ == driver.x() && pointer_y_ == driver.y());
+        else if (driver.status().buttons == 0)
+            held_in_range_ = false;
         if (down || button < 0 || button >= MouseDriver::kButtons)
             unseen_mouse_ = true;
         else
@@ -102,6 +150,12 @@ class Facade final : public InputSink {
     uint64_t presented_generation = 0;
     CursorState presented_cursor;
     InputRequest request_ = InputRequest::key_test;
+    // The desktop pointer where the backend last reported or placed it (framebuffer
+    // pixels, not clamped to the range); unknown until then.
+    bool pointer_known_ = false;
+    int pointer_x_ = 0, pointer_y_ = 0;
+    bool held_in_range_ = false; // the buttons went down with the pointer inside the range
+    PointerConfinement confinement_;
     bool unseen_mouse_ = false;    // a move or press no status query has seen
     unsigned unseen_releases_ = 0; // bit b: a release of button b no query has seen
     bool quit_ = false;
@@ -142,6 +196,7 @@ bool open_graphics(std::string& error) {
 void close_graphics() {
     Facade& f = facade();
     if (!f.open) return;
+    f.release_pointer();
     f.open = false;
     f.backend->close();
 }
@@ -200,6 +255,7 @@ void mouse_interrupt(const MouseRegs& in, MouseRegs& out) {
     }
     case 4:
         m.set_position(static_cast<int16_t>(in.cx), static_cast<int16_t>(in.dx));
+        f.warp_pointer();
         break;
     case 6: {
         if (f.backend) f.serve(InputRequest::mouse_query);

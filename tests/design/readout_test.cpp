@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <ostream>
 
 #include "design/readout.h"
 
@@ -13,6 +14,11 @@ struct ReadoutCase {
     double x, y;
     const char* text;
 };
+
+// The case's position in test listings and failures, instead of its raw bytes.
+void PrintTo(const ReadoutCase& c, std::ostream* os) {
+    *os << "(" << c.x << ", " << c.y << ")";
+}
 
 // Each value "%.2f", right-aligned in six characters and cut to its first six.
 const ReadoutCase readout_cases[] = {

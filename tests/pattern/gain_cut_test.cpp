@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <xmmintrin.h>
-
+#include "output/arithmetic_traps.h"
 #include "pattern/gain_cut.h"
 
 namespace {
@@ -318,8 +317,7 @@ namespace {
 // The program runs the engine with invalid operation, division by zero, overflow and
 // denormal operands trapped; a trap ends the child with SIGFPE.
 void cuts_with_traps_on() {
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    _mm_setcsr(_mm_getcsr() & ~(1u << 8));
+    enable_arithmetic_traps();
     float x[cut_samples], y1[cut_samples], y2[cut_samples];
     pattern::GainCutInputs in = startup_design();
     pattern::compute_gain_cut(engine, in, pattern::CutMode::full, x, y1, y2);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "design/design_state.h"
+#include "output/arithmetic_traps.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "plot/plot_type.h"
@@ -105,14 +106,8 @@ inline void select_startup_style() {
 // Traps the arithmetic faults the program traps, for the lifetime of the guard.
 class FpTraps {
   public:
-    FpTraps() {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    }
-    ~FpTraps() {
-        fedisableexcept(FE_ALL_EXCEPT);
-        std::feclearexcept(FE_ALL_EXCEPT);
-    }
+    FpTraps() { enable_arithmetic_traps(); }
+    ~FpTraps() { mask_arithmetic_traps(); }
     FpTraps(const FpTraps&) = delete;
     FpTraps& operator=(const FpTraps&) = delete;
 };

@@ -1,23 +1,21 @@
-// A test fixture that runs each test with the program's arithmetic traps on, so that a
-// division by zero, an invalid operation or an overflow kills the test.
+// A test fixture that runs each test with the program's own arithmetic traps on (the set
+// the start-up arms), so that a division by zero, an invalid operation, an overflow or a
+// denormal operand kills the test as it would end the program.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
-
 #include "design/design_state.h"
+#include "output/arithmetic_traps.h"
 
 class TrappedArithmetic : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_design_state();
-        std::feclearexcept(FE_ALL_EXCEPT);
-        feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+        enable_arithmetic_traps();
     }
     void TearDown() override {
-        fedisableexcept(FE_ALL_EXCEPT);
-        std::feclearexcept(FE_ALL_EXCEPT);
+        mask_arithmetic_traps();
         reset_design_state();
     }
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "output/arithmetic_traps.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/platform.h"
 
@@ -24,7 +25,7 @@ platform::MouseRegs call(uint16_t ax, uint16_t bx = 0) {
 
 int main(int argc, char** argv) {
     // The program runs with these traps on; the backend must hold them around SDL.
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    enable_arithmetic_traps();
 
     platform::backends::sdl::SdlOptions options;
     if (argc > 1) options.scale = std::atoi(argv[1]);

@@ -4,10 +4,12 @@
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
-  if ! command -v xvfb-run > /dev/null; then
-    echo "window_probe: skipped, xvfb-run is not installed"
-    exit 0
-  fi
+  for tool in xvfb-run xdotool import convert; do
+    if ! command -v "$tool" > /dev/null; then
+      echo "window_probe: skipped, $tool is not installed"
+      exit 77 # ctest's skipped
+    fi
+  done
   PROBE="$PWD/window_probe"
   [ -x "$PROBE" ] || { echo "FAIL: no probe at $PROBE" >&2; exit 1; }
   export ASAN_OPTIONS=detect_leaks=0

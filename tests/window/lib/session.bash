@@ -1,7 +1,7 @@
 # Helpers for whole-program tests in the real window under Xvfb. A test script sources
-# this with the vortan executable as $1; the script then runs again inside xvfb-run (or
-# exits 0 when xvfb-run is missing), in a scratch directory, with `vortan` started at
-# scale SCALE and its window focused.
+# this with the vortan executable as $1; the script then runs again inside xvfb-run, in a
+# scratch directory, with `vortan` started at scale SCALE and its window focused. Without
+# the X tools it exits 77, which ctest reports as skipped.
 #
 # Coordinate words: a screen pixel is one of the program's 640 x 480; at scale k it
 # covers the k x k window pixels from (k*x, k*y). VORTAN_TEST_SCALE picks another scale
@@ -10,10 +10,12 @@ set -euo pipefail
 
 SCALE=${VORTAN_TEST_SCALE:-2}
 if [ "${1:-}" != "--inside" ]; then
-  if ! command -v xvfb-run > /dev/null; then
-    echo "$(basename "$0"): skipped, xvfb-run is not installed"
-    exit 0
-  fi
+  for tool in xvfb-run xdotool import convert; do
+    if ! command -v "$tool" > /dev/null; then
+      echo "$(basename "$0"): skipped, $tool is not installed"
+      exit 77
+    fi
+  done
   export ASAN_OPTIONS=detect_leaks=0
   exec timeout 180 xvfb-run -a -s "-screen 0 1600x1200x24" bash "$(realpath "$0")" --inside \
     "$(realpath "$1")"

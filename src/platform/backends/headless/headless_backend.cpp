@@ -31,6 +31,11 @@ class ReplayBackend final : public Backend {
     void close() override {}
     void present(const Framebuffer&, const CursorState&) override {}
     void bell() override {}
+    void warp_pointer(int x, int y) override { pointer_.warps.push_back({x, y}); }
+    void confine_pointer(const PointerConfinement& c) override {
+        pointer_.confinements.push_back(c);
+    }
+    const PointerRecord& pointer() const { return pointer_; }
 
     void pump(InputSink& sink, int) override {
         if (ended_) return;
@@ -130,9 +135,15 @@ class ReplayBackend final : public Backend {
     int waited_ = 0;
     int stalled_ = 0;
     bool ended_ = false;
+    PointerRecord pointer_;
 };
 
 } // namespace
+
+const PointerRecord* pointer_record(const Backend* backend) {
+    const auto* replay = dynamic_cast<const ReplayBackend*>(backend);
+    return replay != nullptr ? &replay->pointer() : nullptr;
+}
 
 std::unique_ptr<Backend> make_replay_backend_from_text(const std::string& text,
                                                        const std::string& name,

@@ -12,10 +12,25 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 
 namespace platform::backends::headless {
+
+// What the program asked of the desktop pointer, which a replay backend records in order
+// instead of moving one: each warp (framebuffer pixel) and each change of confinement.
+struct PointerRecord {
+    struct Warp {
+        int x = 0, y = 0;
+        bool operator==(const Warp&) const = default;
+    };
+    std::vector<Warp> warps;
+    std::vector<PointerConfinement> confinements;
+};
+
+// The record of a backend made here; null for any other backend.
+const PointerRecord* pointer_record(const Backend* backend);
 
 // Reads and parses the whole script at path; null with "FILE:LINE: message" (or
 // "FILE: message" when it cannot be read) in error.

@@ -86,6 +86,8 @@ class SdlBackend final : public Backend {
     void pump(InputSink& sink, int wait_ms) override;
     void present(const Framebuffer& fb, const CursorState& cursor) override;
     void bell() override;
+    void warp_pointer(int x, int y) override;
+    void confine_pointer(const PointerConfinement& confinement) override;
 
   private:
     bool fail(std::string& error, const std::string& what);
@@ -94,6 +96,8 @@ class SdlBackend final : public Backend {
     void render();
     void toggle_fullscreen();
     void open_audio();
+    bool focused() const;
+    void apply_confinement(bool focused);
 
     SdlOptions options_;
     bool video_ = false;
@@ -105,6 +109,7 @@ class SdlBackend final : public Backend {
     bool fullscreen_ = false;
     bool render_due_ = false;
     CursorState cursor_;
+    PointerConfinement confinement_;
 
     bool audio_tried_ = false;
     SDL_AudioDeviceID audio_ = 0;
@@ -216,6 +221,8 @@ bool SdlBackend::create_arrow() {
 void SdlBackend::close() {
     if (!video_ && audio_ == 0) return;
     TrapsHeld held;
+    if (window_ != nullptr) SDL_SetWindowMouseRect(window_, nullptr);
+    confinement_ = PointerConfinement{};
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     if (arrow_ != nullptr) SDL_DestroyTexture(arrow_);
     if (picture_ != nullptr) SDL_DestroyTexture(picture_);
@@ -257,10 +264,20 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            apply_confinement(focused()); // the framebuffer's place in the window moved
+            render_due_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
             render_due_ = true;
+            break;
+        // The desktop pointer is free while another window has the focus.
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            apply_confinement(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            apply_confinement(true);
             break;
         default:
             break;
@@ -330,6 +347,45 @@ void SdlBackend::render() {
         }
     }
     SDL_RenderPresent(renderer_);
+}
+
+bool SdlBackend::focused() const {
+    TrapsHeld held;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+// Window coordinates of a framebuffer pixel's centre go to the pointer, so that the
+// pointer's next event maps back to that same pixel at any scale and letterbox.
+void SdlBackend::warp_pointer(int x, int y) {
+    if (window_ == nullptr || !focused()) return; // never take the pointer from another window
+    TrapsHeld held;
+    int wx = 0, wy = 0;
+    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(x)) + 0.5f,
+                              static_cast<float>(clamp_y(y)) + 0.5f, &wx, &wy);
+    SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+void SdlBackend::confine_pointer(const PointerConfinement& confinement) {
+    confinement_ = confinement;
+    if (window_ != nullptr) apply_confinement(focused());
+}
+
+// The rectangle goes to SDL in window coordinates, from the top-left corner of its first
+// framebuffer pixel to that of the pixel past its last.
+void SdlBackend::apply_confinement(bool has_focus) {
+    if (window_ == nullptr) return;
+    TrapsHeld held;
+    if (!confinement_.on || !has_focus) {
+        SDL_SetWindowMouseRect(window_, nullptr);
+        return;
+    }
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(confinement_.x_min)),
+                              static_cast<float>(clamp_y(confinement_.y_min)), &x0, &y0);
+    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(confinement_.x_max) + 1),
+                              static_cast<float>(clamp_y(confinement_.y_max) + 1), &x1, &y1);
+    const SDL_Rect rect{x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)};
+    SDL_SetWindowMouseRect(window_, &rect);
 }
 
 void SdlBackend::toggle_fullscreen() {
