@@ -43,8 +43,11 @@ std::vector<Node> gauss_legendre(int n) {
     return nodes;
 }
 
+// A value within rounding of 1 shows 0.000 dB, not -0.000.
 double to_db(double v) {
-    return v > 1e-20 ? 10 * std::log10(v) : -200;
+    if (!(v > 1e-20)) return -200;
+    const double db = 10 * std::log10(v);
+    return std::fabs(db) < 0.0005 ? 0.0 : db;
 }
 
 void fail(std::string* why, const char* reason) {
@@ -55,16 +58,18 @@ void fail(std::string* why, const char* reason) {
 
 std::optional<Budget> compute_budget(const Paraboloid& p, const feeds::Feed& feed, Grid grid,
                                      std::string* why) {
-    if (!(p.d > 0) || !std::isfinite(p.d) || !(p.f > 0) || !std::isfinite(p.f)) {
+    // Finite first: an ordered comparison with NaN would trip the invalid-operation trap.
+    if (!std::isfinite(p.d) || !std::isfinite(p.f) || !std::isfinite(p.rmin) ||
+        !std::isfinite(p.d0) || !std::isfinite(p.elevat)) {
+        fail(why, "the reflector's dimensions and the feed tilt must be finite");
+        return std::nullopt;
+    }
+    if (!(p.d > 0) || !(p.f > 0)) {
         fail(why, "the diameter and the focal length must be positive");
         return std::nullopt;
     }
     if (!(p.rmin >= 0) || !(p.rmin < p.d / 2)) {
         fail(why, "the inner radius must lie in [0, D/2)");
-        return std::nullopt;
-    }
-    if (!std::isfinite(p.d0) || !std::isfinite(p.elevat)) {
-        fail(why, "the offset and the feed tilt must be finite");
         return std::nullopt;
     }
     if (grid.radial < 2 || grid.angular < 2) {
@@ -162,7 +167,8 @@ Closure check_closure(const Budget& b, double po_efficiency) {
     Closure c;
     const double product = b.total();
     char text[200];
-    if (!(product > 0) || !(po_efficiency > 0) || !std::isfinite(po_efficiency)) {
+    if (!std::isfinite(product) || !std::isfinite(po_efficiency) || !(product > 0) ||
+        !(po_efficiency > 0)) {
         std::snprintf(text, sizeof text,
                       "Budget does not close: product %.5f against PO efficiency %.5f", product,
                       po_efficiency);
