@@ -1,0 +1,176 @@
+#include "exchange/tabulated_feed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace exchange {
+
+namespace {
+
+constexpr double pi = feeds::pi;
+constexpr double deg = pi / 180;
+// Coverage is judged to a millionth of a degree, well below any grid step in use.
+constexpr double coverage_tolerance_deg = 1e-6;
+// Below this, in units of the power of a pattern of unit peak, a pattern radiates nothing
+// a reflector could be fed with.
+constexpr double least_power = 1e-20;
+
+double normalised_phi_deg(double c) {
+    double p = std::fmod(c, 360.0);
+    if (p < 0) p += 360;
+    return p;
+}
+
+bool near_deg(double a, double b) {
+    return std::fabs(a - b) < coverage_tolerance_deg;
+}
+
+// Cubic (four-point Lagrange) interpolation on a uniform grid, the stencil kept inside the
+// samples; fewer samples give the lower orders.
+cplx interpolate(const std::vector<cplx>& v, double t0, double h, double t) {
+    const int n = static_cast<int>(v.size());
+    if (n == 1) return v[0];
+    const double u = (t - t0) / h;
+    const int order = std::min(n, 4);
+    int first = static_cast<int>(std::floor(u)) - (order - 1) / 2;
+    first = std::clamp(first, 0, n - order);
+    cplx sum = 0;
+    for (int i = 0; i < order; ++i) {
+        double w = 1;
+        for (int j = 0; j < order; ++j)
+            if (j != i) w *= (u - (first + j)) / double(i - j);
+        sum += w * v[size_t(first + i)];
+    }
+    return sum;
+}
+
+std::string plane_name(int plane) {
+    return plane == 0 ? "phi = 0 (or 180)" : "phi = 90 (or 270)";
+}
+
+} // namespace
+
+std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, double offset,
+                                                 std::string* why) {
+    auto refuse = [&](const std::string& reason) -> std::optional<TabulatedFeed> {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    if (!std::isfinite(offset)) return refuse("the feed offset is not a finite number");
+
+    TabulatedFeed feed;
+    feed.offset_ = offset;
+    std::string covered[2];
+    double peak = 0;
+    for (const Cut& cut : cuts) {
+        const double phi = normalised_phi_deg(cut.c);
+        // Both halves of a cut belong to one plane family (φ and φ + 180°).
+        int plane = -1;
+        if (near_deg(phi, 0) || near_deg(phi, 180) || near_deg(phi, 360)) plane = 0;
+        if (near_deg(phi, 90) || near_deg(phi, 270)) plane = 1;
+        if (plane < 0 || cut.samples.empty()) continue;
+
+        double lo = cut.theta_deg(0), hi = cut.theta_deg(cut.v_num() - 1);
+        if (lo > hi) std::swap(lo, hi);
+        char range[80];
+        std::snprintf(range, sizeof range, "%s%g to %g", covered[plane].empty() ? "" : ", ", lo,
+                      hi);
+        covered[plane] += range;
+        const bool positive = lo <= coverage_tolerance_deg && hi >= 180 - coverage_tolerance_deg;
+        const bool negative = lo <= -180 + coverage_tolerance_deg && hi >= -coverage_tolerance_deg;
+        if (!positive && !negative) continue;
+
+        Samples s;
+        const int n = cut.v_num();
+        const bool descending = cut.v_inc < 0;
+        s.theta0 = (descending ? cut.theta_deg(n - 1) : cut.theta_deg(0)) * deg;
+        s.step = std::fabs(cut.v_inc) * deg;
+        for (int i = 0; i < n; ++i) {
+            const auto v = cut.ludwig3(descending ? n - 1 - i : i);
+            s.co.push_back(v[0]);
+            s.cx.push_back(v[1]);
+            for (const cplx& c : v)
+                peak = std::max({peak, std::fabs(c.real()), std::fabs(c.imag())});
+        }
+        const int index = static_cast<int>(feed.cuts_.size());
+        feed.cuts_.push_back(std::move(s));
+        std::vector<Half>& halves = plane == 0 ? feed.plane0_ : feed.plane90_;
+        if (positive) halves.push_back({index, 1});
+        if (negative) halves.push_back({index, -1});
+    }
+    for (int plane = 0; plane < 2; ++plane) {
+        const std::vector<Half>& halves = plane == 0 ? feed.plane0_ : feed.plane90_;
+        if (!halves.empty()) continue;
+        if (covered[plane].empty())
+            return refuse("there is no cut at " + plane_name(plane) + " deg");
+        return refuse("the cuts at " + plane_name(plane) + " deg cover theta from " +
+                      covered[plane] + " deg; a feed needs theta from 0 to 180 deg");
+    }
+    if (!(peak > 0)) return refuse("the pattern radiates no power: all its values are 0");
+
+    // Scaled to a peak of 1 first, so that the power integral cannot overflow.
+    for (Samples& s : feed.cuts_) {
+        for (cplx& c : s.co)
+            c /= peak;
+        for (cplx& c : s.cx)
+            c /= peak;
+    }
+    const double power = feed.raw_power();
+    if (!(power > least_power)) return refuse("the pattern radiates no power");
+    feed.amplitude_ = std::sqrt(feeds::radiated_power / power);
+    return feed;
+}
+
+void TabulatedFeed::plane_values(const std::vector<Half>& halves, double theta, cplx& co,
+                                 cplx& cx) const {
+    co = cx = 0;
+    for (const Half& h : halves) {
+        const Samples& s = cuts_[size_t(h.cut)];
+        const double t =
+            std::clamp(h.sign * theta, s.theta0, s.theta0 + s.step * double(s.co.size() - 1));
+        co += interpolate(s.co, s.theta0, s.step, t);
+        cx += interpolate(s.cx, s.theta0, s.step, t);
+    }
+    const double n = double(halves.size());
+    co /= n;
+    cx /= n;
+}
+
+// ∫ |E|²/(2η) dΩ of the pattern as stored: for a BOR1 pattern the φ integral is
+// π·(|co₀|² + |cx₀|² + |co₉₀|² + |cx₉₀|²), the θ integral is composite Simpson on a grid
+// finer than any cut's.
+double TabulatedFeed::raw_power() const {
+    double finest = pi / 7200;
+    for (const Samples& s : cuts_)
+        finest = std::min(finest, s.step / 4);
+    const int intervals = 2 * static_cast<int>(std::ceil(std::min(pi / finest, 4e5) / 2));
+    const double h = pi / intervals;
+    double sum = 0;
+    for (int i = 0; i <= intervals; ++i) {
+        const double theta = i * h;
+        cplx co0, cx0, co90, cx90;
+        plane_values(plane0_, theta, co0, cx0);
+        plane_values(plane90_, theta, co90, cx90);
+        const double f =
+            (std::norm(co0) + std::norm(cx0) + std::norm(co90) + std::norm(cx90)) * std::sin(theta);
+        const double w = (i == 0 || i == intervals) ? 1 : (i % 2 == 1 ? 4 : 2);
+        sum += w * f;
+    }
+    return sum * h / 3 * pi / (2 * feeds::eta0);
+}
+
+feeds::FarField TabulatedFeed::far_field(double theta, double phi) const {
+    if (!std::isfinite(theta) || !std::isfinite(phi)) return {};
+    theta = std::clamp(theta, 0.0, pi);
+    cplx co0, cx0, co90, cx90;
+    plane_values(plane0_, theta, co0, cx0);
+    plane_values(plane90_, theta, co90, cx90);
+    const double c = std::cos(phi), s = std::sin(phi);
+    // The file's phase reference sits offset_ along the axis: a path shorter by
+    // offset·cos θ from there.
+    const cplx scale = std::polar(amplitude_, feeds::k0 * offset_ * std::cos(theta));
+    return {scale * (co0 * c + cx90 * s), scale * (cx0 * c - co90 * s)};
+}
+
+} // namespace exchange

@@ -1,0 +1,63 @@
+// A feed given by its pattern in polar cuts: co- and cross-polar field against θ in the
+// planes φ = 0 and φ = 90°, taken as a BOR1 pattern (the field of a feed whose pattern
+// varies with φ only as cos φ and sin φ):
+//   E_θ(θ, φ) = co₀(θ)·cos φ + cx₉₀(θ)·sin φ,   E_φ(θ, φ) = −co₉₀(θ)·sin φ + cx₀(θ)·cos φ,
+// which gives back the co- and cross-polar cuts in both planes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exchange/cut_file.h"
+#include "feeds/feed.h"
+
+namespace exchange {
+
+class TabulatedFeed final : public feeds::Feed {
+  public:
+    // Builds the feed from the cuts of a file. Cuts at φ = 0 or 180° give the plane φ = 0,
+    // cuts at 90 or 270° the plane φ = 90°; a cut's negative θ half is the plane φ + 180°,
+    // whose Ludwig-3 components a BOR1 pattern shares with φ. Each plane needs at least
+    // one half cut that covers θ from 0 to 180°; where several do (a cut from −180 to
+    // 180°), their mean is taken, the part of the pattern a BOR1 pattern can hold. Other
+    // cuts (φ = 45°) and halves that cover less are not used.
+    //
+    // offset: the phase reference moved this many wavelengths along the feed axis, toward
+    // the boresight for offset > 0 (for a horn whose phase centre lies that far behind
+    // the point its file is referred to).
+    //
+    // The pattern is normalised to the radiated power of the feed interface (4π).
+    // Refused (nullopt, the reason in *why) when a plane is missing or not covered, when
+    // the offset is not finite, and when the pattern radiates no power.
+    static std::optional<TabulatedFeed> make(const std::vector<Cut>& cuts, double offset = 0,
+                                             std::string* why = nullptr);
+
+    feeds::FarField far_field(double theta, double phi) const override;
+    feeds::NearField field_at(feeds::Vec3 p) const override {
+        return feeds::point_source_field(*this, p);
+    }
+    double offset() const { return offset_; }
+
+  private:
+    // One cut's samples as co- and cross-polar values on its uniform θ grid (ascending).
+    struct Samples {
+        double theta0 = 0, step = 0; // radians
+        std::vector<cplx> co, cx;
+    };
+    // A half cut: sample θ·sign of the cut for the plane's θ ≥ 0.
+    struct Half {
+        int cut = 0;
+        double sign = 1;
+    };
+    // co and cx at θ (radians, 0 … π) in one plane: the mean over its halves.
+    void plane_values(const std::vector<Half>& halves, double theta, cplx& co, cplx& cx) const;
+    double raw_power() const;
+
+    std::vector<Samples> cuts_;
+    std::vector<Half> plane0_, plane90_;
+    double amplitude_ = 1;
+    double offset_ = 0;
+};
+
+} // namespace exchange
