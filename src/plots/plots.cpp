@@ -126,6 +126,7 @@ class Canvas {
         cairo_rotate(cr_, angle);
         cairo_move_to(cr_, -ext.width * align_x - ext.x_bearing, ext.height * align_y);
         cairo_show_text(cr_, s.c_str());
+        cairo_new_path(cr_); // no current point left for the next path to join
         cairo_restore(cr_);
     }
 
@@ -238,21 +239,24 @@ void draw_curve(cairo_t* cr, const Frame& f, const std::vector<double>& x,
     if (!dots) return;
     for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
         if (!std::isfinite(y[i]) || !std::isfinite(x[i])) continue;
+        cairo_new_path(cr);
         cairo_arc(cr, f.px(x[i]), f.py(y[i], axis), width + 1.5, 0, 2 * M_PI);
         cairo_fill(cr);
     }
 }
 
-void draw_best(Canvas& cv, const Frame& f, const Curve& c, const Rgb& colour) {
-    if (c.best == Best::none) return;
+// Marks the curve's best point; returns its text for the legend ("" when none).
+std::string draw_best(Canvas& cv, const Frame& f, const Curve& c, const Rgb& colour) {
+    if (c.best == Best::none) return "";
     std::size_t at = c.y.size();
     for (std::size_t i = 0; i < c.y.size() && i < c.x.size(); ++i) {
         if (!std::isfinite(c.y[i])) continue;
         if (at == c.y.size() || (c.best == Best::max ? c.y[i] > c.y[at] : c.y[i] < c.y[at])) at = i;
     }
-    if (at == c.y.size()) return;
+    if (at == c.y.size()) return "";
     cairo_t* cr = cv.cr();
     const double X = f.px(c.x[at]), Y = f.py(c.y[at], c.axis);
+    cairo_new_path(cr);
     cairo_set_line_width(cr, 2.5);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_arc(cr, X, Y, 9, 0, 2 * M_PI);
@@ -263,9 +267,7 @@ void draw_best(Canvas& cv, const Frame& f, const Curve& c, const Rgb& colour) {
     char text[96];
     std::snprintf(text, sizeof text, "%s %.4g at %.4g", c.best == Best::max ? "max" : "min",
                   c.y[at], c.x[at]);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    const bool below = c.best == Best::min;
-    cv.text(X, Y + (below ? 14 : -14), text, 15, X > (f.x0 + f.x1) / 2 ? 1 : 0, below ? 1 : 0);
+    return text;
 }
 
 struct LegendEntry {
@@ -358,8 +360,10 @@ bool draw_tradeoff_plot(const TradeoffPlot& plot, const std::string& path, std::
         legend.push_back({c.label, curve_colours[k], true});
     }
     cairo_restore(cr);
-    for (std::size_t k = 0; k < plot.curves.size(); ++k)
-        draw_best(cv, f, plot.curves[k], curve_colours[k]);
+    for (std::size_t k = 0; k < plot.curves.size(); ++k) {
+        const std::string best = draw_best(cv, f, plot.curves[k], curve_colours[k]);
+        if (!best.empty()) legend[k].label += "  (" + best + ")";
+    }
     draw_legend(cv, f, legend, false);
     return cv.save(path, error);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace study {
 
@@ -51,7 +52,10 @@ std::string float_text(float v) {
     char text[32];
     for (int digits = 1; digits <= 9; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, double(v));
-        if (std::strtof(text, nullptr) == v) break;
+        // An exponent only where plain digits would be long ("1e+01" is written 10).
+        const bool exponent = std::strchr(text, 'e') != nullptr;
+        const bool plain_range = std::fabs(v) >= 1e-4f && std::fabs(v) < 1e9f;
+        if (std::strtof(text, nullptr) == v && !(exponent && plain_range)) break;
     }
     return text;
 }
