@@ -74,6 +74,14 @@ class Canvas {
     // Writes the PNG under a temporary name beside path, then renames it into place.
     bool save(const std::string& path, std::string& error) {
         cairo_surface_flush(surface_);
+        // A device or a pipe is written in place: a rename would replace it.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            const cairo_status_t s = cairo_surface_write_to_png(surface_, path.c_str());
+            if (s != CAIRO_STATUS_SUCCESS)
+                error = "cannot write " + path + ": " + cairo_status_to_string(s);
+            return s == CAIRO_STATUS_SUCCESS;
+        }
         std::string temp = path + ".XXXXXX";
         const int fd = mkstemp(temp.data());
         if (fd < 0) {

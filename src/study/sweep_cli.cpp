@@ -313,6 +313,19 @@ class Output {
   public:
     Output(std::FILE* out) : file_(out) {}
     bool open(const std::string& path, std::string& error) {
+        // A device or a pipe (/dev/null, a FIFO) is written in place: renaming a file over
+        // it would replace it.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            file_ = std::fopen(path.c_str(), "w");
+            if (!file_) {
+                error = "cannot open " + path + ": " + std::strerror(errno);
+                return false;
+            }
+            path_ = path;
+            in_place_ = true;
+            return true;
+        }
         path_ = path;
         temp_ = path + ".XXXXXX";
         const int fd = mkstemp(temp_.data());
@@ -348,8 +361,10 @@ class Output {
         } else {
             ok = std::fflush(file_) == 0 && ok;
             ok = std::fclose(file_) == 0 && ok;
-            if (ok && std::rename(temp_.c_str(), path_.c_str()) != 0) ok = false;
-            if (!ok) std::remove(temp_.c_str());
+            if (!in_place_) {
+                if (ok && std::rename(temp_.c_str(), path_.c_str()) != 0) ok = false;
+                if (!ok) std::remove(temp_.c_str());
+            }
         }
         if (!ok) {
             const int e = errno_ ? errno_ : errno ? errno : EIO;
@@ -361,6 +376,7 @@ class Output {
   private:
     std::FILE* file_ = nullptr;
     std::string path_, temp_;
+    bool in_place_ = false;
     int errno_ = 0;
 };
 

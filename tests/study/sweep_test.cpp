@@ -2,6 +2,7 @@
 // sharding and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <dirent.h>
@@ -9,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 #include "study/grid.h"
 #include "study/sweep_cli.h"
@@ -213,6 +215,33 @@ TEST(Sweep, WriteFailureExitsOneAndLeavesNoPartialFile) {
     std::fclose(full);
     EXPECT_NE(std::string(err_text).find("No space left on device"), std::string::npos) << err_text;
     std::free(err_text);
+}
+
+TEST(Sweep, OutputToAPipeIsWrittenInPlaceNotReplaced) {
+    // Regression: renaming the finished rows over --out replaced a device or a FIFO given
+    // as --out (such as /dev/null) by a regular file.
+    const std::string fifo = temp_dir() + "/rows";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = slurp(fifo); });
+    const CommandRun r = sweep({"Tf=6:8:1", "--out", fifo});
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(std::count(received.begin(), received.end(), '\n'), 4);
+}
+
+TEST(Sweep, PlotIsAPngOfTheStudy) {
+    const std::string png = temp_dir() + "/study.png";
+    const CommandRun r = sweep({"Tf=6:20:1", "ThetaE=10,14", "--plot", png, "--x", "Tf", "--y",
+                                "eff_pct,spill_dB", "--out", png + ".tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream f(png, std::ios::binary);
+    char magic[8] = {};
+    f.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
 TEST(Sweep, RefusedDesignsAreRowsWithTheirMessage) {
