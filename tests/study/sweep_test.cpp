@@ -183,11 +183,11 @@ TEST(Sweep, ArgumentErrorsExitTwoNamingTheFault) {
 
 TEST(Sweep, WriteFailureExitsOneAndLeavesNoPartialFile) {
     const std::string dir = temp_dir();
-    // --out names a directory: the rows are written, the rename into place fails.
+    // --out names a directory.
     mkdir((dir + "/taken").c_str(), 0755);
     CommandRun r = sweep({"Tf=6:8:1", "--out", dir + "/taken"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write " + dir + "/taken"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir + "/taken: Is a directory"), std::string::npos) << r.err;
     r = sweep({"Tf=6:8:1", "--out", dir + "/missing/rows.tsv"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
