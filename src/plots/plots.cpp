@@ -417,7 +417,8 @@ bool plot_gain_cut(const GainCutPlot& cut, const std::string& path, std::string&
         char text[64];
         std::snprintf(text, sizeof text, "-3 dB width %s%.3f deg", cut.hpbw_open ? "> " : "",
                       cut.hpbw_right_deg - cut.hpbw_left_deg);
-        cv.text(f.px(cut.hpbw_right_deg) + 8, f.py(level, 0) + 4, text, 15, 0, 0);
+        cv.text((f.px(cut.hpbw_left_deg) + f.px(cut.hpbw_right_deg)) / 2, f.py(level, 0) + 10, text,
+                15, 0.5, 1);
     }
     cairo_restore(cr);
 
