@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <algorithm>
+
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
@@ -20,11 +22,21 @@
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/platform.h"
 #include "plot/plot_type.h"
+#include "study/sweep_cli.h"
 
 namespace {
 
 // Commands that read their own arguments; see options.h.
-const std::vector<OwnParserCommand> own_parser_commands = {};
+// The study reads the words after its own, wherever the word stood among them.
+int run_sweep(int argc, char** argv) {
+    std::vector<char*> words(argv, argv + argc);
+    const auto at = std::find_if(words.begin() + 1, words.end(),
+                                 [](const char* w) { return std::strcmp(w, "--sweep") == 0; });
+    std::rotate(words.begin() + 1, at, at + 1);
+    return sweep_main(argc, words.data(), stdout, stderr);
+}
+
+const std::vector<OwnParserCommand> own_parser_commands = {{"--sweep", run_sweep}};
 
 const char* const usage_text =
     "Usage: vortan [--scale N] [--fullscreen]   the design tool in a window\n"

@@ -13,26 +13,14 @@ struct CommandRun {
     std::string out, err;
 };
 
-// Runs command(args) on the design the words give (after the start-up values), with
-// out and err captured; a malformed word gives status 2 and its message on err.
-template <typename Command>
-CommandRun run_command(Command command, const std::vector<std::string>& words, bool state = false,
-                       const std::string& table = "") {
-    CommandRun r;
-    DesignArgs args = startup_design_args();
-    args.state = state;
-    args.table = table;
-    std::string error;
-    if (!parse_design_words(words, args, error)) {
-        r.status = 2;
-        r.err = error + "\n";
-        return r;
-    }
+// Runs body(out, err) with the two streams captured in memory.
+template <typename Body> CommandRun run_captured(Body body) {
     char *out_text = nullptr, *err_text = nullptr;
     std::size_t out_size = 0, err_size = 0;
     std::FILE* out = open_memstream(&out_text, &out_size);
     std::FILE* err = open_memstream(&err_text, &err_size);
-    r.status = command(args, out, err);
+    CommandRun r;
+    r.status = body(out, err);
     std::fclose(out);
     std::fclose(err);
     r.out = out_text;
@@ -40,4 +28,38 @@ CommandRun run_command(Command command, const std::vector<std::string>& words, b
     std::free(out_text);
     std::free(err_text);
     return r;
+}
+
+// Runs command(args) on the design the words give (after the start-up values), with
+// out and err captured; a malformed word gives status 2 and its message on err.
+template <typename Command>
+CommandRun run_command(Command command, const std::vector<std::string>& words, bool state = false,
+                       const std::string& table = "") {
+    DesignArgs args = startup_design_args();
+    args.state = state;
+    args.table = table;
+    std::string error;
+    if (!parse_design_words(words, args, error)) {
+        CommandRun r;
+        r.status = 2;
+        r.err = error + "\n";
+        return r;
+    }
+    return run_captured([&](std::FILE* out, std::FILE* err) { return command(args, out, err); });
+}
+
+using CommandMain = int (*)(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+// Calls entry("vortan", command, args...), a command that reads its own arguments, with
+// out and err captured.
+inline CommandRun run_command_line(CommandMain entry, const char* command,
+                                   std::vector<std::string> args) {
+    args.insert(args.begin(), {"vortan", command});
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return run_captured([&](std::FILE* out, std::FILE* err) {
+        return entry(static_cast<int>(args.size()), argv.data(), out, err);
+    });
 }

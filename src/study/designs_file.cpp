@@ -1,0 +1,168 @@
+// The reader of design tables (TSV or CSV).
+#include <cstdlib>
+
+#include "study/grid.h"
+
+namespace study {
+
+namespace {
+
+using Record = std::vector<std::string>;
+
+// RFC 4180 records: fields separated by commas, a field in double quotes may hold commas,
+// line breaks and doubled quotes; records end in LF or CRLF.
+bool parse_csv(const std::string& text, std::vector<Record>& records, std::vector<int>& lines,
+               std::string& error) {
+    Record record;
+    std::string field;
+    bool quoted = false, was_quoted = false;
+    int line = 1, record_line = 1;
+    auto end_record = [&] {
+        record.push_back(field);
+        records.push_back(record);
+        lines.push_back(record_line);
+        record.clear();
+        field.clear();
+        was_quoted = false;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < text.size() && text[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == '\n') ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == '"') {
+            if (!field.empty() || was_quoted) {
+                error = "line " + std::to_string(line) + ": a quote inside an unquoted field";
+                return false;
+            }
+            quoted = was_quoted = true;
+        } else if (c == ',') {
+            record.push_back(field);
+            field.clear();
+            was_quoted = false;
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        } else if (c == '\n') {
+            end_record();
+            record_line = ++line;
+        } else {
+            if (was_quoted) {
+                error = "line " + std::to_string(line) + ": characters after a closing quote";
+                return false;
+            }
+            field += c;
+        }
+    }
+    if (quoted) {
+        error = "line " + std::to_string(record_line) + ": a quoted field is not closed";
+        return false;
+    }
+    if (!field.empty() || !record.empty() || was_quoted) end_record();
+    return true;
+}
+
+void parse_tsv(const std::string& text, std::vector<Record>& records, std::vector<int>& lines) {
+    std::size_t start = 0;
+    int line = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string row = text.substr(start, end - start);
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+        ++line;
+        Record r;
+        std::size_t s = 0;
+        for (;;) {
+            const std::size_t tab = row.find('\t', s);
+            r.push_back(row.substr(s, tab - s));
+            if (tab == std::string::npos) break;
+            s = tab + 1;
+        }
+        records.push_back(r);
+        lines.push_back(line);
+        start = end + 1;
+    }
+}
+
+bool blank(const Record& r) {
+    return r.size() == 1 && r[0].find_first_not_of(" \t\r") == std::string::npos;
+}
+
+} // namespace
+
+bool read_design_table(const std::string& text, DesignTable& table, std::string& error) {
+    const std::size_t first_break = text.find('\n');
+    const bool tsv = text.substr(0, first_break).find('\t') != std::string::npos;
+    std::vector<Record> records;
+    std::vector<int> lines;
+    if (tsv) {
+        parse_tsv(text, records, lines);
+    } else if (!parse_csv(text, records, lines, error)) {
+        return false;
+    }
+    if (records.empty()) {
+        error = "the table is empty: a header line naming the design values is expected";
+        return false;
+    }
+    // Column of each input in the header, or -1.
+    int column[input_count];
+    bool any = false;
+    for (int k = 0; k < input_count; ++k) {
+        column[k] = -1;
+        for (std::size_t c = 0; c < records[0].size(); ++c) {
+            if (records[0][c] != input_names[k]) continue;
+            if (column[k] >= 0) {
+                error = std::string("the header names ") + input_names[k] + " twice";
+                return false;
+            }
+            column[k] = static_cast<int>(c);
+            any = true;
+        }
+    }
+    if (!any) {
+        error = "the header line names none of D Vs dc L ThetaE config Tf ThetaP PhiCut";
+        return false;
+    }
+    const DesignInputs start = startup_inputs();
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const Record& rec = records[r];
+        if (blank(rec)) continue;
+        const std::string where = "line " + std::to_string(lines[r]) + ": ";
+        if (rec.size() > records[0].size()) {
+            error = where + std::to_string(rec.size()) + " fields, the header has " +
+                    std::to_string(records[0].size());
+            return false;
+        }
+        DesignInputs d = start;
+        for (int k = 0; k < input_count; ++k) {
+            if (column[k] < 0 || static_cast<std::size_t>(column[k]) >= rec.size()) continue;
+            const std::string& cell = rec[column[k]];
+            if (cell.empty()) continue;
+            const std::string why = check_input(k, cell);
+            if (!why.empty()) {
+                error = where + why;
+                return false;
+            }
+            d.text[k] = k == config_input ? cell : float_text(std::strtof(cell.c_str(), nullptr));
+        }
+        if (table.rows().size() >= max_designs) {
+            error = "the table holds more than 1000000 designs";
+            return false;
+        }
+        table.rows().push_back(d);
+    }
+    return true;
+}
+
+} // namespace study

@@ -1,0 +1,234 @@
+#include "study/grid.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace study {
+
+namespace {
+
+bool parse_number(const std::string& text, double& v) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(v);
+}
+
+int input_index(const std::string& name) {
+    for (int k = 0; k < input_count; ++k)
+        if (name == input_names[k]) return k;
+    return -1;
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(sep, start);
+        parts.push_back(text.substr(start, at - start));
+        if (at == std::string::npos) return parts;
+        start = at + 1;
+    }
+}
+
+// A float value as the design reads it, or the reason it cannot be one.
+bool to_float_text(double v, std::string& text, std::string& error) {
+    if (v != 0 && (std::fabs(v) > FLT_MAX || std::fabs(v) < FLT_MIN)) {
+        error = "out of range";
+        return false;
+    }
+    text = float_text(static_cast<float>(v));
+    return true;
+}
+
+constexpr int scaled_inputs[] = {0, 1, 2, 3}; // D, Vs, dc, L
+
+} // namespace
+
+std::string float_text(float v) {
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, double(v));
+        // An exponent only where plain digits would be long ("1e+01" is written 10).
+        const bool exponent = std::strchr(text, 'e') != nullptr;
+        const bool plain_range = std::fabs(v) >= 1e-4f && std::fabs(v) < 1e9f;
+        if (std::strtof(text, nullptr) == v && !(exponent && plain_range)) break;
+    }
+    return text;
+}
+
+bool parse_range(const std::string& text, std::vector<double>& values, std::string& error) {
+    const std::vector<std::string> parts = split(text, ':');
+    double from = 0, to = 0, step = 0;
+    if (parts.size() != 3 || !parse_number(parts[0], from) || !parse_number(parts[1], to) ||
+        !parse_number(parts[2], step)) {
+        error = "a range is FROM:TO:STEP with three numbers";
+        return false;
+    }
+    if (!(step > 0) && !(step < 0)) {
+        error = "the step of a range must not be 0";
+        return false;
+    }
+    const double span = (to - from) / step;
+    if (!std::isfinite(span) || span + 1e-9 < 0) {
+        error = "the range is empty (TO lies before FROM in the step's direction)";
+        return false;
+    }
+    if (span >= double(max_designs)) {
+        error = "the range has more than 1000000 values";
+        return false;
+    }
+    const std::size_t n = static_cast<std::size_t>(std::floor(span + 1e-9)) + 1;
+    values.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        values.push_back(from + double(i) * step);
+    return true;
+}
+
+bool Grid::parse(const std::vector<std::string>& args, std::string& error) {
+    std::size_t total = 1;
+    for (const std::string& arg : args) {
+        if (arg == "Gregorian" || arg == "Cassegrain") {
+            fixed_.text[config_input] = arg;
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const int input = input_index(name);
+        if (eq == std::string::npos || (input < 0 && name != "scale")) {
+            error = "'" + arg +
+                    "': not a design value (D Vs dc L ThetaE config Tf ThetaP PhiCut scale)";
+            return false;
+        }
+        const std::string value = arg.substr(eq + 1);
+        const bool range = value.find(':') != std::string::npos;
+        const bool list = value.find(',') != std::string::npos;
+        auto fail = [&](const std::string& why) {
+            error = "'" + arg + "': " + why;
+            return false;
+        };
+        if (!range && !list && name != "scale") {
+            const std::string why = check_input(input, value);
+            if (!why.empty()) return fail(why);
+            fixed_.text[input] =
+                input == config_input ? value : float_text(std::strtof(value.c_str(), nullptr));
+            continue;
+        }
+        for (const Axis& a : axes_)
+            if (a.name == name) return fail("swept twice");
+        Axis axis;
+        axis.name = name;
+        axis.input = input;
+        std::vector<double> numbers;
+        if (range) {
+            if (input == config_input) return fail("config takes a list, not a range");
+            std::string why;
+            if (!parse_range(value, numbers, why)) return fail(why);
+        } else {
+            for (const std::string& item : split(value, ',')) {
+                if (input == config_input) {
+                    const std::string why = check_input(input, item);
+                    if (!why.empty()) return fail(why);
+                    axis.texts.push_back(item);
+                    axis.values.push_back(item == "Cassegrain" ? 1 : 0);
+                    continue;
+                }
+                double v = 0;
+                if (!parse_number(item, v)) return fail("'" + item + "' is not a number");
+                numbers.push_back(v);
+            }
+        }
+        for (double v : numbers) {
+            std::string text, why;
+            if (!to_float_text(v, text, why)) return fail(why);
+            if (input < 0) {
+                if (!(v > 0)) return fail("a scale must be above 0");
+            } else {
+                why = check_input(input, text);
+                if (!why.empty()) return fail(why);
+            }
+            axis.texts.push_back(text);
+            axis.values.push_back(std::strtof(text.c_str(), nullptr));
+        }
+        if (axis.texts.size() > max_designs / total) {
+            error = "the grid has more than 1000000 designs";
+            return false;
+        }
+        total *= axis.texts.size();
+        axes_.push_back(std::move(axis));
+    }
+    return true;
+}
+
+std::size_t Grid::size() const {
+    std::size_t n = 1;
+    for (const Axis& a : axes_)
+        n *= a.texts.size();
+    return n;
+}
+
+std::vector<std::size_t> Grid::position(std::size_t i) const {
+    std::vector<std::size_t> at(axes_.size());
+    for (std::size_t k = axes_.size(); k-- > 0;) {
+        at[k] = i % axes_[k].texts.size();
+        i /= axes_[k].texts.size();
+    }
+    return at;
+}
+
+bool Grid::scaled_design(std::size_t i, DesignInputs& d, std::string& error) const {
+    d = fixed_;
+    const std::vector<std::size_t> at = position(i);
+    double scale = 1;
+    bool scaled = false;
+    for (std::size_t k = 0; k < axes_.size(); ++k) {
+        if (axes_[k].input < 0) {
+            scale = axes_[k].values[at[k]];
+            scaled = true;
+        } else {
+            d.text[axes_[k].input] = axes_[k].texts[at[k]];
+        }
+    }
+    if (!scaled) return true;
+    for (int input : scaled_inputs) {
+        const double base = std::strtof(d.text[input].c_str(), nullptr);
+        std::string why;
+        if (!to_float_text(base * scale, d.text[input], why)) {
+            error = std::string(input_names[input]) + " scaled: " + why;
+            return false;
+        }
+        why = check_input(input, d.text[input]);
+        if (!why.empty()) {
+            error = why;
+            return false;
+        }
+    }
+    return true;
+}
+
+DesignInputs Grid::design(std::size_t i) const {
+    DesignInputs d;
+    std::string error;
+    scaled_design(i, d, error); // check_scaled has ruled failures out
+    return d;
+}
+
+bool Grid::check_scaled(std::string& error) const {
+    bool has_scale = false;
+    for (const Axis& a : axes_)
+        has_scale = has_scale || a.input < 0;
+    DesignInputs d;
+    for (std::size_t i = 0; has_scale && i < size(); ++i) {
+        std::string why;
+        if (!scaled_design(i, d, why)) {
+            error = "scale: design " + std::to_string(i + 1) + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace study

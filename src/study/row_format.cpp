@@ -1,0 +1,87 @@
+#include "study/row_format.h"
+
+#include <cstdio>
+
+namespace study {
+
+const char* const solved_names[solved_count] = {
+    "do", "beta", "e", "alpha", "c2", "F", "Vs_solved", "dc_solved", "ThetaE_solved", "Feq"};
+const char* const figure_names[full_figure_count] = {"gain_dBi", "eff_pct",      "spill_dB",
+                                                     "hpbw_deg", "hpbw_bound",   "sll_dBi",
+                                                     "xpol_dBi", "xpol_very_low"};
+
+namespace {
+
+int figure_count(Figures f) {
+    return f == Figures::full ? full_figure_count : quick_figure_count;
+}
+
+void append(std::string& line, const std::string& field, TableFormat format, bool first = false) {
+    if (!first) line += format == TableFormat::csv ? ',' : '\t';
+    if (format == TableFormat::csv) {
+        line += csv_field(field);
+    } else {
+        // A TSV field cannot hold a tab or a line break; none of the texts here has one.
+        for (char c : field)
+            line += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+    }
+}
+
+} // namespace
+
+std::string csv_field(const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string q = "\"";
+    for (char c : field) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + '"';
+}
+
+std::string value_text(const Value& v) {
+    char text[40];
+    switch (v.kind) {
+    case Value::Kind::single:
+        std::snprintf(text, sizeof text, "%.9g", v.v);
+        break;
+    case Value::Kind::dual:
+        std::snprintf(text, sizeof text, "%.17g", v.v);
+        break;
+    case Value::Kind::flag:
+        std::snprintf(text, sizeof text, "%d", v.v != 0 ? 1 : 0);
+        break;
+    }
+    return text;
+}
+
+std::string header_line(Figures figures, TableFormat format) {
+    std::string line;
+    append(line, "index", format, true);
+    for (const char* name : input_names)
+        append(line, name, format);
+    append(line, "status", format);
+    append(line, "message", format);
+    for (const char* name : solved_names)
+        append(line, name, format);
+    for (int k = 0; k < figure_count(figures); ++k)
+        append(line, figure_names[k], format);
+    return line + '\n';
+}
+
+std::string format_row(std::size_t index, const DesignInputs& in, const RowValues& values,
+                       Figures figures, TableFormat format) {
+    std::string line;
+    append(line, std::to_string(index), format, true);
+    for (const std::string& text : in.text)
+        append(line, text, format);
+    append(line, status_name(values.status), format);
+    append(line, values.message, format);
+    for (int k = 0; k < solved_count; ++k)
+        append(line, k < int(values.solved.size()) ? value_text(values.solved[k]) : "", format);
+    for (int k = 0; k < figure_count(figures); ++k)
+        append(line, k < int(values.figures.size()) ? value_text(values.figures[k]) : "", format);
+    return line + '\n';
+}
+
+} // namespace study

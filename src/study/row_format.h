@@ -1,0 +1,33 @@
+// The rows of a study's output: TSV, or CSV quoted as RFC 4180 has it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "study/evaluate.h"
+
+namespace study {
+
+enum class TableFormat { tsv, csv };
+
+// The column names after the inputs, status and message: the solved values, then the
+// figures of the mode.
+extern const char* const solved_names[solved_count];
+extern const char* const figure_names[full_figure_count];
+
+std::string header_line(Figures figures, TableFormat format);
+
+// One row, ending in a line feed; index counts from 1.
+std::string format_row(std::size_t index, const DesignInputs& in, const RowValues& values,
+                       Figures figures, TableFormat format);
+
+// A field as CSV writes it: in double quotes, its quotes doubled, when it holds a comma,
+// a quote or a line break.
+std::string csv_field(const std::string& field);
+
+// A value as the row prints it: floats with 9 significant digits, doubles with 17 (both
+// read back exactly), flags as 0 or 1.
+std::string value_text(const Value& v);
+
+} // namespace study

@@ -1,0 +1,494 @@
+#include "study/sweep_cli.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <tbb/global_control.h>
+#include <tbb/info.h>
+
+#include "plots/plots.h"
+#include "study/driver.h"
+#include "study/grid.h"
+#include "study/progress.h"
+#include "study/row_format.h"
+
+namespace study {
+
+namespace {
+
+struct Options {
+    std::vector<std::string> values;
+    std::string designs;
+    std::string figures = "quick";
+    std::string out;
+    std::string plot, x, y;
+    std::string shard;
+    int jobs = 0;
+    bool timing = false;
+};
+
+int argument_error(std::FILE* err, const std::string& what) {
+    std::fprintf(err, "vortan --sweep: %s\nTry 'vortan --sweep --help'\n", what.c_str());
+    return 2;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool parse_shard(const std::string& text, Shard& shard) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return false;
+    char* end = nullptr;
+    const std::string k = text.substr(0, slash), n = text.substr(slash + 1);
+    const unsigned long kv = std::strtoul(k.c_str(), &end, 10);
+    if (k.empty() || *end != '\0' || k[0] == '-') return false;
+    const unsigned long nv = std::strtoul(n.c_str(), &end, 10);
+    if (n.empty() || *end != '\0' || n[0] == '-') return false;
+    if (kv < 1 || kv > nv) return false;
+    shard.k = kv;
+    shard.n = nv;
+    return true;
+}
+
+bool read_all(const std::string& path, std::string& text, std::string& error) {
+    const bool from_stdin = path == "-";
+    std::FILE* f = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    if (!from_stdin) std::fclose(f);
+    if (failed) error = "cannot read " + path;
+    return !failed;
+}
+
+// --- The trade-off plot's plan --------------------------------------------------------
+
+struct Column {
+    std::string name;
+    bool solved = false; // else a figure
+    int index = 0;
+    std::string unit;
+    plots::Best best = plots::Best::none;
+};
+
+bool find_column(const std::string& name, Figures figures, Column& c, std::string& error) {
+    c.name = name;
+    for (int k = 0; k < solved_count; ++k) {
+        if (name != solved_names[k]) continue;
+        c.solved = true;
+        c.index = k;
+        c.unit = k == 2 ? "ratio" : (k == 1 || k == 3 || k == 8) ? "deg" : "wavelengths";
+        return true;
+    }
+    const int count = figures == Figures::full ? full_figure_count : quick_figure_count;
+    for (int k = 0; k < full_figure_count; ++k) {
+        if (name != figure_names[k]) continue;
+        if (k == 4 || k == 7) {
+            error = "--y: " + name + " is a flag, not a value to plot";
+            return false;
+        }
+        if (k >= count) {
+            error = "--y: " + name + " needs --figures full";
+            return false;
+        }
+        c.index = k;
+        c.unit = k == 1 ? "%" : k == 3 ? "deg" : "dB";
+        // Gains and efficiencies are best high; losses and levels best low.
+        c.best = (k == 0 || k == 1) ? plots::Best::max
+                 : k == 3           ? plots::Best::none
+                                    : plots::Best::min;
+        return true;
+    }
+    error = "--y: '" + name + "' is not a column of the rows";
+    return false;
+}
+
+std::string input_unit(const std::string& name) {
+    if (name == "D" || name == "Vs" || name == "dc" || name == "L") return " (wavelengths)";
+    if (name == "ThetaE" || name == "ThetaP" || name == "PhiCut") return " (deg)";
+    if (name == "Tf") return " (dB)";
+    if (name == "scale") return " (f / f0)";
+    return "";
+}
+
+struct PlotPlan {
+    std::string path;
+    std::string x;
+    int x_input = -1; // -1: the scale axis
+    int x_axis = -1;  // the grid axis on the plot, or -1 for a design table
+    std::vector<Column> columns;
+    std::string units[2];
+    std::vector<int> other_axes; // grid axes that make the curves
+    // Collected rows: curve key, x, and the plotted values.
+    struct Point {
+        std::string key;
+        double x = 0;
+        std::vector<double> y;
+    };
+    std::vector<Point> points;
+};
+
+bool plan_plot(const Options& o, Figures figures, const Grid* grid, PlotPlan& plan,
+               std::string& error) {
+    plan.path = o.plot;
+    if (o.x.empty() || o.y.empty()) {
+        error = "--plot needs --x VAR and --y COLUMN[,COLUMN]";
+        return false;
+    }
+    plan.x = o.x;
+    if (!ends_with(o.plot, ".png")) {
+        error = "--plot: the plot is written as PNG: FILE.png";
+        return false;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = o.y.find(',', start);
+        Column c;
+        if (!find_column(o.y.substr(start, comma - start), figures, c, error)) return false;
+        int axis = -1;
+        for (int a = 0; a < 2; ++a)
+            if (plan.units[a] == c.unit || plan.units[a].empty()) {
+                axis = a;
+                if (plan.units[a].empty()) plan.units[a] = c.unit;
+                break;
+            }
+        if (axis < 0) {
+            error = "--y: the columns have more than two units (" + plan.units[0] + ", " +
+                    plan.units[1] + ", " + c.unit + ")";
+            return false;
+        }
+        plan.columns.push_back(c);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    for (int k = 0; k < input_count; ++k)
+        if (o.x == input_names[k]) plan.x_input = k;
+    if (plan.x_input == config_input) {
+        error = "--x: config is not a numeric value";
+        return false;
+    }
+    std::size_t combos = 1;
+    if (grid) {
+        for (std::size_t a = 0; a < grid->axes().size(); ++a) {
+            if (grid->axes()[a].name == o.x) {
+                plan.x_axis = static_cast<int>(a);
+            } else {
+                plan.other_axes.push_back(static_cast<int>(a));
+                combos *= grid->axes()[a].texts.size();
+                if (combos > std::size_t(plots::max_curves)) break;
+            }
+        }
+        if (plan.x_axis < 0) {
+            error = "--x: '" + o.x + "' is not a swept value";
+            return false;
+        }
+    } else if (plan.x_input < 0) {
+        error = "--x: '" + o.x + "' is not a design value of the table";
+        return false;
+    }
+    if (combos * plan.columns.size() > std::size_t(plots::max_curves)) {
+        error = "--plot: more than 12 curves (" + std::to_string(plan.columns.size()) +
+                " columns over the combinations of the other swept values)";
+        return false;
+    }
+    return true;
+}
+
+void collect_point(PlotPlan& plan, const Grid* grid, std::size_t index, const DesignInputs& in,
+                   const RowValues& v) {
+    PlotPlan::Point p;
+    if (grid) {
+        const std::vector<std::size_t> at = grid->position(index - 1);
+        p.x = grid->axes()[plan.x_axis].values[at[plan.x_axis]];
+        for (int a : plan.other_axes)
+            p.key += (p.key.empty() ? "" : " ") + grid->axes()[a].name + "=" +
+                     grid->axes()[a].texts[at[a]];
+    } else {
+        p.x = std::strtod(in.text[plan.x_input].c_str(), nullptr);
+        for (int k = 0; k < input_count; ++k)
+            if (k != plan.x_input) p.key += std::string(input_names[k]) + "=" + in.text[k] + " ";
+    }
+    for (const Column& c : plan.columns) {
+        const std::vector<Value>& from = c.solved ? v.solved : v.figures;
+        p.y.push_back(int(from.size()) > c.index && v.status == Status::ok ? from[c.index].v : NAN);
+    }
+    plan.points.push_back(std::move(p));
+}
+
+// For a design table: the curve keys named by the inputs that differ between curves only.
+std::map<std::string, std::string> table_labels(const std::vector<std::string>& keys) {
+    std::map<std::string, std::string> labels;
+    std::vector<std::vector<std::string>> words;
+    for (const std::string& k : keys) {
+        std::vector<std::string> w;
+        std::size_t s = 0, e = 0;
+        while ((e = k.find(' ', s)) != std::string::npos) {
+            w.push_back(k.substr(s, e - s));
+            s = e + 1;
+        }
+        words.push_back(w);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string label;
+        for (std::size_t j = 0; j < words[i].size(); ++j) {
+            bool varies = false;
+            for (const auto& other : words)
+                varies = varies || other[j] != words[i][j];
+            if (varies) label += (label.empty() ? "" : " ") + words[i][j];
+        }
+        labels[keys[i]] = label;
+    }
+    return labels;
+}
+
+bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
+    std::vector<std::string> keys;
+    for (const PlotPlan::Point& p : plan.points)
+        if (std::find(keys.begin(), keys.end(), p.key) == keys.end()) keys.push_back(p.key);
+    if (keys.size() * plan.columns.size() > std::size_t(plots::max_curves)) {
+        error = "more than 12 curves (" + std::to_string(keys.size()) +
+                " combinations of the other design values)";
+        return false;
+    }
+    const std::map<std::string, std::string> labels =
+        from_grid ? std::map<std::string, std::string>{} : table_labels(keys);
+    plots::TradeoffPlot plot;
+    std::string ynames;
+    for (const Column& c : plan.columns)
+        ynames += (ynames.empty() ? "" : ", ") + c.name;
+    plot.title = "Design study: " + ynames + " against " + plan.x;
+    plot.x_label = plan.x + input_unit(plan.x);
+    for (int a = 0; a < 2; ++a) {
+        std::string names;
+        for (const Column& c : plan.columns)
+            if (c.unit == plan.units[a]) names += (names.empty() ? "" : ", ") + c.name;
+        if (!names.empty()) plot.y_label[a] = names + " (" + plan.units[a] + ")";
+    }
+    for (const std::string& key : keys) {
+        std::vector<const PlotPlan::Point*> pts;
+        for (const PlotPlan::Point& p : plan.points)
+            if (p.key == key) pts.push_back(&p);
+        if (!from_grid)
+            std::stable_sort(pts.begin(), pts.end(),
+                             [](const auto* a, const auto* b) { return a->x < b->x; });
+        const std::string name = from_grid ? key : labels.at(key);
+        for (std::size_t c = 0; c < plan.columns.size(); ++c) {
+            plots::Curve curve;
+            curve.axis = plan.columns[c].unit == plan.units[0] ? 0 : 1;
+            curve.best = plan.columns[c].best;
+            const bool several = plan.columns.size() > 1;
+            curve.label = name.empty() ? plan.columns[c].name
+                          : several    ? name + "  " + plan.columns[c].name
+                                       : name;
+            if (curve.axis == 1 && !plan.units[1].empty()) curve.label += "  (right axis)";
+            for (const auto* p : pts) {
+                curve.x.push_back(p->x);
+                curve.y.push_back(p->y[c]);
+            }
+            plot.curves.push_back(std::move(curve));
+        }
+    }
+    return plots::draw_tradeoff_plot(plot, plan.path, error);
+}
+
+// --- The output -----------------------------------------------------------------------
+
+// Rows go to a temporary file beside --out, renamed into place once complete.
+class Output {
+  public:
+    Output(std::FILE* out) : file_(out) {}
+    bool open(const std::string& path, std::string& error) {
+        // A device or a pipe (/dev/null, a FIFO) is written in place: renaming a file over
+        // it would replace it.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            file_ = std::fopen(path.c_str(), "w");
+            if (!file_) {
+                error = "cannot open " + path + ": " + std::strerror(errno);
+                return false;
+            }
+            path_ = path;
+            in_place_ = true;
+            return true;
+        }
+        path_ = path;
+        temp_ = path + ".XXXXXX";
+        const int fd = mkstemp(temp_.data());
+        if (fd < 0) {
+            error = "cannot create " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        file_ = fdopen(fd, "w");
+        if (!file_) {
+            error = "cannot create " + path + ": " + std::strerror(errno);
+            close(fd);
+            std::remove(temp_.c_str());
+            return false;
+        }
+        return true;
+    }
+    bool write(const std::string& text) {
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+            if (!errno_) errno_ = errno ? errno : EIO;
+            return false;
+        }
+        return true;
+    }
+    // Closes (or flushes standard output); false with the reason after any failure.
+    bool finish(bool ok, std::string& error) {
+        const std::string name = path_.empty() ? "standard output" : path_;
+        errno = 0;
+        if (path_.empty()) {
+            ok = std::fflush(file_) == 0 && !std::ferror(file_) && ok;
+        } else {
+            ok = std::fflush(file_) == 0 && ok;
+            ok = std::fclose(file_) == 0 && ok;
+            if (!in_place_) {
+                if (ok && std::rename(temp_.c_str(), path_.c_str()) != 0) ok = false;
+                if (!ok) std::remove(temp_.c_str());
+            }
+        }
+        if (!ok) {
+            const int e = errno_ ? errno_ : errno ? errno : EIO;
+            error = "cannot write " + name + ": " + std::strerror(e);
+        }
+        return ok;
+    }
+
+  private:
+    std::FILE* file_ = nullptr;
+    std::string path_, temp_;
+    bool in_place_ = false;
+    int errno_ = 0;
+};
+
+} // namespace
+
+namespace {
+
+int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
+    const Figures figures = o.figures == "full" ? Figures::full : Figures::quick;
+    Shard shard;
+    if (!o.shard.empty() && !parse_shard(o.shard, shard))
+        return argument_error(err, "--shard: '" + o.shard + "' is not K/N with 1 <= K <= N");
+
+    std::unique_ptr<DesignSource> source;
+    const Grid* grid = nullptr;
+    std::string error;
+    if (!o.designs.empty()) {
+        if (!o.values.empty())
+            return argument_error(err, "design values cannot be given with --designs");
+        std::string text;
+        if (!read_all(o.designs, text, error)) return argument_error(err, "--designs: " + error);
+        auto table = std::make_unique<DesignTable>();
+        if (!read_design_table(text, *table, error))
+            return argument_error(err, "--designs " + o.designs + ": " + error);
+        source = std::move(table);
+    } else {
+        auto g = std::make_unique<Grid>();
+        if (!g->parse(o.values, error) || !g->check_scaled(error))
+            return argument_error(err, error);
+        grid = g.get();
+        source = std::move(g);
+    }
+
+    std::unique_ptr<PlotPlan> plan;
+    if (!o.plot.empty()) {
+        plan = std::make_unique<PlotPlan>();
+        if (!plan_plot(o, figures, grid, *plan, error)) return argument_error(err, error);
+    } else if (!o.x.empty() || !o.y.empty()) {
+        return argument_error(err, "--x and --y go with --plot FILE.png");
+    }
+
+    const TableFormat format = ends_with(o.out, ".csv") ? TableFormat::csv : TableFormat::tsv;
+    Output output(out);
+    if (!o.out.empty() && !output.open(o.out, error)) {
+        std::fprintf(err, "vortan --sweep: %s\n", error.c_str());
+        return 1;
+    }
+
+    const int jobs = o.jobs > 0 ? o.jobs : tbb::info::default_concurrency();
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
+                                static_cast<std::size_t>(jobs));
+    std::atomic<std::size_t> done{0};
+    const std::size_t total = shard.count(source->size());
+    bool ok = output.write(header_line(figures, format));
+    const auto start = std::chrono::steady_clock::now();
+    {
+        ProgressBar bar(err, total, done);
+        ok = ok && run_study(
+                       *source, figures, shard,
+                       [&](std::size_t index, const DesignInputs& in, const RowValues& v) {
+                           if (plan) collect_point(*plan, grid, index, in, v);
+                           return output.write(format_row(index, in, v, figures, format));
+                       },
+                       done);
+        bar.finish();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!output.finish(ok, error)) {
+        std::fprintf(err, "vortan --sweep: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.timing)
+        std::fprintf(err, "vortan --sweep: %zu designs in %.6f s (%.1f designs/s) on %d threads\n",
+                     total, seconds, seconds > 0 ? double(total) / seconds : 0.0, jobs);
+    if (plan && !draw_plan(*plan, grid != nullptr, error)) {
+        std::fprintf(err, "vortan --sweep: --plot %s: %s\n", o.plot.c_str(), error.c_str());
+        return error.rfind("more than 12", 0) == 0 ? 2 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+} // namespace study
+
+int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    study::Options o;
+    CLI::App app{"A design study: one row per design, computed on every core.\n"
+                 "VAR=FROM:TO:STEP or VAR=v1,v2,... sweeps a design value (D Vs dc L ThetaE\n"
+                 "config Tf ThetaP PhiCut, or scale, which multiplies D, Vs, dc and L);\n"
+                 "NAME=value and Gregorian|Cassegrain fix one as --solve takes it. Several\n"
+                 "VARs make the full grid, the last varying fastest.",
+                 "vortan --sweep"};
+    app.add_option("values", o.values, "swept and fixed design values");
+    app.add_option("--designs", o.designs, "a table of designs (TSV or CSV, - for standard input)");
+    app.add_option("--figures", o.figures, "quick: boresight values (default); full: the cut's")
+        ->check(CLI::IsMember({"quick", "full"}));
+    app.add_option("--out", o.out, "write the rows to FILE (CSV when it ends in .csv)");
+    app.add_option("--plot", o.plot, "draw the trade-off plot into FILE.png");
+    app.add_option("--x", o.x, "the swept value on the plot's axis");
+    app.add_option("--y", o.y, "the columns to plot, comma-separated");
+    app.add_option("--jobs", o.jobs, "threads (default: every core)")->check(CLI::Range(1, 4096));
+    app.add_option("--shard", o.shard, "run designs K, K+N, K+2N, ... only (1 <= K <= N)");
+    app.add_flag("--timing", o.timing, "report the time of the designs alone on standard error");
+    try {
+        app.parse(argc - 1, argv + 1);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), out);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return study::argument_error(err, e.what());
+    }
+    return study::run_sweep(o, out, err);
+}

@@ -1,0 +1,167 @@
+// Every row agrees with what --solve, --solve --state, --boresight and --pattern print for
+// that design alone, run as separate processes on a seeded sample of typed designs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct ProcessRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ProcessRun run(const std::string& command) {
+    const std::string err_path =
+        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/vortan-agreement-" +
+        std::to_string(getpid()) + ".err";
+    ProcessRun r;
+    std::FILE* p = popen((command + " 2>" + err_path).c_str(), "r");
+    if (!p) return r;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        r.out.append(buffer, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream e(err_path);
+    r.err.assign(std::istreambuf_iterator<char>(e), {});
+    std::remove(err_path.c_str());
+    return r;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> f;
+    std::size_t a = 0;
+    for (;;) {
+        const std::size_t b = s.find(sep, a);
+        f.push_back(s.substr(a, b - a));
+        if (b == std::string::npos) return f;
+        a = b + 1;
+    }
+}
+
+std::string fmt(const char* format, double v) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, v);
+    return text;
+}
+
+// A float column holds a float's exact value; a double column a double's.
+double single(const std::string& s) {
+    return double(std::strtof(s.c_str(), nullptr));
+}
+double dual(const std::string& s) {
+    return std::strtod(s.c_str(), nullptr);
+}
+
+const char* const names[9] = {"D", "Vs", "dc", "L", "ThetaE", "config", "Tf", "ThetaP", "PhiCut"};
+
+TEST(SweepAgreement, RowsMatchTheSingleDesignCommands) {
+    const char* exe = std::getenv("VORTAN_EXE");
+    ASSERT_NE(exe, nullptr) << "VORTAN_EXE names the program";
+    std::mt19937 rng(20240611);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    std::ostringstream table;
+    table << "D\tVs\tdc\tL\tThetaE\tconfig\tTf\tThetaP\tPhiCut\n";
+    const int designs = 24;
+    for (int i = 0; i < designs; ++i) {
+        table << fmt("%.2f", uniform(30, 250)) << '\t' << fmt("%.2f", uniform(5, 40)) << '\t'
+              << fmt("%.2f", uniform(2, 30)) << '\t' << fmt("%.2f", uniform(30, 200)) << '\t'
+              << fmt("%.2f", uniform(6, 45)) << '\t' << (rng() % 2 ? "Cassegrain" : "Gregorian")
+              << '\t' << fmt("%.2f", uniform(0, 30)) << '\t' << fmt("%.2f", uniform(-1, 1)) << '\t'
+              << (rng() % 3 == 0 ? "0"
+                  : rng() % 2    ? "45"
+                                 : "90")
+              << '\n';
+    }
+    const std::string path =
+        std::string("/tmp/vortan-agreement-") + std::to_string(getpid()) + ".tsv";
+    std::ofstream(path) << table.str();
+    const ProcessRun quick = run(std::string(exe) + " --sweep --designs " + path);
+    const ProcessRun full = run(std::string(exe) + " --sweep --figures full --designs " + path);
+    std::remove(path.c_str());
+    ASSERT_EQ(quick.status, 0) << quick.err;
+    ASSERT_EQ(full.status, 0) << full.err;
+    const std::vector<std::string> qrows = split(quick.out, '\n'), frows = split(full.out, '\n');
+    ASSERT_EQ(qrows.size(), designs + 2u); // header, rows, the empty text after the last break
+
+    int ok = 0, refused = 0;
+    for (int i = 1; i <= designs; ++i) {
+        const std::vector<std::string> q = split(qrows[i], '\t'), f = split(frows[i], '\t');
+        ASSERT_EQ(q.size(), 25u);
+        ASSERT_EQ(f.size(), 30u);
+        std::string args;
+        for (int k = 0; k < 9; ++k)
+            args += " " + (k == 5 ? q[1 + k] : std::string(names[k]) + "=" + q[1 + k]);
+        SCOPED_TRACE(args);
+        const ProcessRun solve = run(std::string(exe) + " --solve" + args);
+        if (q[10] == "refused") {
+            ++refused;
+            EXPECT_EQ(solve.status, 1);
+            const std::string text = q[11].substr(q[11].find(": ") + 2);
+            EXPECT_EQ(solve.err.rfind("vortan: design refused: " + text + " (", 0), 0u)
+                << solve.err;
+            EXPECT_EQ(f[10], "refused");
+            EXPECT_EQ(f[11], q[11]);
+            continue;
+        }
+        ASSERT_EQ(q[10], "ok");
+        ++ok;
+        ASSERT_EQ(solve.status, 0);
+        // The parameter panel, from the row's solved values.
+        const std::string panel = fmt("Paraboloid Offset (do)=%.3f\n", single(q[12])) +
+                                  fmt("Subreflector Tilt (beta)= %.4f\n", dual(q[13])) +
+                                  fmt("Eccentricity (e)= %.4f\n", single(q[14])) +
+                                  fmt("Feed Direction (alpha)= %.2f\n", dual(q[15])) +
+                                  fmt("Interfocal Distance (2c)= %.3f\n", single(q[16])) +
+                                  fmt("Paraboloid Focal Length (F)= %.3f\n", single(q[17])) +
+                                  fmt("Subreflector Height (Vs)=%.2f\n", single(q[18])) +
+                                  fmt("Clearance (dc)=%.2f\n", single(q[19])) +
+                                  fmt("Feed Edge Angle (ThetaE)= %.2f\n", dual(q[20])) +
+                                  fmt("System Focal Length (Feq)= %.2f\n", dual(q[21]));
+        EXPECT_EQ(solve.out, panel);
+        // The state's stored values, to the last digit.
+        const ProcessRun state = run(std::string(exe) + " --solve --state" + args);
+        auto field = [&](const std::string& name) {
+            const std::size_t at = state.out.find("\n" + name + " = ");
+            return at == std::string::npos
+                       ? std::string("?")
+                       : state.out.substr(at + name.size() + 4,
+                                          state.out.find('\n', at + 1) - at - name.size() - 4);
+        };
+        EXPECT_EQ(field("Do"), q[12]);
+        EXPECT_EQ(field("e"), q[14]);
+        EXPECT_EQ(fmt("%.9g", 2.0 * single(field("c"))), q[16]);
+        EXPECT_EQ(field("focus_len"), q[17]);
+        EXPECT_EQ(field("vs"), q[18]);
+        EXPECT_EQ(field("dc"), q[19]);
+        // Ctrl-U's lines from the quick row, Ctrl-G's from the full one.
+        const ProcessRun bore = run(std::string(exe) + " --boresight" + args);
+        EXPECT_EQ(bore.out, fmt("Gain=%.2f  dBi,  ", single(q[22])) +
+                                fmt("Eff=%.2f %%\n", dual(q[23])) +
+                                fmt("Spillover Loss =%.2f dB\n", single(q[24])));
+        const ProcessRun cut = run(std::string(exe) + " --pattern" + args);
+        const bool very_low = f[29] == "1";
+        EXPECT_EQ(cut.out,
+                  fmt("Gain=%.2f  dBi,  ", single(f[22])) + fmt("Eff=%.2f %%\n", dual(f[23])) +
+                      fmt(f[26] == "1" ? "HPBW>%.3f deg,  " : "HPBW=%.3f deg,  ", dual(f[25])) +
+                      fmt("Spl Ls =%.2f dB\n", single(f[24])) +
+                      fmt("SLL =%.2f  dBi,  ", single(f[27])) +
+                      (very_low ? std::string("Cx Pk very low\n")
+                                : fmt("Cx Pk =%.2f dBi\n", single(f[28]))));
+        for (int k = 12; k <= 21; ++k)
+            EXPECT_EQ(f[k], q[k]); // the same solve in both modes
+    }
+    EXPECT_GE(ok, 4);
+    EXPECT_GE(refused, 2);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// Ranges, grids, design tables and the row format of a study.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "study/grid.h"
+#include "study/row_format.h"
+
+namespace {
+
+using study::DesignTable;
+using study::Grid;
+
+TEST(Range, ValuesAreComputedAndIncludeTheEndOnTheGrid) {
+    struct Case {
+        const char* text;
+        std::size_t n;
+        double first, last;
+    };
+    const Case cases[] = {
+        {"6:20:0.25", 57, 6, 20},   // the taper sweep: 20 lies on the grid
+        {"0:1:0.1", 11, 0, 1},      // 0.1 is inexact, the 1e-9 slack keeps 1
+        {"0:0.95:0.1", 10, 0, 0.9}, // 0.95 is off the grid
+        {"1:0:-0.25", 5, 1, 0},     // descending
+        {"5:5:1", 1, 5, 5},         {"-3:3:3", 3, -3, 3},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> v;
+        std::string error;
+        ASSERT_TRUE(study::parse_range(c.text, v, error)) << c.text << ": " << error;
+        ASSERT_EQ(v.size(), c.n) << c.text;
+        EXPECT_EQ(v.front(), c.first) << c.text;
+        EXPECT_NEAR(v.back(), c.last, 1e-12) << c.text;
+    }
+    // Computed, not accumulated: value 30 of 0:3:0.1 is 30 * 0.1, not a sum of 30 steps.
+    std::vector<double> v;
+    std::string error;
+    ASSERT_TRUE(study::parse_range("0:3:0.1", v, error));
+    EXPECT_EQ(v[30], 30 * 0.1);
+}
+
+TEST(Range, MalformedOrEmptyOrHugeRangesAreRefused) {
+    for (const char* text : {"1:2", "1:2:3:4", "a:2:1", "1:2:", "1:2:0", "2:1:1", "1:inf:1",
+                             "nan:1:1", "0:2000000:1"}) {
+        std::vector<double> v;
+        std::string error;
+        EXPECT_FALSE(study::parse_range(text, v, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+}
+
+TEST(Grid, LastValueVariesFastestOverFixedValues) {
+    Grid g;
+    std::string error;
+    ASSERT_TRUE(g.parse({"Tf=8:10:1", "Cassegrain", "D=120", "ThetaE=10,14"}, error)) << error;
+    ASSERT_EQ(g.size(), 6u);
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"8", "10"}, {"8", "14"}, {"9", "10"}, {"9", "14"}, {"10", "10"}, {"10", "14"}};
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        const study::DesignInputs d = g.design(i);
+        EXPECT_EQ(d.text[6], expected[i].first);
+        EXPECT_EQ(d.text[4], expected[i].second);
+        EXPECT_EQ(d.text[0], "120");
+        EXPECT_EQ(d.text[5], "Cassegrain");
+        EXPECT_EQ(d.text[1], "15"); // start-up value
+    }
+}
+
+TEST(Grid, ScaleMultipliesTheFourLengths) {
+    Grid g;
+    std::string error;
+    ASSERT_TRUE(g.parse({"scale=1,1.5"}, error)) << error;
+    ASSERT_TRUE(g.check_scaled(error));
+    const study::DesignInputs d = g.design(1);
+    EXPECT_EQ(d.text[0], "150");
+    EXPECT_EQ(d.text[1], "22.5");
+    EXPECT_EQ(d.text[2], "21");
+    EXPECT_EQ(d.text[3], "100.5");
+    EXPECT_EQ(d.text[4], "14"); // angles are not scaled
+}
+
+TEST(Grid, ArgumentErrorsNameTheArgument) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"Tf=1:2"}, "Tf=1:2"},
+        {{"Foo=1,2"}, "Foo=1,2"},
+        {{"Tf=-5:5:1"}, "Tf=-5:5:1"},     // the taper lies within 0 ... 100 dB
+        {{"ThetaE=0,10"}, "ThetaE=0,10"}, // the edge angle must be above 0
+        {{"config=Gregorian,Newtonian"}, "config"},
+        {{"config=1:2:1"}, "config"},
+        {{"Tf=1,2", "Tf=3,4"}, "Tf=3,4"},
+        {{"scale=0,1"}, "scale=0,1"},
+        {{"D=1:1000:1", "L=1:1001:1"}, "1000000"},
+    };
+    for (const Case& c : cases) {
+        Grid g;
+        std::string error;
+        EXPECT_FALSE(g.parse(c.args, error)) << c.args[0];
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    }
+    Grid g;
+    std::string error;
+    ASSERT_TRUE(g.parse({"scale=1,1e38"}, error));
+    EXPECT_FALSE(g.check_scaled(error)); // 100 × 1e38 is beyond a float
+    EXPECT_NE(error.find("design 2"), std::string::npos) << error;
+}
+
+TEST(FloatText, ShortestTextThatReadsBackTheSameFloat) {
+    EXPECT_EQ(study::float_text(10.0f), "10");
+    EXPECT_EQ(study::float_text(0.1f), "0.1");
+    EXPECT_EQ(study::float_text(6.25f), "6.25");
+    EXPECT_EQ(study::float_text(1e-30f), "1e-30");
+    const float third = 1.0f / 3;
+    EXPECT_EQ(std::strtof(study::float_text(third).c_str(), nullptr), third);
+}
+
+TEST(DesignTable, TabInHeaderMeansTsvElseCsvWithQuoting) {
+    DesignTable tsv;
+    std::string error;
+    ASSERT_TRUE(study::read_design_table("Tf\tnote\tThetaE\n9\ta,b\t12\n\n11\t\"x\t\n", tsv, error))
+        << error;
+    ASSERT_EQ(tsv.size(), 2u);
+    EXPECT_EQ(tsv.design(0).text[6], "9");
+    EXPECT_EQ(tsv.design(0).text[4], "12");
+    EXPECT_EQ(tsv.design(1).text[4], "14");  // empty cell: start-up value
+    EXPECT_EQ(tsv.design(1).text[0], "100"); // missing column: start-up value
+
+    DesignTable csv;
+    ASSERT_TRUE(study::read_design_table(
+        "note,config,D\r\n\"say \"\"hi\"\", twice\",Cassegrain,80\r\n\"two\nlines\",,90\r\n", csv,
+        error))
+        << error;
+    ASSERT_EQ(csv.size(), 2u);
+    EXPECT_EQ(csv.design(0).text[5], "Cassegrain");
+    EXPECT_EQ(csv.design(0).text[0], "80");
+    EXPECT_EQ(csv.design(1).text[5], "Gregorian");
+    EXPECT_EQ(csv.design(1).text[0], "90");
+}
+
+TEST(DesignTable, ErrorsNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"", "empty"},
+        {"a,b\n1,2\n", "names none"},
+        {"Tf,D\n10,100\n200,100\n", "line 3"},
+        {"Tf,D\n10,abc\n", "line 2"},
+        {"Tf,D\n\"10,100\n", "not closed"},
+        {"Tf,D\n1\"0,100\n", "line 2"},
+        {"Tf,D\n10,100,5\n", "line 2"},
+        {"config\nNewtonian\n", "line 2"},
+        {"Tf,Tf\n1,2\n", "twice"},
+    };
+    for (const Case& c : cases) {
+        DesignTable t;
+        std::string error;
+        EXPECT_FALSE(study::read_design_table(c.text, t, error)) << c.text;
+        EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " -> " << error;
+    }
+}
+
+TEST(RowFormat, CsvQuotesAsRfc4180) {
+    EXPECT_EQ(study::csv_field("plain"), "plain");
+    EXPECT_EQ(study::csv_field("a,b"), "\"a,b\"");
+    EXPECT_EQ(study::csv_field("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(study::csv_field("two\nlines"), "\"two\nlines\"");
+    EXPECT_EQ(study::csv_field(""), "");
+}
+
+TEST(RowFormat, HeaderIsVerbatim) {
+    EXPECT_EQ(
+        study::header_line(study::Figures::quick, study::TableFormat::tsv),
+        "index\tD\tVs\tdc\tL\tThetaE\tconfig\tTf\tThetaP\tPhiCut\tstatus\tmessage\tdo\tbeta\te\t"
+        "alpha\tc2\tF\tVs_solved\tdc_solved\tThetaE_solved\tFeq\tgain_dBi\teff_pct\tspill_dB\n");
+    EXPECT_EQ(study::header_line(study::Figures::full, study::TableFormat::csv),
+              "index,D,Vs,dc,L,ThetaE,config,Tf,ThetaP,PhiCut,status,message,do,beta,e,alpha,c2,F,"
+              "Vs_solved,dc_solved,ThetaE_solved,Feq,gain_dBi,eff_pct,spill_dB,hpbw_deg,hpbw_bound,"
+              "sll_dBi,xpol_dBi,xpol_very_low\n");
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// `vortan --sweep` run in-process: check values, own output read back, determinism,
+// sharding and failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+#include "study/grid.h"
+#include "study/sweep_cli.h"
+#include "support/command_run.h"
+
+namespace {
+
+CommandRun sweep(std::vector<std::string> args) {
+    return run_command_line(sweep_main, "--sweep", std::move(args));
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+    std::vector<std::string> f;
+    std::size_t s = 0;
+    for (;;) {
+        const std::size_t t = line.find('\t', s);
+        f.push_back(line.substr(s, t - s));
+        if (t == std::string::npos) return f;
+        s = t + 1;
+    }
+}
+
+std::string temp_dir() {
+    char tmpl[] = "/tmp/vortan-sweep-XXXXXX";
+    return mkdtemp(tmpl);
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Aperture efficiency of a feed E(θ) = cos^n θ (no field behind it) on a paraboloid of
+// edge angle θ0, by Silver's integral (Microwave Antenna Theory and Design, 1949, §12.5):
+// η = 2 cot²(θ0/2) |∫0^θ0 E tan(θ/2) dθ|² / ∫0^π |E|² sin θ dθ, the denominator 1/(2n + 1).
+// n gives the taper Tf at θ0: cos^n θ0 = 10^(−Tf/20), as the program's feed rule does.
+double silver_efficiency(double taper_db, double edge_deg) {
+    const double te = edge_deg * M_PI / 180;
+    const double n = (-taper_db / 20) / std::log10(std::cos(te));
+    const int N = 2000;
+    const double h = te / N;
+    double s = 0;
+    for (int i = 0; i <= N; ++i) {
+        const double t = i * h;
+        const double w = (i == 0 || i == N) ? 1 : (i % 2 ? 4 : 2);
+        s += w * std::pow(std::cos(t), n) * std::tan(t / 2);
+    }
+    s *= h / 3;
+    return 2 / std::pow(std::tan(te / 2), 2) * s * s * (2 * n + 1);
+}
+
+TEST(SweepCheckValues, TaperSweepPeaksAsSilversClosedForm) {
+    // The closed form itself: 0.8145 at 10.78 dB for a 14 degree edge.
+    double best = 0, best_tf = 0;
+    for (double tf = 6; tf <= 20; tf += 0.01) {
+        const double e = silver_efficiency(tf, 14);
+        if (e > best) best = e, best_tf = tf;
+    }
+    EXPECT_NEAR(best, 0.8145, 0.00006);
+    EXPECT_NEAR(best_tf, 10.78, 0.011);
+
+    const CommandRun r = sweep({"Tf=6:20:0.25", "ThetaE=14"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 58u); // the header and 57 designs
+    const std::vector<std::string> header = fields_of(lines[0]);
+    ASSERT_EQ(header[23], "eff_pct");
+    double peak = 0, peak_tf = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = fields_of(lines[i]);
+        ASSERT_EQ(f[0], std::to_string(i));
+        ASSERT_EQ(f[10], "ok");
+        const double eff = std::stod(f[23]);
+        if (eff > peak) peak = eff, peak_tf = std::stod(f[7]);
+    }
+    EXPECT_GE(peak, 81.4); // the physical-optics peak: 81.4 ... 81.5 %
+    EXPECT_LE(peak, 81.5);
+    EXPECT_NEAR(peak_tf, 10.8, 0.3); // the grid's nearest to 10.78: 10.75
+    EXPECT_NEAR(peak / 100, best, 0.001);
+}
+
+TEST(Sweep, OwnOutputReadsBackAsTheSameDesigns) {
+    const std::string dir = temp_dir();
+    const CommandRun a = sweep({"Tf=8,12.5", "config=Gregorian,Cassegrain", "ThetaE=30,95", "--out",
+                                dir + "/a.csv", "--figures", "full"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, "");
+    const std::string csv = slurp(dir + "/a.csv");
+    EXPECT_NE(csv.find("refused"), std::string::npos); // ThetaE=95 is refused
+    const CommandRun b =
+        sweep({"--designs", dir + "/a.csv", "--out", dir + "/b.csv", "--figures", "full"});
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(slurp(dir + "/b.csv"), csv);
+    // And as TSV: the header's tab tells it.
+    const CommandRun t = sweep({"--designs", dir + "/a.csv", "--figures", "full"});
+    ASSERT_EQ(t.status, 0) << t.err;
+    std::ofstream(dir + "/t.tsv") << t.out;
+    const CommandRun u = sweep({"--designs", dir + "/t.tsv", "--figures", "full"});
+    EXPECT_EQ(u.out, t.out);
+}
+
+TEST(Sweep, OutputIsTheSameForAnyJobsAndShardsMergeToTheWhole) {
+    const std::vector<std::string> grid = {"ThetaE=5:90:17", "Tf=0,7,13", "D=40,150"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = grid;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return sweep(args);
+    };
+    const CommandRun one = with({"--jobs", "1"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(with({"--jobs", "4"}).out, one.out);
+    EXPECT_EQ(with({}).out, one.out);
+
+    // Merged by index, the header kept once.
+    std::map<long, std::string> rows;
+    std::string header;
+    for (int k = 1; k <= 4; ++k) {
+        const CommandRun s = with({"--shard", std::to_string(k) + "/4", "--jobs", "3"});
+        ASSERT_EQ(s.status, 0) << s.err;
+        const std::vector<std::string> lines = lines_of(s.out);
+        header = lines[0];
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const long index = std::stol(lines[i]);
+            EXPECT_EQ((index - k) % 4, 0);
+            rows[index] = lines[i];
+        }
+    }
+    std::string merged = header + "\n";
+    for (const auto& [index, line] : rows)
+        merged += line + "\n";
+    EXPECT_EQ(merged, one.out);
+    EXPECT_EQ(lines_of(one.out).size(), 6u * 3 * 2 + 1);
+}
+
+TEST(Sweep, ArgumentErrorsExitTwoNamingTheFault) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"Tf=6:20"}, "Tf=6:20"},
+        {{"D=1:1000:1", "L=1:1001:1"}, "1000000"},
+        {{"--jobs", "0"}, "--jobs"},
+        {{"--figures", "slow"}, "--figures"},
+        {{"--shard", "5/4"}, "--shard"},
+        {{"--shard", "0/4"}, "--shard"},
+        {{"--bogus"}, "--bogus"},
+        {{"--designs", "/nonexistent/designs.tsv"}, "/nonexistent/designs.tsv"},
+        {{"Tf=6:20:1", "--plot", "p.png", "--x", "Tf"}, "--y"},
+        {{"Tf=6:20:1", "--plot", "p.png", "--x", "D", "--y", "eff_pct"}, "--x"},
+        {{"Tf=6:20:1", "--plot", "p.png", "--x", "Tf", "--y", "hpbw_deg"}, "--figures full"},
+        {{"Tf=6:20:1", "--plot", "p.png", "--x", "Tf", "--y", "eff_pct,spill_dB,beta"}, "units"},
+        {{"Tf=6:20:1", "ThetaE=10:22:1", "--plot", "p.png", "--x", "Tf", "--y", "eff_pct"}, "12"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun r = sweep(c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.args[0];
+    }
+}
+
+TEST(Sweep, WriteFailureExitsOneAndLeavesNoPartialFile) {
+    const std::string dir = temp_dir();
+    // --out names a directory.
+    mkdir((dir + "/taken").c_str(), 0755);
+    CommandRun r = sweep({"Tf=6:8:1", "--out", dir + "/taken"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(dir + "/taken: Is a directory"), std::string::npos) << r.err;
+    r = sweep({"Tf=6:8:1", "--out", dir + "/missing/rows.tsv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+    // Nothing but the directory is left behind.
+    DIR* d = opendir(dir.c_str());
+    int entries = 0;
+    while (dirent* e = readdir(d))
+        entries += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(entries, 1);
+
+    // Standard output that cannot take the rows.
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::vector<std::string> args = {"vortan", "--sweep", "Tf=6:8:1"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    char* err_text = nullptr;
+    std::size_t err_size = 0;
+    std::FILE* err = open_memstream(&err_text, &err_size);
+    EXPECT_EQ(sweep_main(3, argv.data(), full, err), 1);
+    std::fclose(err);
+    std::fclose(full);
+    EXPECT_NE(std::string(err_text).find("No space left on device"), std::string::npos) << err_text;
+    std::free(err_text);
+}
+
+TEST(Sweep, OutputToAPipeIsWrittenInPlaceNotReplaced) {
+    // Regression: renaming the finished rows over --out replaced a device or a FIFO given
+    // as --out (such as /dev/null) by a regular file.
+    const std::string fifo = temp_dir() + "/rows";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = slurp(fifo); });
+    const CommandRun r = sweep({"Tf=6:8:1", "--out", fifo});
+    reader.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(std::count(received.begin(), received.end(), '\n'), 4);
+}
+
+TEST(Sweep, PlotIsAPngOfTheStudy) {
+    const std::string png = temp_dir() + "/study.png";
+    const CommandRun r = sweep({"Tf=6:20:1", "ThetaE=10,14", "--plot", png, "--x", "Tf", "--y",
+                                "eff_pct,spill_dB", "--out", png + ".tsv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream f(png, std::ios::binary);
+    char magic[8] = {};
+    f.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+TEST(Sweep, RefusedDesignsAreRowsWithTheirMessage) {
+    const CommandRun t = sweep({"ThetaE=14,89"});
+    ASSERT_EQ(t.status, 0) << t.err;
+    const std::vector<std::string> f = fields_of(lines_of(t.out)[2]);
+    EXPECT_EQ(f[10], "refused");
+    EXPECT_EQ(f[11].substr(0, 3), "4: ");
+    EXPECT_EQ(f[12], ""); // no solved values
+}
+
+} // namespace
