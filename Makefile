@@ -36,6 +36,7 @@ bench: release
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVORTAN_BUILD_TESTS=OFF >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/bench_*; do $$b; done
+	bash bench/time_full_model.sh build/release/vortan
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
