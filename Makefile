@@ -37,6 +37,7 @@ bench: release
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/bench_*; do $$b; done
 	bash bench/sweep_throughput.sh build/bench/vortan
+	bash bench/time_full_model.sh build/bench/vortan
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

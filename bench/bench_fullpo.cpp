@@ -2,7 +2,9 @@
 // 101-direction cut on all cores and on one, and the inner loop's cost per interaction
 // (one subreflector point to one main-reflector point, E and H with all terms) beside a
 // vectorised complex-exponential floor over the same points (distance, phase
-// reduction and sincos only). Items per second are interactions per second.
+// reduction and sincos only). Items per second are interactions per second. The loop
+// runs in double precision (Avx2) and, as the program runs it, in single precision after
+// the phase is reduced in double precision (Avx2Single); each floor in the same two forms.
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -88,6 +90,14 @@ void BM_InteractionAvx2(benchmark::State& state) {
 }
 BENCHMARK(BM_InteractionAvx2);
 
+void BM_InteractionAvx2Single(benchmark::State& state) {
+    if (!fullpo::avx2_available()) return state.SkipWithError("no AVX2");
+    per_interaction(state, [](const fullpo::PackedSources& s, fullpo::Vec3 t) {
+        benchmark::DoNotOptimize(fullpo::near_sum_avx2_single(s, t.x, t.y, t.z));
+    });
+}
+BENCHMARK(BM_InteractionAvx2Single);
+
 void BM_InteractionScalar(benchmark::State& state) {
     per_interaction(state, [](const fullpo::PackedSources& s, fullpo::Vec3 t) {
         benchmark::DoNotOptimize(fullpo::near_sum_scalar(s, t.x, t.y, t.z));
@@ -104,5 +114,15 @@ void BM_ExpFloorAvx2(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_ExpFloorAvx2);
+
+void BM_ExpFloorAvx2Single(benchmark::State& state) {
+    if (!fullpo::avx2_available()) return state.SkipWithError("no AVX2");
+    per_interaction(state, [](const fullpo::PackedSources& s, fullpo::Vec3 t) {
+        double out[2];
+        fullpo::exp_floor_avx2_single(s, t.x, t.y, t.z, out);
+        benchmark::DoNotOptimize(out[0]);
+    });
+}
+BENCHMARK(BM_ExpFloorAvx2Single);
 
 } // namespace

@@ -51,6 +51,9 @@ const char* const details_text =
     "  --scale N      window pixels per screen pixel, 1 to 16 (default: the largest\n"
     "                 that fits; a larger one is reduced to it)\n"
     "  --fullscreen   start full screen (Alt+Enter switches)\n"
+    "  --model M      the gain model of Ctrl-G, Ctrl-U, --pattern and --boresight:\n"
+    "                 paraboloid (the equivalent paraboloid, the default) or full (the\n"
+    "                 physical optics of both reflectors)\n"
     "  --replay FILE  one input event per line: key N|^X|esc|enter|space|bksp|tab,\n"
     "                 ext N, type TEXT, mouse X Y, down/up [left|right|middle],\n"
     "                 wait N, snap FILE.bmp, state FILE\n"
@@ -115,6 +118,7 @@ struct CommandLine {
     platform::backends::sdl::SdlOptions window;
     std::string replay;
     DesignArgs design;
+    GainModel model = GainModel::paraboloid;
 };
 
 bool is_batch(CommandLine::Mode m) {
@@ -133,6 +137,12 @@ std::string scale_check(const std::string& text) {
     const auto r = std::from_chars(text.data(), end, n);
     if (r.ec == std::errc{} && r.ptr == end && n >= 1 && n <= 16) return {};
     return "invalid value '" + text + "': must be 1 to 16";
+}
+
+std::string model_check(const std::string& text) {
+    GainModel m = GainModel::paraboloid;
+    return parse_gain_model(text, m) ? ""
+                                     : "invalid value '" + text + "': must be full or paraboloid";
 }
 
 std::string file_name_check(const std::string& text) {
@@ -181,6 +191,10 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     app.add_flag("--state", state)->disable_flag_override();
     app.add_option("--table", table)
         ->check(rule(file_name_check, "FILE"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    std::string model;
+    app.add_option("--model", model)
+        ->check(rule(model_check, "full|paraboloid"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("design", words);
 
@@ -239,6 +253,12 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
         return exit_bad_args;
     }
 
+    if (!model.empty()) parse_gain_model(model, cl.model);
+    if (cl.model == GainModel::full && cl.mode == CommandLine::Mode::solve) {
+        error = "--model needs --pattern, --boresight or the interactive program";
+        return exit_bad_args;
+    }
+
     cl.window.scale = scale;
     cl.window.fullscreen = fullscreen;
     if (batch) {
@@ -262,6 +282,7 @@ int run_interactive(const CommandLine& cl) {
     } else {
         backend = platform::backends::sdl::make_sdl_backend(cl.window);
     }
+    set_session_gain_model(cl.model);
     platform::set_backend(std::move(backend));
     platform::set_state_writer(dump_design_state);
     set_state_dump_extra(dump_window_mappings);
@@ -275,10 +296,10 @@ int run_mode(const CommandLine& cl) {
         return batch_main(cl.design, stdout, stderr);
     case CommandLine::Mode::pattern:
         prepare_batch_arithmetic();
-        return pattern_main(PatternKind::full_cut, cl.design, stdout, stderr);
+        return pattern_main(PatternKind::full_cut, cl.design, stdout, stderr, cl.model);
     case CommandLine::Mode::boresight:
         prepare_batch_arithmetic();
-        return pattern_main(PatternKind::boresight, cl.design, stdout, stderr);
+        return pattern_main(PatternKind::boresight, cl.design, stdout, stderr, cl.model);
     case CommandLine::Mode::window:
     case CommandLine::Mode::replay:
         break;

@@ -19,7 +19,10 @@ void key_command(int key) {
     case 21: // Ctrl-U: boresight gain only
         ds.exponent = feed_exponent(ds, ds.thetae);
         ds.SAVEDATA = key == 7 ? 1 : 0;
-        Draw_GainPattern(static_cast<char>(key));
+        if (session_gain_model() == GainModel::full)
+            Draw_FullGainPattern(static_cast<char>(key));
+        else
+            Draw_GainPattern(static_cast<char>(key));
         Print_ant_param1(X_OutVal, 366);
         break;
     case 23: // Ctrl-W: save the screen (and the cut); the number is used up either way

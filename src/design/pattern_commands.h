@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "design/gain_model.h"
+
 struct DesignArgs;
 
 enum class PatternKind {
@@ -12,6 +14,8 @@ enum class PatternKind {
 };
 
 // Prints the figure lines the display writes; with args.table (full cut only) also the
-// pattern table ("-": standard output). 0 done; 1 a refused design or a table that cannot
-// be written.
-int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, std::FILE* err);
+// pattern table ("-": standard output). The full model names its two spillovers on the
+// spillover line. 0 done; 1 a refused design, a refusal of the full model, or a table
+// that cannot be written.
+int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, std::FILE* err,
+                 GainModel model = GainModel::paraboloid);

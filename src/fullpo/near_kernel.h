@@ -12,10 +12,12 @@ namespace fullpo {
 struct SurfaceCurrents;
 
 // Sources in structure-of-arrays form, weights folded into the currents, padded with
-// zero currents to a multiple of 4 points.
+// zero currents to a multiple of 8 points. The currents are kept in single precision too
+// (f), for the single-precision loop.
 struct PackedSources {
     std::vector<double> x, y, z;
     std::vector<double> jxr, jxi, jyr, jyi, jzr, jzi;
+    std::vector<float> fjxr, fjxi, fjyr, fjyi, fjzr, fjzi;
     std::size_t n = 0; // padded count
 };
 PackedSources pack_sources(const SurfaceGrid& g, const SurfaceCurrents& c);
@@ -30,9 +32,15 @@ struct NearSums {
 
 NearSums near_sum_scalar(const PackedSources& s, double tx, double ty, double tz);
 NearSums near_sum_avx2(const PackedSources& s, double tx, double ty, double tz);
+// The same in eight lanes: the distance and the phase reduced modulo one wavelength in
+// double precision, the rest (1/R, R̂, sincos, the products) in single precision, the
+// sums carried into double precision every 256 sources.
+NearSums near_sum_avx2_single(const PackedSources& s, double tx, double ty, double tz);
 
 // The floor the kernel is measured against: Σ e^(−jkR) over the same points, with the
 // same distance and phase reduction (benchmark only).
 void exp_floor_avx2(const PackedSources& s, double tx, double ty, double tz, double out[2]);
+// The same floor with the single-precision sincos of the reduced phase, eight lanes.
+void exp_floor_avx2_single(const PackedSources& s, double tx, double ty, double tz, double out[2]);
 
 } // namespace fullpo

@@ -1,5 +1,6 @@
 // The near-field inner loop in AVX2 and FMA, four sources at a time, with SLEEF's
 // vector sincos. Built with -mavx2 -mfma and called only when the processor has both.
+#include <algorithm>
 #include <immintrin.h>
 #include <sleef.h>
 
@@ -57,7 +58,158 @@ inline __m256d cmul_im(__m256d ar, __m256d ai, __m256d br, __m256d bi) {
     return _mm256_fmadd_pd(ar, bi, _mm256_mul_pd(ai, br));
 }
 
+// Eight sources: the distance and the reduced phase in double precision (two halves of
+// four), then 1/R, R̂ and the sincos of the phase in single precision.
+struct Geometry8 {
+    __m256 inv, ux, uy, uz, sin, cos;
+};
+
+struct Half {
+    __m128 dx, dy, dz, r, ph;
+};
+
+inline Half half4(const PackedSources& s, std::size_t i, __m256d tx, __m256d ty, __m256d tz) {
+    const __m256d k = _mm256_set1_pd(feeds::k0);
+    const __m256d inv_two_pi = _mm256_set1_pd(1 / (2 * feeds::pi));
+    const __m256d two_pi = _mm256_set1_pd(2 * feeds::pi);
+    const __m256d dx = _mm256_sub_pd(tx, _mm256_loadu_pd(&s.x[i]));
+    const __m256d dy = _mm256_sub_pd(ty, _mm256_loadu_pd(&s.y[i]));
+    const __m256d dz = _mm256_sub_pd(tz, _mm256_loadu_pd(&s.z[i]));
+    __m256d r2 = _mm256_mul_pd(dx, dx);
+    r2 = _mm256_fmadd_pd(dy, dy, r2);
+    r2 = _mm256_fmadd_pd(dz, dz, r2);
+    r2 = _mm256_max_pd(r2, _mm256_set1_pd(1e-20));
+    const __m256d r = _mm256_sqrt_pd(r2);
+    const __m256d kr = _mm256_mul_pd(k, r);
+    const __m256d m = _mm256_round_pd(_mm256_mul_pd(kr, inv_two_pi),
+                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d ph = _mm256_fnmadd_pd(m, two_pi, kr);
+    return {_mm256_cvtpd_ps(dx), _mm256_cvtpd_ps(dy), _mm256_cvtpd_ps(dz), _mm256_cvtpd_ps(r),
+            _mm256_cvtpd_ps(ph)};
+}
+
+inline __m256 join(__m128 lo, __m128 hi) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+inline Geometry8 geometry8(const PackedSources& s, std::size_t i, __m256d tx, __m256d ty,
+                           __m256d tz) {
+    const Half a = half4(s, i, tx, ty, tz), b = half4(s, i + 4, tx, ty, tz);
+    Geometry8 g;
+    g.inv = _mm256_div_ps(_mm256_set1_ps(1.0f), join(a.r, b.r));
+    g.ux = _mm256_mul_ps(join(a.dx, b.dx), g.inv);
+    g.uy = _mm256_mul_ps(join(a.dy, b.dy), g.inv);
+    g.uz = _mm256_mul_ps(join(a.dz, b.dz), g.inv);
+    const Sleef___m256_2 sc = Sleef_sincosf8_u10avx2(join(a.ph, b.ph));
+    g.sin = sc.x;
+    g.cos = sc.y;
+    return g;
+}
+
+inline __m256 cmulf_re(__m256 ar, __m256 ai, __m256 br, __m256 bi) {
+    return _mm256_fmsub_ps(ar, br, _mm256_mul_ps(ai, bi));
+}
+inline __m256 cmulf_im(__m256 ar, __m256 ai, __m256 br, __m256 bi) {
+    return _mm256_fmadd_ps(ar, bi, _mm256_mul_ps(ai, br));
+}
+
+// Adds the eight lanes of v, in double precision, to *sum.
+inline void carry(__m256 v, __m256d& sum) {
+    sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_castps256_ps128(v)));
+    sum = _mm256_add_pd(sum, _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)));
+}
+
+constexpr std::size_t carry_every = 256; // sources summed in single precision at a time
+
 } // namespace
+
+NearSums near_sum_avx2_single(const PackedSources& s, double tx_, double ty_, double tz_) {
+    const __m256d tx = _mm256_set1_pd(tx_), ty = _mm256_set1_pd(ty_), tz = _mm256_set1_pd(tz_);
+    const __m256 one = _mm256_set1_ps(1.0f), three = _mm256_set1_ps(3.0f);
+    const __m256 minus_zero = _mm256_set1_ps(-0.0f);
+    const __m256 inv_k = _mm256_set1_ps(static_cast<float>(1 / feeds::k0));
+    __m256d e_total[6], h_total[6];
+    for (int c = 0; c < 6; ++c)
+        e_total[c] = h_total[c] = _mm256_setzero_pd();
+    for (std::size_t i0 = 0; i0 < s.n; i0 += carry_every) {
+        const std::size_t i1 = std::min(s.n, i0 + carry_every);
+        __m256 e[6], h[6];
+        for (int c = 0; c < 6; ++c)
+            e[c] = h[c] = _mm256_setzero_ps();
+        for (std::size_t i = i0; i < i1; i += 8) {
+            const Geometry8 g = geometry8(s, i, tx, ty, tz);
+            const __m256 q = _mm256_mul_ps(g.inv, inv_k);
+            const __m256 gr = _mm256_mul_ps(g.cos, g.inv);
+            const __m256 gi = _mm256_xor_ps(_mm256_mul_ps(g.sin, g.inv), minus_zero);
+            const __m256 jxr = _mm256_loadu_ps(&s.fjxr[i]), jxi = _mm256_loadu_ps(&s.fjxi[i]);
+            const __m256 jyr = _mm256_loadu_ps(&s.fjyr[i]), jyi = _mm256_loadu_ps(&s.fjyi[i]);
+            const __m256 jzr = _mm256_loadu_ps(&s.fjzr[i]), jzi = _mm256_loadu_ps(&s.fjzi[i]);
+            __m256 dr = _mm256_mul_ps(g.ux, jxr);
+            dr = _mm256_fmadd_ps(g.uy, jyr, dr);
+            dr = _mm256_fmadd_ps(g.uz, jzr, dr);
+            __m256 di = _mm256_mul_ps(g.ux, jxi);
+            di = _mm256_fmadd_ps(g.uy, jyi, di);
+            di = _mm256_fmadd_ps(g.uz, jzi, di);
+            const __m256 q2 = _mm256_mul_ps(q, q);
+            const __m256 ar = _mm256_sub_ps(one, q2);
+            const __m256 ai = _mm256_xor_ps(q, minus_zero);
+            const __m256 br = _mm256_fnmadd_ps(three, q2, one);
+            const __m256 bi = _mm256_mul_ps(_mm256_set1_ps(-3.0f), q);
+            const __m256 bdr = cmulf_re(br, bi, dr, di);
+            const __m256 bdi = cmulf_im(br, bi, dr, di);
+            const __m256 jr[3] = {jxr, jyr, jzr}, ji[3] = {jxi, jyi, jzi};
+            const __m256 u[3] = {g.ux, g.uy, g.uz};
+            for (int c = 0; c < 3; ++c) {
+                const __m256 vr = _mm256_fnmadd_ps(bdr, u[c], cmulf_re(ar, ai, jr[c], ji[c]));
+                const __m256 vi = _mm256_fnmadd_ps(bdi, u[c], cmulf_im(ar, ai, jr[c], ji[c]));
+                e[2 * c] = _mm256_add_ps(e[2 * c], cmulf_re(gr, gi, vr, vi));
+                e[2 * c + 1] = _mm256_add_ps(e[2 * c + 1], cmulf_im(gr, gi, vr, vi));
+            }
+            const __m256 hr = _mm256_fmadd_ps(gi, q, gr);
+            const __m256 hi = _mm256_fnmadd_ps(gr, q, gi);
+            const __m256 cr[3] = {_mm256_fmsub_ps(jyr, g.uz, _mm256_mul_ps(jzr, g.uy)),
+                                  _mm256_fmsub_ps(jzr, g.ux, _mm256_mul_ps(jxr, g.uz)),
+                                  _mm256_fmsub_ps(jxr, g.uy, _mm256_mul_ps(jyr, g.ux))};
+            const __m256 ci[3] = {_mm256_fmsub_ps(jyi, g.uz, _mm256_mul_ps(jzi, g.uy)),
+                                  _mm256_fmsub_ps(jzi, g.ux, _mm256_mul_ps(jxi, g.uz)),
+                                  _mm256_fmsub_ps(jxi, g.uy, _mm256_mul_ps(jyi, g.ux))};
+            for (int c = 0; c < 3; ++c) {
+                h[2 * c] = _mm256_add_ps(h[2 * c], cmulf_re(hr, hi, cr[c], ci[c]));
+                h[2 * c + 1] = _mm256_add_ps(h[2 * c + 1], cmulf_im(hr, hi, cr[c], ci[c]));
+            }
+        }
+        for (int c = 0; c < 6; ++c) {
+            carry(e[c], e_total[c]);
+            carry(h[c], h_total[c]);
+        }
+    }
+    NearSums out;
+    for (int c = 0; c < 6; ++c) {
+        out.e[c] = hsum(e_total[c]);
+        out.h[c] = hsum(h_total[c]);
+    }
+    return out;
+}
+
+void exp_floor_avx2_single(const PackedSources& s, double tx_, double ty_, double tz_,
+                           double out[2]) {
+    const __m256d tx = _mm256_set1_pd(tx_), ty = _mm256_set1_pd(ty_), tz = _mm256_set1_pd(tz_);
+    __m256d re_total = _mm256_setzero_pd(), im_total = _mm256_setzero_pd();
+    for (std::size_t i0 = 0; i0 < s.n; i0 += carry_every) {
+        const std::size_t i1 = std::min(s.n, i0 + carry_every);
+        __m256 re = _mm256_setzero_ps(), im = _mm256_setzero_ps();
+        for (std::size_t i = i0; i < i1; i += 8) {
+            const Half a = half4(s, i, tx, ty, tz), b = half4(s, i + 4, tx, ty, tz);
+            const Sleef___m256_2 sc = Sleef_sincosf8_u10avx2(join(a.ph, b.ph));
+            re = _mm256_add_ps(re, sc.y);
+            im = _mm256_sub_ps(im, sc.x);
+        }
+        carry(re, re_total);
+        carry(im, im_total);
+    }
+    out[0] = hsum(re_total);
+    out[1] = hsum(im_total);
+}
 
 NearSums near_sum_avx2(const PackedSources& s, double tx_, double ty_, double tz_) {
     const __m256d tx = _mm256_set1_pd(tx_), ty = _mm256_set1_pd(ty_), tz = _mm256_set1_pd(tz_);

@@ -37,9 +37,11 @@ bool avx2_available() {
 PackedSources pack_sources(const SurfaceGrid& g, const SurfaceCurrents& c) {
     PackedSources p;
     const std::size_t n = g.size();
-    p.n = (n + 3) / 4 * 4;
+    p.n = (n + 7) / 8 * 8;
     for (auto* v : {&p.x, &p.y, &p.z, &p.jxr, &p.jxi, &p.jyr, &p.jyi, &p.jzr, &p.jzi})
         v->assign(p.n, 0.0);
+    for (auto* v : {&p.fjxr, &p.fjxi, &p.fjyr, &p.fjyi, &p.fjzr, &p.fjzi})
+        v->assign(p.n, 0.0f);
     for (std::size_t i = 0; i < p.n; ++i) {
         // Padding repeats the first point with no current.
         const std::size_t k = i < n ? i : 0;
@@ -55,6 +57,25 @@ PackedSources pack_sources(const SurfaceGrid& g, const SurfaceCurrents& c) {
         p.jyi[i] = w * j.y.imag();
         p.jzr[i] = w * j.z.real();
         p.jzi[i] = w * j.z.imag();
+    }
+    // Currents below 1e-12 of the largest (−240 dB) are left out of the single-precision
+    // copy, so that no product in its loop comes near single precision's smallest
+    // normal number.
+    double largest = 0;
+    for (const auto* v : {&p.jxr, &p.jxi, &p.jyr, &p.jyi, &p.jzr, &p.jzi})
+        for (const double c : *v)
+            largest = std::max(largest, std::fabs(c));
+    const double smallest = std::max(largest * 1e-12, 1e-25);
+    const auto single = [smallest](double c) {
+        return std::fabs(c) < smallest ? 0.0f : static_cast<float>(c);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        p.fjxr[i] = single(p.jxr[i]);
+        p.fjxi[i] = single(p.jxi[i]);
+        p.fjyr[i] = single(p.jyr[i]);
+        p.fjyi[i] = single(p.jyi[i]);
+        p.fjzr[i] = single(p.jzr[i]);
+        p.fjzi[i] = single(p.jzi[i]);
     }
     return p;
 }
@@ -109,9 +130,14 @@ bool radiate_near(const SurfaceGrid& source, const SurfaceCurrents& currents,
                   const ProgressCallback& progress, double progress_from, double progress_to,
                   KernelPath path) {
     const PackedSources packed = pack_sources(source, currents);
-    const bool vector_path =
-        path == KernelPath::avx2 || (path == KernelPath::automatic && avx2_available());
-    const bool use_avx2 = vector_path && avx2_available();
+    // The automatic choice is the single-precision loop where the processor has AVX2.
+    const bool avx2 = avx2_available();
+    const auto sum = [&](const PackedSources& src, const Vec3 p) {
+        if (avx2 && (path == KernelPath::automatic || path == KernelPath::avx2_single))
+            return near_sum_avx2_single(src, p.x, p.y, p.z);
+        if (avx2 && path == KernelPath::avx2) return near_sum_avx2(src, p.x, p.y, p.z);
+        return near_sum_scalar(src, p.x, p.y, p.z);
+    };
     const std::size_t nt = targets.size();
     e.assign(nt, CVec3{});
     h.assign(nt, CVec3{});
@@ -130,8 +156,7 @@ bool radiate_near(const SurfaceGrid& source, const SurfaceCurrents& currents,
                     const std::size_t t1 = std::min(nt, (c + 1) * targets_per_chunk);
                     for (std::size_t t = c * targets_per_chunk; t < t1; ++t) {
                         const Vec3 p = targets[t];
-                        const NearSums s = use_avx2 ? near_sum_avx2(packed, p.x, p.y, p.z)
-                                                    : near_sum_scalar(packed, p.x, p.y, p.z);
+                        const NearSums s = sum(packed, p);
                         e[t] = sums_to_vector(s.e, ce);
                         h[t] = sums_to_vector(s.h, ch);
                     }

@@ -31,7 +31,9 @@ struct SurfaceCurrents {
 using ProgressCallback = std::function<bool(double done)>;
 
 // Which inner loop to run: chosen from the processor, or forced (tests, benchmarks).
-enum class KernelPath { automatic, scalar, avx2 };
+// automatic is avx2_single where the processor has AVX2 and FMA, else scalar; avx2 is the
+// loop in double precision throughout; a path the processor lacks runs scalar.
+enum class KernelPath { automatic, scalar, avx2, avx2_single };
 
 // Whether the AVX2 loop can run on this processor.
 bool avx2_available();

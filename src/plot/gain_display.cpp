@@ -10,17 +10,6 @@
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 
-namespace {
-
-// Esc read by the poll ends the cut; any other key read there is discarded.
-bool escape_pressed() {
-    while (platform::key_waiting())
-        if (platform::read_key() == 27) return true;
-    return false;
-}
-
-} // namespace
-
 void Draw_GainPattern(char mode) {
     open_pattern_window("RADIATION CHARACTERISTICS", 12);
     float ans[1] = {static_cast<float>(mode)};

@@ -1,6 +1,8 @@
 // The pattern window shared by the feed and gain displays.
 #pragma once
 
+#include <chrono>
+
 #include "pattern/gain_cut.h"
 
 // Frames and clears the pattern window, describes its plot (the title given, the x label,
@@ -20,3 +22,33 @@ pattern::GainCutInputs design_gain_cut_inputs();
 
 // The interactive program's one pattern engine, made on first use.
 pattern::EngineState& session_engine();
+
+// Esc read by the poll stops a cut; any other key read there is discarded.
+bool escape_pressed();
+
+// The progress of a long computation in the pattern window: a bar across the middle of
+// the window, shown once the computation has run longer than a fifth of a second.
+// Called with the fraction done (0 … 1); polls the keyboard and returns true when Esc
+// was read. erase() takes the bar away again.
+class PatternProgress {
+  public:
+    static constexpr std::chrono::milliseconds delay{200};
+    static constexpr int left = 420, top = 174, right = 570, bottom = 186; // screen pixels
+
+    bool operator()(double done);
+    void erase();
+    bool shown() const { return shown_; }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    bool shown_ = false;
+};
+
+// Draws the bar of PatternProgress with the given fraction filled (clamped to 0 … 1).
+void draw_progress_bar(double done);
+
+// Draws a computed cut in the pattern window as the gain display draws its samples: the
+// frame and axes from r.setup.ranges, the co- and cross-polar curves of the n samples
+// (full: cut_samples, quick: 1) and r's figure lines above the plot. The window must be
+// open (open_pattern_window).
+void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const float* y2, int n);

@@ -3,8 +3,10 @@
 // built optimised, without sanitizers, and run once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "fullpo/full_po.h"
@@ -154,3 +156,72 @@ TEST(FullPo, CrossPolarisationIsLowestForTheAlignedFeed) {
 }
 
 } // namespace
+
+namespace {
+
+// The loop with single-precision sincos and products against the double-precision loop,
+// the largest difference over the boresight gain, the spillovers and the cut's samples
+// within 30 dB of its peak (dB); deeper samples only print theirs.
+struct PrecisionGap {
+    double figures = 0, cut = 0, deep = 0, cross_peak = 0;
+};
+
+PrecisionGap precision_gap(const SolvedDesign& s, const feeds::Feed& feed) {
+    fullpo::FullPoInputs in;
+    in.geometry = s.geometry;
+    in.feed = &feed;
+    in.phi = pi / 2;
+    in.path = fullpo::KernelPath::avx2;
+    const fullpo::FullPoResult d = fullpo::compute_full_po_cut(in);
+    in.path = fullpo::KernelPath::avx2_single;
+    const fullpo::FullPoResult f = fullpo::compute_full_po_cut(in);
+    PrecisionGap g;
+    g.cross_peak = std::fabs(double(d.cut.cross_pole_peak) - double(f.cut.cross_pole_peak));
+    g.figures = std::max({std::fabs(d.boresight_gain_db - f.boresight_gain_db),
+                          std::fabs(d.subreflector_spillover_db - f.subreflector_spillover_db),
+                          std::fabs(d.main_spillover_db - f.main_spillover_db)});
+    for (int i = 0; i < pattern::cut_samples; ++i) {
+        for (const auto& [a, b] :
+             {std::pair{d.plot_y1[i], f.plot_y1[i]}, std::pair{d.plot_y2[i], f.plot_y2[i]}}) {
+            // The cut's samples are stored in single precision: compare the unrounded
+            // gains' difference through the stored values' own rounding.
+            const double gap = std::fabs(double(a) - double(b));
+            if (a > d.cut.max - 30)
+                g.cut = std::max(g.cut, gap);
+            else
+                g.deep = std::max(g.deep, gap);
+        }
+    }
+    return g;
+}
+
+} // namespace
+
+// Single precision after the phase is reduced in double precision changes no gain by
+// more than 1e-5 dB on the start-up designs and the worked examples: the boresight gain,
+// the spillovers and every sample within 30 dB of the peak (the samples are stored in
+// single precision, whose step near 48 dBi is 3.8e-6 dB). Samples further down, in the
+// nulls and the cross-polar cut, carry single precision's relative error of the field
+// against a much smaller field and move by up to a few hundredths of a dB; the test
+// prints them.
+TEST(FullPo, SinglePrecisionLoopKeepsTheGains) {
+    if (!fullpo::avx2_available()) GTEST_SKIP() << "no AVX2";
+    std::vector<TypedDesign> designs = {fullpo_test::startup_gregorian,
+                                        fullpo_test::startup_cassegrain};
+    for (const TypedDesign& t : fullpo_test::granet)
+        designs.push_back(t);
+    for (const TypedDesign& t : designs) {
+        const auto s = solve(t);
+        ASSERT_TRUE(s) << t.name;
+        const auto gauss = feeds::GaussianFeed::make(12, s->geometry.thetae);
+        const feeds::RaisedCosineFeed rc = raised_cosine(*s);
+        const feeds::Feed& feed = t.taper == 12 ? static_cast<const feeds::Feed&>(*gauss) : rc;
+        const PrecisionGap g = precision_gap(*s, feed);
+        std::printf("%s: single against double precision: figures %.2e dB, cut within 30 dB "
+                    "of the peak %.2e dB, deeper %.2e dB (cross-polar peak %.2e dB)\n",
+                    t.name, g.figures, g.cut, g.deep, g.cross_peak);
+        EXPECT_LT(g.figures, 1e-5) << t.name;
+        EXPECT_LT(g.cut, 1e-5) << t.name;
+        EXPECT_LT(g.cross_peak, 1e-5) << t.name;
+    }
+}

@@ -1,0 +1,57 @@
+#include "design/full_model.h"
+
+#include <cstdio>
+
+const char* gain_model_word(GainModel m) {
+    return m == GainModel::full ? "full" : "paraboloid";
+}
+
+bool parse_gain_model(const std::string& word, GainModel& m) {
+    for (const GainModel candidate : {GainModel::paraboloid, GainModel::full}) {
+        if (word == gain_model_word(candidate)) {
+            m = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<feeds::Feed> session_feed(const DesignState& s) {
+    auto rc = feeds::RaisedCosineFeed::make(s.exponent, s.exponent);
+    if (!rc) return nullptr;
+    return std::make_unique<feeds::RaisedCosineFeed>(*rc);
+}
+
+fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& feed,
+                                       pattern::CutMode mode) {
+    fullpo::FullPoInputs in;
+    in.geometry = {s.focus_len, s.Do, s.d, s.e, s.c, s.beta, s.alpha, s.thetae};
+    in.feed = &feed;
+    in.thetap = s.elevat;
+    in.phi = s.phi;
+    in.mode = mode;
+    return in;
+}
+
+fullpo::FullPoResult compute_full_model_cut(const DesignState& s, pattern::CutMode mode,
+                                            const fullpo::ProgressCallback& progress,
+                                            const feeds::Feed* feed) {
+    std::unique_ptr<feeds::Feed> own;
+    if (!feed) {
+        own = session_feed(s);
+        feed = own.get();
+    }
+    if (!feed) {
+        fullpo::FullPoResult r;
+        r.error = "the feed's exponent must be 0 or more";
+        return r;
+    }
+    return fullpo::compute_full_po_cut(full_model_inputs(s, *feed, mode), progress);
+}
+
+std::string batch_spillover_line(const fullpo::FullPoResult& r) {
+    char both[96];
+    std::snprintf(both, sizeof both, " (subreflector %.2f dB, main reflector %.2f dB)",
+                  r.subreflector_spillover_db, r.main_spillover_db);
+    return std::string(r.cut.lines[spillover_line_index]) + both;
+}

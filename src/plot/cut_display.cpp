@@ -1,0 +1,105 @@
+// A cut computed before it is drawn (the full dual-reflector model), shown in the
+// pattern window as the gain display shows the samples it computes one by one, and the
+// progress bar shown while it is computed.
+#include <algorithm>
+
+#include "design/design_state.h"
+#include "platform/platform.h"
+#include "plot/pattern_window.h"
+#include "plot/plot_type.h"
+#include "ui/graphics.h"
+
+namespace {
+
+constexpr int bar_outline = 15; // white
+constexpr int bar_fill = 2;     // the co-polar curve's green
+
+void with_screen_viewport(void (*draw)(double), double done) {
+    viewporttype vp{};
+    getviewsettings(&vp);
+    const int colour = getcolor();
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
+    draw(done);
+    setfillstyle(SOLID_FILL, 0); // later bars erase to black
+    setcolor(colour);
+    setviewport(vp.left, vp.top, vp.right, vp.bottom, vp.clip);
+}
+
+void bar_pixels(double done) {
+    using P = PatternProgress;
+    const double f = std::clamp(done, 0.0, 1.0);
+    const int filled = P::left + 1 + static_cast<int>(f * (P::right - P::left - 2));
+    setcolor(bar_outline);
+    rectangle(P::left, P::top, P::right, P::bottom);
+    setfillstyle(SOLID_FILL, 0);
+    bar(P::left + 1, P::top + 1, P::right - 1, P::bottom - 1);
+    if (filled > P::left + 1) {
+        setfillstyle(SOLID_FILL, bar_fill);
+        bar(P::left + 1, P::top + 1, filled, P::bottom - 1);
+    }
+}
+
+void erase_pixels(double) {
+    using P = PatternProgress;
+    setfillstyle(SOLID_FILL, 0);
+    bar(P::left, P::top, P::right, P::bottom);
+}
+
+} // namespace
+
+bool escape_pressed() {
+    while (platform::key_waiting())
+        if (platform::read_key() == 27) return true;
+    return false;
+}
+
+void draw_progress_bar(double done) {
+    with_screen_viewport(bar_pixels, done);
+}
+
+bool PatternProgress::operator()(double done) {
+    if (shown_ || std::chrono::steady_clock::now() - start_ >= delay) {
+        shown_ = true;
+        draw_progress_bar(done);
+    }
+    return escape_pressed();
+}
+
+void PatternProgress::erase() {
+    if (shown_) with_screen_viewport(erase_pixels, 0);
+    shown_ = false;
+}
+
+void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const float* y2, int n) {
+    plot_info* info = &plot_param;
+    const int top = r.setup.ranges.top;
+    const float T = r.setup.ranges.T;
+    graph_param_cal(-T, T, static_cast<float>(top - 60), static_cast<float>(top), info, &FeedScr, 0,
+                    MAX_POINTS - 1, textwidth("_"));
+    FeedScr.init_frame(*info, 0, 0);
+    write_gain_axis_label();
+    setviewport(info->x0, info->y0, info->x1, info->y1, 1);
+
+    // The abscissa steps as the gain display's does, in single precision.
+    float x = -T;
+    int X1 = 0, Y1 = 0, Y2 = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) x = static_cast<float>(double(x) + 2 * double(T) / (pattern::cut_samples - 1));
+        const int X = to_i16(double(FeedScr.X_scale) * (double(x) + T));
+        const int Ya = to_i16(double(FeedScr.Y_scale) * (top - double(y1[i])));
+        const int Yb = to_i16(double(FeedScr.Y_scale) * (top - double(y2[i])));
+        if (i > 0) {
+            setcolor(2);
+            line(X1, Y1, X, Ya);
+            setcolor(6);
+            line(X1, Y2, X, Yb);
+        }
+        X1 = X;
+        Y1 = Ya;
+        Y2 = Yb;
+    }
+    setcolor(15);
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
+    for (int k = 0; k < r.line_count; ++k)
+        outtextxy(info->x0 - 40, FeedScr.Ymin + 25 + 10 * k, r.lines[k]);
+}

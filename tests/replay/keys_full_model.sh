@@ -1,0 +1,72 @@
+# Ctrl-G with --model full: the cut of the full dual-reflector model drawn where the
+# equivalent paraboloid's is, with the figures the batch command gives; on a design
+# large enough to take a while, the progress bar in the pattern window, and Esc stops
+# the computation (no figure lines, no table saved afterwards, the bar taken away).
+source "$(dirname "$0")/lib/pictures.bash"
+source "$(dirname "$0")/lib/common.bash"
+
+FIGURES="356 34 280 30" # the three figure lines above the plot
+PLOT="380 70 240 230"   # inside the plot frame
+BAR="420 174 151 13"    # the progress bar
+GREEN='#00AA00'         # the co-polar curve and the bar's fill
+
+run_replay_model() {
+  printf '%s\n' "$1" > script.replay
+  local status=0
+  "$VORTAN" --model full --replay script.replay > out.txt 2> err.txt || status=$?
+  [ "$status" -eq 0 ] || { cat err.txt >&2; fail "the replay ended with status $status"; }
+}
+
+# The start-up Gregorian: the cut and its figures, the same as the batch command's.
+run_replay_model "$ACCEPT_DIALOG
+wait 2
+key ^G
+wait 300
+state cut.txt
+snap cut.bmp
+key ^W
+wait 2
+key esc"
+"$VORTAN" --pattern --model full --state > batch.txt
+expect_eq cut.txt spillover "$(state_value batch.txt spillover)"
+expect_eq cut.txt SAVEDATA 1
+[ "$(count_colour cut.bmp $FIGURES '#FFFFFF')" -gt 200 ] || fail "no figure lines after the cut"
+[ "$(count_colour cut.bmp $PLOT $GREEN)" -gt 300 ] || fail "no co-polar curve"
+[ -e ANTENA0.DAT ] || fail "the full model's cut was not saved as a table"
+# The saved table is the batch command's.
+"$VORTAN" --pattern --model full --table batch.dat > /dev/null
+cmp -s ANTENA0.DAT batch.dat || fail "the saved table differs from --pattern --model full --table"
+
+# The start-up design scaled to D = 200: sixteen times the work.
+clear() { printf 'key bksp\n%.0s' $(seq "$1"); }
+rm -f ANTENA0.*
+run_replay_model "$(clear 6)
+type 200
+key enter
+$(clear 5)
+type 30
+key enter
+$(clear 5)
+type 28
+key enter
+$(clear 5)
+type 134
+$(printf 'key enter\n%.0s' 1 2 3 4 5 6)
+wait 2
+key ^G
+wait 12
+snap running.bmp
+key esc
+wait 3
+state stopped.txt
+snap stopped.bmp
+key ^W
+wait 2
+key esc"
+[ "$(count_colour running.bmp $BAR $GREEN)" -gt 50 ] || fail "no progress bar during the computation"
+[ "$(count_colour running.bmp $FIGURES '#FFFFFF')" -eq 0 ] || fail "figure lines before the cut ended"
+expect_eq stopped.txt SAVEDATA 0
+[ "$(count_colour stopped.bmp $FIGURES '#FFFFFF')" -eq 0 ] || fail "a stopped cut wrote figure lines"
+[ "$(count_colour stopped.bmp $BAR $GREEN)" -eq 0 ] || fail "the progress bar stayed after Esc"
+[ -e ANTENA0.BMP ] && [ ! -e ANTENA0.DAT ] || fail "a stopped cut was saved as a table"
+echo "keys full model: ok"
