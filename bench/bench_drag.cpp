@@ -43,7 +43,7 @@ void run_drag(benchmark::State& state, int hx, int hy, int dx, int dy) {
             platform::backends::headless::make_replay_backend_from_text(script, "drag", error));
         screen_setup1(); // opens the screen and accepts the start-up dialog
         state.ResumeTiming();
-        screen.run1();
+        run1();
         state.PauseTiming();
         closegraph();
         state.ResumeTiming();

@@ -24,7 +24,7 @@ float degree_field(plot_type& w, const char* prompt, int row, float radians) {
 
 } // namespace
 
-void plot_type::KeybControl1(int mode) {
+void KeybControl1(int mode) {
     ds.SAVEDATA = 0;
     ds.MOVED = 0;
     settextstyle(ANT_FONT, HORIZ_DIR, 0);
@@ -33,30 +33,31 @@ void plot_type::KeybControl1(int mode) {
     mouse_hide_cursor();
 
     for (;;) {
-        inputF("Paraboloid Diameter (D): ", 5, row_y(0), 7, &ds.d);
+        screen.inputF("Paraboloid Diameter (D): ", 5, row_y(0), 7, &ds.d);
         float edge_degrees = static_cast<float>(double{ds.thetaedesd} * 180 / pi);
-        inputF("Initial Subreflector Height (Vs): ", 5, row_y(1), 5, &ds.vs);
-        inputF("Initial Clearance (dc): ", 5, row_y(2), 5, &ds.dcdes);
+        screen.inputF("Initial Subreflector Height (Vs): ", 5, row_y(1), 5, &ds.vs);
+        screen.inputF("Initial Clearance (dc): ", 5, row_y(2), 5, &ds.dcdes);
         ds.dc = ds.dcdes;
         ds.Ldes = ds.L;
-        inputF("Initial Antenna Length (L): ", 5, row_y(3), 7, &ds.Ldes);
+        screen.inputF("Initial Antenna Length (L): ", 5, row_y(3), 7, &ds.Ldes);
         ds.L = ds.Ldes;
         do {
-            inputF("Initial Feed Edge Angle (ThetaE): ", 5, row_y(4), 5, &edge_degrees);
+            screen.inputF("Initial Feed Edge Angle (ThetaE): ", 5, row_y(4), 5, &edge_degrees);
         } while (edge_degrees <= 0);
 
         int item = ds.sigma == -1 ? 2 : 1;
-        select_item(AntType, 5, row_y(5), &item);
+        screen.select_item(AntType, 5, row_y(5), &item);
         ds.sigma = item == 2 ? -1 : 1;
 
         for (;;) {
-            inputF("Raised-Cosine Feed Taper in dB (Tf): ", 5, row_y(7), 5, &ds.taper);
+            screen.inputF("Raised-Cosine Feed Taper in dB (Tf): ", 5, row_y(7), 5, &ds.taper);
             if (ds.taper >= 0 && ds.taper <= 100) break;
             beep();
         }
         ds.elevat = static_cast<float>(
-            degree_field(*this, "Feed Pointing Error Angle (ThetaP): ", 8, ds.elevat) / 180.0 * pi);
-        float cut_degrees = degree_field(*this, "Pattern Phi-cut Angle (PhiCut): ", 9, ds.phi);
+            degree_field(screen, "Feed Pointing Error Angle (ThetaP): ", 8, ds.elevat) / 180.0 *
+            pi);
+        float cut_degrees = degree_field(screen, "Pattern Phi-cut Angle (PhiCut): ", 9, ds.phi);
         ds.phi = static_cast<float>(cut_degrees / 180.0 * pi);
 
         int code = solve_typed_design(ds, edge_degrees);
@@ -66,7 +67,7 @@ void plot_type::KeybControl1(int mode) {
             redraw_caption();
             continue;
         }
-        autoresolute1();
+        screen.autoresolute1();
         if (mode != 7) Draw_FeedPattern();
         mouse_show_cursor();
         return;

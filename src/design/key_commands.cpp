@@ -36,7 +36,7 @@ void key_command(int key) {
         ds.thetaedesd = ds.thetae;
         ds.dcdes = ds.dc;
         ds.Ldes = ds.L;
-        screen.KeybControl1(key);
+        KeybControl1(key);
         break;
     }
 }

@@ -1,7 +1,13 @@
-// The interactive session: start-up, the key commands, and the program's own main.
+// The interactive session: start-up, the parameter dialog, the loop and its key
+// commands, and the program's own main.
 #pragma once
 
+#include <functional>
+
+#include "design/drag.h"
 #include "design/gain_model.h"
+#include "plot/plot_type.h"
+#include "ui/mouse.h"
 #include "ui/window.h"
 
 // The configuration list: "Gregorian" then "Cassegrain".
@@ -10,6 +16,13 @@ extern stritem* AntType;
 // Opens the screen, draws the fixed furniture, gives the state its start-up values and
 // runs the parameter dialog once.
 void screen_setup1();
+
+// The parameter dialog on the antenna window `screen`. mode is 1 at start-up and the key
+// code that opened it otherwise; 7 leaves out the feed-pattern display at the end.
+void KeybControl1(int mode);
+
+// The interactive loop on `screen`: runs until Esc or Ctrl-Q.
+void run1();
 
 // The key commands of the loop, for every key but Esc and Ctrl-Q.
 void key_command(int key);
@@ -32,3 +45,33 @@ GainModel session_gain_model();
 // window shows a progress bar while the computation runs longer than a fifth of a
 // second, Esc stops it, and the cut is drawn as the equivalent paraboloid's is.
 void Draw_FullGainPattern(char mode);
+
+// The mouse services the loop reads: the status and the left button's release data.
+struct MouseServices {
+    std::function<MouseStatus()> status = mouse_status;
+    std::function<MouseRelease(int button)> release_data = mouse_release_data;
+};
+
+// The loop's passes over one window: the mouse, the drag it feeds, the readout and one
+// waiting key.
+class Session {
+  public:
+    explicit Session(plot_type& window, MouseServices mouse = {})
+        : w_(window), mouse_(std::move(mouse)), drag_(window) {}
+
+    // One pass; false when the designer quit (Esc or Ctrl-Q).
+    bool pass();
+    const Drag& drag() const { return drag_; }
+
+  private:
+    bool movement(int x, int y);
+    void end_drag_and_redraw();
+    bool keyboard();
+
+    plot_type& w_;
+    MouseServices mouse_;
+    Drag drag_;
+    int M_x = 0, M_y = 0;     // the cursor at this pass
+    int M_px = -1, M_py = -1; // at the last movement; the first pass counts as one
+    bool have_previous = false;
+};

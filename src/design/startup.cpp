@@ -69,13 +69,13 @@ void screen_setup1() {
     mouse_move_cursor((screen.Xmin + screen.Xmax) / 2, (screen.Ymin + screen.Ymax) / 2);
     screen.init();
     build_message_table();
-    screen.KeybControl1(1);
+    KeybControl1(1);
     mouse_show_cursor();
 }
 
 int vortan_main() {
     screen_setup1();
-    screen.run1();
+    run1();
     screen.done();
     return 0;
 }

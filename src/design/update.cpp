@@ -1,15 +1,17 @@
-// The refit of the design for a moved paraboloid point.
+// The refits of the design for a moved paraboloid point and a moved feed.
+#include "design/update.h"
+
 #include <cmath>
 
 #include "design/design_state.h"
 #include "geometry/equations.h"
-#include "plot/plot_type.h"
+#include "output/checked_math.h"
 
 namespace {
 constexpr double pi = 3.14159265358979323846;
 }
 
-void plot_type::Update1(float xt, float yt) {
+void Update1(float xt, float yt) {
     const double x = xt, y = yt;
     // atan(y/x); a point straight above or below F1 takes the value from the aperture
     // side (x < 0), where the ray to (0, y) has the direction -pi/2 for y > 0.
@@ -33,4 +35,16 @@ void plot_type::Update1(float xt, float yt) {
     ds.vs = vs_cal(ds);
     ds.dc = dc_cal(ds);
     ds.thetae = thetae_cal(ds);
+}
+
+void feed_moved(double xt, double yt) {
+    // A feed straight below F1 (xt = 0) has the tilt an untrapped atan(y/0) gives.
+    ds.beta = static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt) : std::atan(yt / xt));
+    ds.c = static_cast<float>(checked::sqrt(xt * xt + yt * yt) / 2);
+    ds.e = e_cal(ds);
+    ds.alpha = alpha_cal(ds);
+    ds.vs = vs_cal(ds);
+    ds.dc = dc_cal(ds);
+    ds.thetae = thetae_cal(ds);
+    ds.L = L_cal(ds);
 }

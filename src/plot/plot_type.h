@@ -35,14 +35,11 @@ class plot_type : public window_type {
     void assign_info(int X_0, int Y_0, float X_s, float Y_s, float X_i, float Y_i);
     void plot_reflector1(float focus_length, float init_angle, float final_angle, float _c,
                          float _e, float _beta, int _sigma, int _color);
-    void KeybControl1(int mode); // the parameter dialog (session)
     void autoresolute1();
     void init_frame(plot_info info, int x_normalize, int y_normalize);
-    void Update1(float xt, float yt); // refit for a moved paraboloid point (session)
     void plot_pattern(int n, plot_info* info, float* ans);
     void draw_horn(int x, int y, float opening, float len, float angle);
     void plot_functions(int choice, float* x_plot, float* y_plot, float* pm, plot_info info);
-    void run1(); // the interactive loop (session)
     void draw_axis(int mode, int x_normalize_shift, int y_normalize_shift);
 };
 

@@ -2,15 +2,13 @@
 
 #include "design/checks.h"
 #include "design/solver.h"
+#include "design/update.h"
 #include "design_fixture.h"
-#include "plot/plot_type.h"
 
 namespace {
 
 class Update : public DesignCore {
   protected:
-    plot_type window{};
-
     void SetUp() override {
         DesignCore::SetUp();
         typed_startup(1);
@@ -23,8 +21,7 @@ class Update : public DesignCore {
 TEST_F(Update, LowerAperturePointGivesTheDesignBack) {
     const DesignState solved = ds;
     const double ab = ds.angle_b, rho = 2.0 * ds.focus_len / (1 + std::cos(ab));
-    window.Update1(static_cast<float>(-rho * std::cos(ab)),
-                   static_cast<float>(-rho * std::sin(ab)));
+    Update1(static_cast<float>(-rho * std::cos(ab)), static_cast<float>(-rho * std::sin(ab)));
     EXPECT_NEAR(ds.angle_b, solved.angle_b, 1e-6);
     EXPECT_NEAR(ds.focus_len, solved.focus_len, 1e-4);
     EXPECT_NEAR(ds.Do, solved.Do, 1e-4);
@@ -43,7 +40,7 @@ TEST_F(Update, LowerAperturePointGivesTheDesignBack) {
 TEST_F(Update, NegativeEccentricityStopsBeforeTheFeed) {
     ds.beta = -0.3f; // tan(beta/2) and tan((beta - thetao)/2) of opposite signs
     const DesignState before = ds;
-    window.Update1(-40, 10);
+    Update1(-40, 10);
     EXPECT_EQ(ds.e, -1.0f);
     EXPECT_EQ(ds.alpha, before.alpha);
     EXPECT_EQ(ds.vs, before.vs);
@@ -55,15 +52,15 @@ TEST_F(Update, NegativeEccentricityStopsBeforeTheFeed) {
 // paraboloid point is at height 2f; on the axis the point is the vertex (-f, 0); at F1
 // there is no paraboloid and the checks refuse the design.
 TEST_F(Update, PointsOnTheAxesDoNotFault) {
-    window.Update1(0, 30);
+    Update1(0, 30);
     EXPECT_NEAR(ds.angle_b, -90 * degrees, 1e-6);
     EXPECT_NEAR(ds.focus_len, 15, 1e-5);
 
-    window.Update1(-40, 0);
+    Update1(-40, 0);
     EXPECT_EQ(ds.angle_b, 0.0f);
     EXPECT_EQ(ds.focus_len, 40.0f);
 
-    window.Update1(0, 0);
+    Update1(0, 0);
     EXPECT_EQ(ds.focus_len, 0.0f);
     EXPECT_GE(check_err1(ds), 0);
 }

@@ -21,13 +21,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "drag_geometry/drag_geometry.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 using State = std::map<std::string, double>;
-
-constexpr int Xmin = 0, Ymin = 10; // the antenna window's top-left corner
 
 struct SessionRun {
     int status = -1;
@@ -85,44 +85,30 @@ class DragSoak : public testing::Test {
 // Where the antenna drawing puts the handles: the paraboloid point on the ray angle_b
 // and the feed point F2, in screen pixels, truncated.
 void expect_handles_drawn(State& s, const std::string& where) {
-    const double f = s["focus_len"], ab = s["angle_b"], c = s["c"], b = s["beta"];
-    const double X0 = s["screen.X0"], Y0 = s["screen.Y0"], xs = s["screen.X_scale"],
-                 ys = s["screen.Y_scale"];
-    const double rho = 2 * f / (1 + std::cos(ab));
-    EXPECT_EQ(s["Xp"], std::trunc(Xmin + (X0 + -rho * std::cos(ab) * xs))) << where;
-    EXPECT_EQ(s["Yp"], std::trunc(Ymin + (Y0 - -rho * std::sin(ab) * ys))) << where;
-    EXPECT_EQ(s["Xc"], std::trunc(Xmin + (X0 + -2 * c * std::cos(b) * xs))) << where;
-    EXPECT_EQ(s["Yc"], std::trunc(Ymin + (Y0 - -2 * c * std::sin(b) * ys))) << where;
+    State h = support::drag::handles_drawn(s);
+    EXPECT_EQ(s["Xp"], h["Xp"]) << where;
+    EXPECT_EQ(s["Yp"], h["Yp"]) << where;
+    EXPECT_EQ(s["Xc"], h["Xc"]) << where;
+    EXPECT_EQ(s["Yc"], h["Yc"]) << where;
 }
 
-// The derived values follow from the paraboloid (focus_len, Do) and the feed (beta, c).
-// L is left behind by a refused paraboloid drag (the drag does not touch it): within
-// two pixels' worth of wavelengths.
+// The derived values follow from the paraboloid (focus_len, Do) and the feed (beta, c),
+// by the program's own equations. L is left behind by a refused paraboloid drag (the
+// drag does not touch it): within two pixels' worth of wavelengths.
 void expect_consistent(State& s, const std::string& where) {
-    const double f = s["focus_len"], Do = s["Do"], d = s["d"], beta = s["beta"], c = s["c"];
-    const double sigma = s["sigma"], e = s["e"];
-    EXPECT_NEAR(s["angle_e"], -2 * std::atan((Do + d / 2) / (2 * f)), 2e-6) << where;
-    EXPECT_NEAR(s["thetao"], -2 * std::atan(Do / (2 * f)), 2e-6) << where;
-    const double t = std::tan(beta / 2) / std::tan((beta - s["thetao"]) / 2);
+    State q = support::drag::equations(s);
+    EXPECT_NEAR(s["angle_e"], q["thetau_cal"], 2e-6) << where;
+    EXPECT_NEAR(s["thetao"], q["thetao_cal"], 2e-6) << where;
+    const double t = std::tan(s["beta"] / 2) / std::tan((s["beta"] - s["thetao"]) / 2);
     ASSERT_GT(t, 0) << where << ": a design without a conic was kept";
-    EXPECT_NEAR(e, (1 - sigma * std::sqrt(t)) / (1 + sigma * std::sqrt(t)), 2e-6) << where;
-    const double ab = s["angle_b"], ae = s["angle_e"];
-    auto den = [&](double psi) { return 1 + e * std::cos(psi - beta); };
-    EXPECT_NEAR(s["alpha"], 2 * std::atan((e + 1) / (e - 1) * std::tan(beta / 2)), 2e-6) << where;
-    const double vs =
-        c / e * std::fabs(e * e - 1) * (std::sin(ab) / den(ab) - std::sin(ae) / den(ae));
+    EXPECT_NEAR(s["e"], q["e_cal"], 2e-6) << where;
+    EXPECT_NEAR(s["alpha"], q["alpha_cal"], 2e-6) << where;
+    const double vs = q["vs_cal"];
     EXPECT_NEAR(s["vs"], vs, 1e-4 * std::max(1.0, std::fabs(vs))) << where;
-    const double dc =
-        (Do - d / 2) + c / e * (e * e - 1) * std::sin(ae) / den(ae) - (sigma + 1) * s["vs"] / 2;
+    const double dc = q["dc_cal"];
     EXPECT_NEAR(s["dc"], dc, 1e-4 * std::max(1.0, std::fabs(dc))) << where;
-    const double thetae =
-        -sigma * (2 * std::atan((1 - e) / (1 + e) * std::tan((ae - beta) / 2)) - s["alpha"]);
-    EXPECT_NEAR(s["thetae"], thetae, 2e-6) << where;
-    const double L =
-        2 * f * std::cos(ab) / (1 + std::cos(ab)) +
-        c / e * (e * e - 1) / 2 *
-            ((sigma - 1) * std::cos(ae) / den(ae) - (sigma + 1) * std::cos(ab) / den(ab));
-    EXPECT_NEAR(s["L"], L, 2 / s["screen.X_scale"] + 1e-3) << where;
+    EXPECT_NEAR(s["thetae"], q["thetae_cal"], 2e-6) << where;
+    EXPECT_NEAR(s["L"], q["L_cal"], 2 / s["screen.X_scale"] + 1e-3) << where;
 }
 
 std::string repeat(const std::string& line, int n) {

@@ -1,5 +1,5 @@
-# Helpers for the drag tests: the geometry equations written out again in awk, so that
-# a state dump can be compared with what a drag should have made of the state before it.
+# Helpers for the drag tests: a state dump compared with what a drag should have made of
+# the state before it.
 # Source before common.bash (which changes directory).
 
 # The start-up dialog with the configuration stepped to "Cassegrain".
@@ -7,65 +7,38 @@ CASSEGRAIN_DIALOG="$(printf 'key enter\n%.0s' 1 2 3 4 5)
 key space
 $(printf 'key enter\n%.0s' 1 2 3 4)"
 
-# The equations of the offset dual-reflector geometry, in double precision, over an
-# array S of state values (S["d"], S["screen.X0"], ...).
+# What a drag should have made of a state, from the program's own refits and equations:
+# the drag_expect tool (VORTAN_DRAG_EXPECT) run on the array S of state values
+# (S["d"], S["screen.X0"], ...), which it reads from a scratch file in the test directory.
+[ -x "${VORTAN_DRAG_EXPECT:-}" ] || { echo "FAIL: VORTAN_DRAG_EXPECT is not the drag_expect tool" >&2; exit 1; }
 DRAG_AWK_LIB='
-function tan_(x) { return sin(x) / cos(x) }
-function atan_(x) { return atan2(x, 1) }
 function load(file,    line, w) {
   while ((getline line < file) > 0) { split(line, w, " "); if (w[2] == "=") S[w[1]] = w[3] + 0 }
   close(file)
 }
-function den(psi) { return 1 + S["e"] * cos(psi - S["beta"]) }
-function e_cal(    t, s) {
-  t = tan_(S["beta"] / 2) / tan_((S["beta"] - S["thetao"]) / 2)
-  if (t < 0) return -1
-  s = sqrt(t)
-  return (1 - S["sigma"] * s) / (1 + S["sigma"] * s)
+# Runs the tool on S with the operation op; its answer lands in R.
+function expect_tool(op,    f, k, cmd, line, w) {
+  f = "drag_expect_state.txt"
+  printf "" > f
+  for (k in S) printf "%s = %.17g\n", k, S[k] > f
+  close(f)
+  split("", R)
+  cmd = "\"" ENVIRON["VORTAN_DRAG_EXPECT"] "\" " f " " op
+  while ((cmd | getline line) > 0) { split(line, w, " "); if (w[2] == "=") R[w[1]] = w[3] + 0 }
+  if (close(cmd) != 0) { print "drag_expect " op " failed"; bad = 1 }
 }
-function alpha_cal() { return 2 * atan_((S["e"] + 1) / (S["e"] - 1) * tan_(S["beta"] / 2)) }
-function edge_diff() { return sin(S["angle_b"]) / den(S["angle_b"]) - sin(S["angle_e"]) / den(S["angle_e"]) }
-function absv(x) { return x < 0 ? -x : x }
-function vs_cal() { return S["c"] / S["e"] * absv(S["e"] * S["e"] - 1) * edge_diff() }
-function dc_cal() {
-  return (S["Do"] - S["d"] / 2) + S["c"] / S["e"] * (S["e"] * S["e"] - 1) * sin(S["angle_e"]) / den(S["angle_e"]) - (S["sigma"] + 1) * S["vs"] / 2
-}
-function thetae_cal(    e) {
-  e = S["e"]
-  return -S["sigma"] * (2 * atan_((1 - e) / (1 + e) * tan_((S["angle_e"] - S["beta"]) / 2)) - S["alpha"])
-}
-function L_cal(    ab, ae, P, K) {
-  ab = S["angle_b"]; ae = S["angle_e"]
-  P = 2 * S["focus_len"] * cos(ab) / (1 + cos(ab))
-  K = S["c"] / S["e"] * (S["e"] * S["e"] - 1) / 2
-  return P + K * ((S["sigma"] - 1) * cos(ae) / den(ae) - (S["sigma"] + 1) * cos(ab) / den(ab))
-}
+function refit(op,    k) { expect_tool(op); for (k in R) S[k] = R[k] }
 # The paraboloid refitted through its lower aperture point (xt, yt), wavelengths from F1.
-function update1(xt, yt) {
-  S["angle_b"] = atan_(yt / xt)
-  S["focus_len"] = (-yt / 2) / tan_(S["angle_b"] / 2)
-  S["Do"] = yt + S["d"] / 2
-  S["angle_e"] = -2 * atan_((S["Do"] + S["d"] / 2) / (2 * S["focus_len"]))
-  S["thetao"] = -2 * atan_(S["Do"] / (2 * S["focus_len"]))
-  S["e"] = e_cal()
-  if (S["e"] < 0) return
-  S["alpha"] = alpha_cal(); S["vs"] = vs_cal(); S["dc"] = dc_cal(); S["thetae"] = thetae_cal()
-}
+function update1(xt, yt) { refit(sprintf("update1 %.17g %.17g", xt, yt)) }
 # The subreflector refitted for the feed at (-xt, -yt).
-function feed_moved(xt, yt) {
-  S["beta"] = atan_(yt / xt); S["c"] = sqrt(xt * xt + yt * yt) / 2
-  S["e"] = e_cal(); S["alpha"] = alpha_cal(); S["vs"] = vs_cal(); S["dc"] = dc_cal()
-  S["thetae"] = thetae_cal(); S["L"] = L_cal()
-}
+function feed_moved(xt, yt) { refit(sprintf("feed_moved %.17g %.17g", xt, yt)) }
+function L_cal() { expect_tool("equations"); return R["L_cal"] }
+function vs_cal() { expect_tool("equations"); return R["vs_cal"] }
+function dc_cal() { expect_tool("equations"); return R["dc_cal"] }
+function thetae_cal() { expect_tool("equations"); return R["thetae_cal"] }
 # Screen pixels of the two handles where the antenna drawing puts them, truncated.
-function handles(    f, ab, rho, b) {
-  f = S["focus_len"]; ab = S["angle_b"]; b = S["beta"]
-  rho = 2 * f / (1 + cos(ab))
-  H["Xp"] = int(S["screen.X0"] + (-rho * cos(ab)) * S["screen.X_scale"])
-  H["Yp"] = int(10 + (S["screen.Y0"] - (-rho * sin(ab)) * S["screen.Y_scale"]))
-  H["Xc"] = int(S["screen.X0"] + (-2 * S["c"] * cos(b)) * S["screen.X_scale"])
-  H["Yc"] = int(10 + (S["screen.Y0"] - (-2 * S["c"] * sin(b)) * S["screen.Y_scale"]))
-}
+function handles(    k) { expect_tool("handles"); for (k in R) H[k] = R[k] }
+function absv(x) { return x < 0 ? -x : x }
 function near(name, want, tol,    v) {
   v = S[name]
   if (absv(v - want) > tol) { printf "%s = %.9g, expected %.9g within %g\n", name, v, want, tol; bad = 1 }
