@@ -19,6 +19,7 @@ import concurrent.futures
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -85,6 +86,9 @@ def main():
     check_dir = os.path.join(source_dir, args.check)
     rel = lambda p: os.path.relpath(p, source_dir)
 
+    if not shutil.which(args.clang_tidy):
+        raise SystemExit('check-function-length: %s not found (scripts/install-deps.sh installs it)'
+                         % args.clang_tidy)
     db = os.path.join(args.build_dir, 'compile_commands.json')
     if not os.path.isfile(db):
         raise SystemExit('check-function-length: no %s (configure the build first)' % db)
