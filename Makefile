@@ -29,7 +29,7 @@ build: deps
 	cmake --build --preset asan-ubsan -j $(JOBS)
 
 test: build
-	bash scripts/check-sources.sh
+	JOBS=$(JOBS) bash scripts/check-sources.sh
 	ctest --preset asan-ubsan -j $(JOBS)
 
 bench: release
