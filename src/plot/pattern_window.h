@@ -1,6 +1,7 @@
 // The pattern window shared by the feed and gain displays.
 #pragma once
 
+#include "exchange/feed_choice.h"
 #include "pattern/gain_cut.h"
 
 // Frames and clears the pattern window, describes its plot (the title given, the x label,
@@ -20,3 +21,16 @@ pattern::GainCutInputs design_gain_cut_inputs();
 
 // The interactive program's one pattern engine, made on first use.
 pattern::EngineState& session_engine();
+
+// The feed the session radiates (--feed); the design's raised cosine unless set.
+exchange::FeedChoice& session_feed_choice();
+
+// The session's feed made for the design in ds (its exponent, taper and edge angle).
+// design_gain_cut_inputs() radiates the one made last; a refused one (refused, why)
+// must not be radiated.
+const exchange::ChosenFeed& prepare_session_feed();
+const exchange::ChosenFeed& session_feed();
+
+// Sets the feed of a cut's inputs from a chosen feed (the raised cosine's exponents, or
+// the feed and its density exponent).
+void apply_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in);
