@@ -2,7 +2,9 @@
 // against the physical-optics engine's gain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "budget/efficiency_budget.h"
@@ -341,3 +343,51 @@ TEST_F(Budget, SettlesOnItsGridAndRefusesWhatItCannotIntegrate) {
 }
 
 } // namespace
+
+// The engine's general feed path radiates a feed of the feed interface as its own raised
+// cosine path radiates the raised cosine: the same co- and cross-polar gains (the E ≠ H
+// cases in the 45° plane, where the cross-polarisation is) and the same spillover; and a
+// Gaussian beam's gain closes its budget.
+TEST_F(Budget, TheEngineRadiatesAnyFeedAsItsOwnRaisedCosine) {
+    struct Case {
+        double qe, qh, theta0_deg, theta_deg, phi_deg;
+    };
+    const Case cases[] = {
+        {1, 1, 66.0, 0, 0}, {3, 3, 46.0, 2, 0}, {2, 5, 53.3, 3, 45}, {38.18, 60, 14.0, 0.5, 45}};
+    auto engine = std::make_unique<pattern::EngineState>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qe);
+        const budget::Paraboloid p = centred(20, c.theta0_deg * deg);
+        const int NRADAL =
+            pattern::NRADAL_for(float(std::min(c.qe, c.qh)), float(c.theta0_deg * deg));
+        const feeds::RaisedCosineFeed feed = raised_cosine(c.qe, c.qh);
+        float co[2], cx[2], spill[2];
+        for (int general = 0; general < 2; ++general) {
+            engine->general_feed = general ? &feed : nullptr;
+            pattern::PATTER(*engine, float(p.d), 0, float(p.f), 0, float(c.qe), float(c.qh), 0, 0,
+                            0, NRADAL, co[general], cx[general], spill[general], 1);
+            pattern::PATTER(*engine, 0, 0, 0, 0, 0, 0, 0, float(c.theta_deg * deg),
+                            float(c.phi_deg * deg), NRADAL, co[general], cx[general],
+                            spill[general], 0);
+        }
+        EXPECT_NEAR(co[1], co[0], 0.01);
+        EXPECT_NEAR(spill[1], spill[0], 0.001);
+        if (c.qe != c.qh) {
+            EXPECT_GT(cx[0], co[0] - 60);
+            EXPECT_NEAR(cx[1], cx[0], 0.05);
+        }
+    }
+
+    const budget::Paraboloid p = equivalent_paraboloid(startup_inputs());
+    const auto gauss = feeds::GaussianFeed::make(10, 14 * deg, feeds::GaussianField::point_source);
+    ASSERT_TRUE(gauss);
+    engine->general_feed = &*gauss;
+    float co = 0, cx = 0, spill = 0;
+    const int NRADAL = pattern::NRADAL_for(38.18f, float(14 * deg));
+    pattern::PATTER(*engine, float(p.d), 0, float(p.f), 0, 0, 0, 0, 0, 0, NRADAL, co, cx, spill, 1);
+    const budget::Budget b = budget_of(p, *gauss);
+    const budget::Closure closure =
+        budget::check_closure(b, budget::po_aperture_efficiency(co, p.d));
+    EXPECT_TRUE(closure.closes) << closure.message;
+    EXPECT_NEAR(spill, -10 * std::log10(b.spillover), 0.001);
+}
