@@ -351,7 +351,7 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     const bool batch = is_batch(cl.mode);
     if (!batch && !words.empty()) {
         error = "unexpected argument '" + words.front() +
-                "': design words need --solve, --pattern, --boresight or --write-feed";
+                "': design words need --solve, --pattern or --boresight";
         return exit_bad_args;
     }
     if (!batch && state) {
