@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,11 +17,13 @@
 #include "design/design_state.h"
 #include "design/pattern_commands.h"
 #include "design/session.h"
+#include "exchange/feed_choice.h"
 #include "output/checked_math.h"
 #include "output/fault_reporting.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/platform.h"
+#include "plot/pattern_window.h"
 #include "plot/plot_type.h"
 #include "study/sweep_cli.h"
 
@@ -111,7 +114,7 @@ void prepare_batch_arithmetic() {
 }
 
 struct CommandLine {
-    enum class Mode { window, replay, solve, pattern, boresight };
+    enum class Mode { window, replay, solve, pattern, boresight, write_feed };
     Mode mode = Mode::window;
     bool help = false;
     bool version = false;
@@ -119,11 +122,12 @@ struct CommandLine {
     std::string replay;
     DesignArgs design;
     GainModel model = GainModel::paraboloid;
+    exchange::FeedChoice feed;
 };
 
 bool is_batch(CommandLine::Mode m) {
     return m == CommandLine::Mode::solve || m == CommandLine::Mode::pattern ||
-           m == CommandLine::Mode::boresight;
+           m == CommandLine::Mode::boresight || m == CommandLine::Mode::write_feed;
 }
 
 // A CLI11 check: "" when the text passes, else what is wrong with it.
@@ -147,6 +151,122 @@ std::string model_check(const std::string& text) {
 
 std::string file_name_check(const std::string& text) {
     return text.empty() ? "needs a file name" : "";
+}
+
+// --- The feed and pattern-file options ---------------------------------------------
+
+// A whole text as a finite number.
+bool parse_double(const std::string& text, double& v) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    return r.ec == std::errc{} && r.ptr == end && std::isfinite(v) && std::fabs(v) <= 1e9;
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (true) {
+        const size_t next = text.find(sep, at);
+        parts.push_back(text.substr(at, next - at));
+        if (next == std::string::npos) return parts;
+        at = next + 1;
+    }
+}
+
+constexpr int most_cut_samples = 100001;
+
+bool parse_cut_phi(const std::string& text, DesignArgs& a, std::string& error) {
+    for (const std::string& item : split(text, ',')) {
+        double v = 0;
+        if (!parse_double(item, v) || std::fabs(v) > 360) {
+            error = "invalid --cut-phi '" + text +
+                    "': a list of angles in degrees (-360 to 360), such as 0,45,90";
+            return false;
+        }
+        a.cut_phi.push_back(v);
+    }
+    return true;
+}
+
+bool parse_cut_theta(const std::string& text, DesignArgs& a, std::string& error) {
+    const std::vector<std::string> p = split(text, ':');
+    double from = 0, to = 0, step = 0;
+    const char* rule = "FROM:TO:STEP in degrees, -180 <= FROM <= TO <= 180, STEP > 0";
+    if (p.size() != 3 || !parse_double(p[0], from) || !parse_double(p[1], to) ||
+        !parse_double(p[2], step) || !(step > 0) || from < -180 || to > 180 || from > to) {
+        error = "invalid --cut-theta '" + text + "': " + rule;
+        return false;
+    }
+    const double n = std::floor((to - from) / step * (1 + 1e-12)) + 1;
+    if (n > most_cut_samples) {
+        error = "invalid --cut-theta '" + text + "': more than 100001 samples";
+        return false;
+    }
+    a.cut_theta_given = true;
+    a.cut_theta_from = from;
+    a.cut_theta_step = step;
+    a.cut_theta_count = static_cast<int>(n);
+    return true;
+}
+
+struct FeedOptions {
+    std::string feed, offset, write_feed, cut, cut_phi, cut_theta;
+    bool budget = false;
+};
+
+void add_feed_options(CLI::App& app, FeedOptions& o) {
+    const auto last = CLI::MultiOptionPolicy::TakeLast;
+    app.add_option("--feed", o.feed)->multi_option_policy(last);
+    app.add_option("--feed-offset", o.offset)->multi_option_policy(last);
+    app.add_option("--write-feed", o.write_feed)
+        ->check(rule(file_name_check, "FILE"))
+        ->multi_option_policy(last);
+    app.add_flag("--budget", o.budget)->disable_flag_override();
+    app.add_option("--cut", o.cut)->check(rule(file_name_check, "FILE"))->multi_option_policy(last);
+    app.add_option("--cut-phi", o.cut_phi)->multi_option_policy(last);
+    app.add_option("--cut-theta", o.cut_theta)->multi_option_policy(last);
+}
+
+// The mode's checks of the feed and pattern-file options, and their values.
+bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& cl,
+                       std::string& error) {
+    using Mode = CommandLine::Mode;
+    const bool gain = cl.mode == Mode::pattern || cl.mode == Mode::boresight;
+    if (o.budget && !gain) {
+        error = "--budget needs --pattern or --boresight";
+        return false;
+    }
+    if (app.count("--cut") > 0 && cl.mode != Mode::pattern) {
+        error = "--cut needs --pattern";
+        return false;
+    }
+    for (const char* name : {"--cut-phi", "--cut-theta"}) {
+        if (app.count(name) > 0 && app.count("--cut") == 0) {
+            error = std::string(name) + " needs --cut";
+            return false;
+        }
+    }
+    if (app.count("--feed-offset") > 0 && app.count("--feed") == 0) {
+        error = "--feed-offset needs --feed FILE.cut";
+        return false;
+    }
+    if (app.count("--write-feed") > 0 && cl.mode == Mode::replay) {
+        error = "--write-feed cannot be used with --replay";
+        return false;
+    }
+    double offset = 0;
+    if (app.count("--feed-offset") > 0 && !parse_double(o.offset, offset)) {
+        error = "invalid --feed-offset '" + o.offset + "': a number of wavelengths";
+        return false;
+    }
+    if (app.count("--feed") > 0 && !exchange::parse_feed_choice(o.feed, offset, cl.feed, error))
+        return false;
+    cl.design.budget = o.budget;
+    cl.design.cut = o.cut;
+    cl.design.write_feed = o.write_feed;
+    if (!o.cut_phi.empty() && !parse_cut_phi(o.cut_phi, cl.design, error)) return false;
+    if (!o.cut_theta.empty() && !parse_cut_theta(o.cut_theta, cl.design, error)) return false;
+    return true;
 }
 
 // CLI11's words for a value missing after an option ("--scale: 1 required INT missing")
@@ -196,6 +316,8 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     app.add_option("--model", model)
         ->check(rule(model_check, "full|paraboloid"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    FeedOptions feed_options;
+    add_feed_options(app, feed_options);
     app.add_option("design", words);
 
     try {
@@ -237,6 +359,8 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
         chosen = m.name;
         cl.mode = m.mode;
     }
+    // --write-feed alone writes the feed of the design and does nothing else.
+    if (!chosen && app.count("--write-feed") > 0) cl.mode = CommandLine::Mode::write_feed;
 
     const bool batch = is_batch(cl.mode);
     if (!batch && !words.empty()) {
@@ -267,6 +391,7 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
         cl.design.table = table;
         if (!parse_design_words(words, cl.design, error)) return exit_bad_args;
     }
+    if (!read_feed_options(app, feed_options, cl, error)) return exit_bad_args;
     return -1;
 }
 
@@ -289,11 +414,22 @@ int run_interactive(const CommandLine& cl) {
     return vortan_main();
 }
 
+// --solve, then the feed's pattern when --write-feed asks for it.
+int solve_main(const CommandLine& cl) {
+    if (const int status = batch_main(cl.design, stdout, stderr)) return status;
+    return cl.design.write_feed.empty() ? 0 : write_session_feed(cl.design.write_feed, stderr);
+}
+
 int run_mode(const CommandLine& cl) {
+    session_feed_choice() = cl.feed;
     switch (cl.mode) {
     case CommandLine::Mode::solve:
         prepare_batch_arithmetic();
-        return batch_main(cl.design, stdout, stderr);
+        return solve_main(cl);
+    case CommandLine::Mode::write_feed:
+        prepare_batch_arithmetic();
+        if (const int status = solve_batch_design(cl.design, stderr)) return status;
+        return write_session_feed(cl.design.write_feed, stderr);
     case CommandLine::Mode::pattern:
         prepare_batch_arithmetic();
         return pattern_main(PatternKind::full_cut, cl.design, stdout, stderr, cl.model);

@@ -135,19 +135,19 @@ std::optional<Budget> compute_budget(const Paraboloid& p, const feeds::Feed& fee
 }
 
 std::vector<std::string> budget_lines(const Budget& b) {
-    const struct {
-        const char* name;
-        double value;
-    } terms[] = {{"Spillover", b.spillover},
-                 {"Illumination", b.illumination},
-                 {"Phase", b.phase},
-                 {"Polarisation", b.polarisation},
-                 {"Total", b.total()}};
+    return term_lines({{"Spillover", b.spillover},
+                       {"Illumination", b.illumination},
+                       {"Phase", b.phase},
+                       {"Polarisation", b.polarisation},
+                       {"Total", b.total()}});
+}
+
+std::vector<std::string> term_lines(const std::vector<Term>& terms, int name_width) {
     std::vector<std::string> lines;
-    for (const auto& t : terms) {
+    for (const Term& t : terms) {
         char line[96];
-        std::snprintf(line, sizeof line, "%-13s %.5f  %6.2f %%  %8.3f dB", t.name, t.value,
-                      100 * t.value, to_db(t.value));
+        std::snprintf(line, sizeof line, "%-*s %.5f  %6.2f %%  %8.3f dB", name_width, t.name,
+                      t.value, 100 * t.value, to_db(t.value));
         lines.emplace_back(line);
     }
     return lines;

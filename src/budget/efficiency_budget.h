@@ -61,6 +61,16 @@ std::optional<Budget> compute_budget(const Paraboloid& p, const feeds::Feed& fee
 // -200.000 dB, as the engine floors its gains.
 std::vector<std::string> budget_lines(const Budget& b);
 
+// A named efficiency term, for budgets of other models.
+struct Term {
+    const char* name;
+    double value;
+};
+
+// One line per term, as budget_lines writes them: the name (padded to name_width), the
+// fraction, the percentage and dB.
+std::vector<std::string> term_lines(const std::vector<Term>& terms, int name_width = 13);
+
 // The aperture efficiency of a physical-optics gain (dBi) of an aperture of D wavelengths.
 double po_aperture_efficiency(double gain_dbi, double d);
 

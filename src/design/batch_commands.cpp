@@ -158,7 +158,11 @@ const char* const solve_usage_text =
     "                      the full gain cut of the design: its three figure lines, and\n"
     "                      with --table the pattern table in FILE (- for standard output)\n"
     "       vortan --boresight [the --solve arguments]\n"
-    "                      the boresight gain and spillover lines\n";
+    "                      the boresight gain and spillover lines\n"
+    "  with any of them: --feed cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut\n"
+    "  [--feed-offset DZ] the feed (default: the raised cosine of Tf), --write-feed FILE.cut\n"
+    "  its pattern; --budget (--pattern, --boresight) the efficiency budget; --cut FILE.cut\n"
+    "  [--cut-phi 0,45,90] [--cut-theta FROM:TO:STEP] (--pattern) the far field as cuts\n";
 
 int solve_typed_design(DesignState& s, float edge_angle_deg) {
     const float wanted = static_cast<float>(edge_angle_deg * degree);

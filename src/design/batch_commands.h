@@ -34,6 +34,14 @@ struct DesignArgs {
     float phi_deg = 0;
     bool state = false; // --state: dump the state instead of the panel
     std::string table;  // --table FILE ("-": standard output); empty when not given
+    // The feed and pattern outputs of the batch commands (empty or false: not given).
+    bool budget = false;          // --budget: the efficiency budget after the figure lines
+    std::string cut;              // --cut FILE.cut: the far field as polar cuts
+    std::vector<double> cut_phi;  // --cut-phi: degrees, the cuts' φ; empty: PhiCut
+    bool cut_theta_given = false; // --cut-theta FROM:TO:STEP (degrees); else the display's
+    double cut_theta_from = 0, cut_theta_step = 0;
+    int cut_theta_count = 0;
+    std::string write_feed; // --write-feed FILE.cut: the chosen feed's own pattern
 };
 
 // The arguments that accepting every row of the start-up dialog gives.

@@ -27,8 +27,9 @@ void Draw_FullGainPattern(char mode) {
     // The boresight costs the full model as much as the cut (the field on the main
     // reflector is most of the work), so Esc stops either.
     PatternProgress progress;
-    const fullpo::FullPoResult r =
-        compute_full_model_cut(ds, cut, [&](double done) { return progress(done); });
+    const fullpo::FullPoResult r = compute_full_model_cut(
+        ds, cut, [&](double done) { return progress(done); },
+        exchange::full_model_feed(session_feed()));
     progress.erase();
     if (r.stopped || !r.ok) {
         // A refusal of the full model (a design the equivalent paraboloid takes but whose

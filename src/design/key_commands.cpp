@@ -4,7 +4,27 @@
 #include "geometry/equations.h"
 #include "output/bmp_save.h"
 #include "platform/platform.h"
+#include "plot/pattern_window.h"
 #include "plot/plot_type.h"
+#include "ui/graphics.h"
+#include "ui/widgets.h"
+
+namespace {
+
+// Makes the session's feed for the design; a feed refused for it is said as a refused
+// design is, and nothing is computed.
+bool session_feed_ready() {
+    const exchange::ChosenFeed& feed = prepare_session_feed();
+    if (!feed.refused) return true;
+    beep();
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
+    msg(0, 0, feed.why.c_str());
+    redraw_caption();
+    restore_antenna_window();
+    return false;
+}
+
+} // namespace
 
 void key_command(int key) {
     switch (key) {
@@ -12,12 +32,14 @@ void key_command(int key) {
         screen.autoresolute1();
         break;
     case 6: // Ctrl-F: feed pattern
+        if (!session_feed_ready()) break;
         Draw_FeedPattern();
         Print_ant_param1(X_OutVal, 366);
         break;
     case 7:  // Ctrl-G: gain pattern, full cut
     case 21: // Ctrl-U: boresight gain only
         ds.exponent = feed_exponent(ds, ds.thetae);
+        if (!session_feed_ready()) break;
         ds.SAVEDATA = key == 7 ? 1 : 0;
         if (session_gain_model() == GainModel::full)
             Draw_FullGainPattern(static_cast<char>(key));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "design/gain_model.h"
 
@@ -13,9 +14,15 @@ enum class PatternKind {
     boresight, // --boresight: as Ctrl-U
 };
 
-// Prints the figure lines the display writes; with args.table (full cut only) also the
-// pattern table ("-": standard output). The full model names its two spillovers on the
-// spillover line. 0 done; 1 a refused design, a refusal of the full model, or a table
-// that cannot be written.
+// Prints the figure lines the display writes; with args.budget the efficiency budget
+// after them; with args.table (full cut only) also the pattern table ("-": standard
+// output), with args.cut the far field as polar cuts, with args.write_feed the feed's
+// own pattern. The session's feed (session_feed_choice) is radiated. 0 done; 1 a refused
+// design (or feed), a file that cannot be written, or a budget that does not close.
+// The full model names its two spillovers on the spillover line, and may refuse a design.
 int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, std::FILE* err,
                  GainModel model = GainModel::paraboloid);
+
+// Writes the session's feed, made for the design in ds, as polar cuts (--write-feed).
+// 0 done; 1 with the reason on err.
+int write_session_feed(const std::string& path, std::FILE* err);

@@ -155,6 +155,9 @@ FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback&
         ludwig3(far[i], r.plot_x[i], in.phi, co, cx);
         r.plot_y1[i] = static_cast<float>(gain_db(co));
         r.plot_y2[i] = static_cast<float>(gain_db(cx));
+        const double to_gain = 1 / std::sqrt(2 * eta0);
+        r.field_co[i] = co * to_gain;
+        r.field_cx[i] = cx * to_gain;
     }
     if (progress && progress(1.0) && full) {
         r.stopped = true;

@@ -20,6 +20,7 @@
 // (result.stopped, no figures).
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -53,9 +54,12 @@ struct FullPoResult {
     float plot_x[pattern::cut_samples] = {};  // rad
     float plot_y1[pattern::cut_samples] = {}; // co-polar gain, dBi (Ludwig 3)
     float plot_y2[pattern::cut_samples] = {}; // cross-polar gain, dBi
-    double boresight_gain_db = 0;             // co-polar, unrounded
-    double subreflector_intercepted = 0;      // fraction of the feed's power
-    double main_intercepted = 0;              // fraction of the subreflector's intercepted power
+    // The cut's Ludwig-3 fields scaled so that |E|² is the gain, phase referred to F1.
+    std::complex<double> field_co[pattern::cut_samples] = {};
+    std::complex<double> field_cx[pattern::cut_samples] = {};
+    double boresight_gain_db = 0;        // co-polar, unrounded
+    double subreflector_intercepted = 0; // fraction of the feed's power
+    double main_intercepted = 0;         // fraction of the subreflector's intercepted power
     double subreflector_spillover_db = 0;
     double main_spillover_db = 0;
     std::size_t subreflector_points = 0;

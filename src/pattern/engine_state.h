@@ -6,6 +6,10 @@
 
 #include "pattern/complex.h"
 
+namespace feeds {
+class Feed;
+}
+
 namespace pattern {
 
 constexpr int IPTMAX = 2001; // capacity of the per-point caches
@@ -27,6 +31,9 @@ enum class KernelPath { automatic, scalar };
 struct EngineState {
     CapacityStop capacity_stop = CapacityStop::exit_program;
     KernelPath path = KernelPath::automatic;
+    // A feed other than the raised cosine of E and H, radiated from the phase centre with
+    // its far field (general_feed.h); null for the raised cosine. Read by initialising calls.
+    const feeds::Feed* general_feed = nullptr;
 
     // --- Reflector, feed and normalisation of the last initialising call ---
     float D = 0;     // λ, aperture diameter
@@ -46,6 +53,7 @@ struct EngineState {
     float PFEED = 0;  // total power radiated by the feed model
     complex VJET02;   // −jη/2, current integral to far field
     float PWRR = 0;   // feed power intercepted by the reflector
+    complex ECO, ECX; // Ludwig-3 co- and cross-polar far field of the last call (unscaled)
 
     // --- Observation direction of the current call ---
     float THETA = 0; // rad, from +z

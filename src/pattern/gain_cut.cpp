@@ -17,8 +17,10 @@ constexpr float density_ceiling = 100000;
 
 EngineStatus call_engine(EngineState& engine, const GainCutInputs& in, const CutSetup& setup,
                          float theta, float& y1, float& y2, float& spillover, int IINIT) {
-    return PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, in.exponent, in.elevat,
-                  theta, in.phi, setup.NRADAL, y1, y2, spillover, IINIT);
+    const float h = in.exponent_h < 0 ? in.exponent : in.exponent_h;
+    engine.general_feed = in.feed;
+    return PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, h, in.elevat, theta,
+                  in.phi, setup.NRADAL, y1, y2, spillover, IINIT);
 }
 
 } // namespace
@@ -123,7 +125,8 @@ CutSetup start_gain_cut(EngineState& engine, const GainCutInputs& in) {
     CutSetup s;
     s.Feq = Feq_cal(in);
     s.block_r = static_cast<float>(double(in.block_d) / 2);
-    s.NRADAL = NRADAL_for(in.exponent, in.thetae);
+    const bool planes_differ = !(in.exponent_h < 0) && in.exponent_h < in.exponent;
+    s.NRADAL = NRADAL_for(planes_differ ? in.exponent_h : in.exponent, in.thetae);
     s.status = call_engine(engine, in, s, 0, s.y1, s.y2, s.spillover, 1);
     if (s.status != EngineStatus::ok) return s;
     s.ranges = cut_ranges(in.d, s.y1);

@@ -19,10 +19,16 @@ struct GainCutInputs {
     float e = 0;         // subreflector eccentricity
     float beta = 0;      // subreflector tilt
     float block_d = 0;   // diameter of the central blockage
-    float exponent = 0;  // raised-cosine feed exponent
+    float exponent = 0;  // raised-cosine feed exponent (its E-plane exponent, as below)
     float elevat = 0;    // feed pointing error
     float phi = 0;       // azimuth of the cut
     float thetae = 0;    // feed edge angle
+    // Another feed than the raised cosine of `exponent`, or null. With a feed, `exponent`
+    // only sets the integration density (the raised cosine of the same 3 dB angle).
+    const feeds::Feed* feed = nullptr;
+    // The raised cosine's H-plane exponent where it differs from its E-plane `exponent`;
+    // below 0: the same. The density then follows the smaller of the two.
+    float exponent_h = -1;
 };
 
 enum class CutMode {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "pattern/feed.h"
+#include "pattern/general_feed.h"
 #include "pattern/surface.h"
 
 namespace pattern {
@@ -51,7 +52,9 @@ void VINTGD(EngineState& s, int IPT, float RI, float PHII, int IINIT, complex* D
 }
 
 void initialise_circle(EngineState& s, int first, int count, float RI, float HPHI) {
-    if (uses_vector_path(s)) {
+    if (s.general_feed) {
+        initialise_circle_general(s, first, count, RI, HPHI);
+    } else if (uses_vector_path(s)) {
         detail::initialise_circle_avx2(s, first, count, RI, HPHI);
     } else {
         for (int J = 1; J <= count; ++J) {

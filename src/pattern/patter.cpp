@@ -4,6 +4,7 @@
 
 #include "pattern/complex.h"
 #include "pattern/engine_state.h"
+#include "pattern/general_feed.h"
 #include "pattern/integration.h"
 
 namespace pattern {
@@ -43,8 +44,10 @@ EngineStatus PATTER(EngineState& s, float DPAR, float rmin, float FPAR, float D0
         s.AZIMUT = PI;
         s.ELEVAT = ELEVAF;
         s.PHIPOL = 0;
-        s.PFEED = static_cast<float>((1 / (1 + double(s.E) * 2) + 1 / (1 + double(s.H) * 2)) *
-                                     s.PIOET0 / 2);
+        s.PFEED = s.general_feed
+                      ? general_feed_power()
+                      : static_cast<float>((1 / (1 + double(s.E) * 2) + 1 / (1 + double(s.H) * 2)) *
+                                           s.PIOET0 / 2);
     }
     s.THETA = THETAP;
     s.PHI = PHIP;
@@ -61,6 +64,8 @@ EngineStatus PATTER(EngineState& s, float DPAR, float rmin, float FPAR, float D0
     const float COSP = static_cast<float>(std::cos(double(s.PHI) - s.PHIPOL));
     const complex ECO = ETOT[1] * double(COSP) - ETOT[2] * double(SINP);
     const complex ECX = ETOT[1] * double(SINP) + ETOT[2] * double(COSP);
+    s.ECO = ECO;
+    s.ECX = ECX;
     ECOGDB = gain_db(ECO, s);
     ECXGDB = gain_db(ECX, s);
 

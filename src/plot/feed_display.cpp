@@ -1,5 +1,6 @@
-// The pattern of the raised-cosine feed that the design asks for, with its gain,
-// beamwidth and horn size, in the pattern window.
+// The pattern of the feed in the pattern window: the raised cosine that the design asks
+// for, with its gain, beamwidth and horn size, or the session's chosen feed (--feed),
+// named, with both planes where they differ.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,10 +32,106 @@ double half_power_beamwidth(double q) {
     return checked::acos(checked::exp(std::log(0.707) / q)) * 114.59155902616465;
 }
 
+// Gain over isotropic of the co-polar field of a feed of the feed interface (power 4π).
+double co_polar_gain(const feeds::Feed& f, double theta_deg, double phi) {
+    const double theta = std::fabs(theta_deg) * pi / 180;
+    // The negative half of the cut is the plane φ + π, whose co-polar field is the same
+    // component.
+    const double p = theta_deg < 0 ? phi + pi : phi;
+    const feeds::FarField e = f.far_field(theta, p);
+    const double co = std::abs(e.e_theta * std::cos(p) - e.e_phi * std::sin(p));
+    return co * co / (2 * feeds::eta0);
+}
+
+double gain_db(double g, double floor_level) {
+    return g > 1e-30 ? std::max(10 * std::log10(g), floor_level) : floor_level;
+}
+
+// Twice the angle at which the plane's co-polar field is 3 dB below its value on
+// boresight, in degrees; 180 where it is not before 90 degrees.
+double plane_beamwidth(const feeds::Feed& f, double phi) {
+    const double peak = co_polar_gain(f, 0, phi);
+    for (int k = 1; k <= 9000 && peak > 0; ++k) {
+        const double t = k * 0.01;
+        if (co_polar_gain(f, t, phi) <= peak * 0.5011872336272722) return 2 * t;
+    }
+    return 180.0;
+}
+
+// One plane's co-polar gain across the frame, a sample per pixel column.
+void trace_plane(const plot_type& w, const plot_info& info, const feeds::Feed& f, double phi) {
+    const double x_scale = w.X_scale, y_scale = w.Y_scale;
+    if (!(x_scale > 0) || !(y_scale > 0)) return;
+    const double xmin = -w.X0 / x_scale;
+    const double ymax = w.Y0 / y_scale;
+    const double ymin = (w.Y0 - static_cast<double>(info.y1 - info.y0)) / y_scale;
+    const int columns = info.x1 - info.x0;
+    setviewport(info.x0, info.y0, info.x1, info.y1, 1);
+    for (int k = 0; k <= columns; ++k) {
+        const double x = xmin + k / x_scale;
+        const int row = to_i16(y_scale * (ymax - gain_db(co_polar_gain(f, x, phi), ymin)));
+        if (k == 0)
+            moveto(k, row);
+        else
+            lineto(k, row);
+    }
+}
+
+// The chosen feed's display: its planes, peak gain, beamwidths and name.
+void draw_chosen_feed(const exchange::ChosenFeed& chosen) {
+    const feeds::Feed& f = *chosen.feed;
+    const int temp = feed_angle_range(ds.thetae);
+    double peak_gain = 0;
+    for (int k = -10 * temp; k <= 10 * temp; ++k)
+        for (const double phi : {0.0, pi / 2})
+            peak_gain = std::max(peak_gain, co_polar_gain(f, k * 0.1, phi));
+    const double peak_db = gain_db(peak_gain, -200);
+    const int peak = static_cast<int>(std::ceil(peak_db / 10.0) * 10);
+
+    graph_param_cal(static_cast<float>(-temp), static_cast<float>(temp),
+                    static_cast<float>(peak - 50), static_cast<float>(peak), &plot_param, &FeedScr,
+                    10, 0, textwidth("_"));
+    FeedScr.init_frame(plot_param, 0, 0);
+    write_gain_axis_label();
+
+    const int x0 = 450, y0 = 45;
+    char text[64];
+    std::snprintf(text, sizeof text, "Gain=%.1f dBi", peak_db);
+    outtextxy(x0, y0 - 10, text);
+
+    setcolor(2);
+    trace_plane(FeedScr, plot_param, f, 0);
+    if (chosen.planes_differ) {
+        setcolor(3);
+        trace_plane(FeedScr, plot_param, f, pi / 2);
+    }
+    setcolor(15);
+
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
+    if (chosen.planes_differ) {
+        std::snprintf(text, sizeof text, "HPBW= %.1f/%.1f deg", plane_beamwidth(f, 0),
+                      plane_beamwidth(f, pi / 2));
+        outtextxy(x0, y0, text);
+        outtextxy(x0, y0 + 10, "E green, H cyan");
+    } else {
+        std::snprintf(text, sizeof text, "HPBW= %.1f deg", plane_beamwidth(f, 0));
+        outtextxy(x0, y0, text);
+    }
+    std::snprintf(text, sizeof text, "Feed: %.30s", chosen.name.c_str());
+    outtextxy(x0 - 86, y0 + 20, text);
+    outtextxy(x0 - 86, y0 + 30, "Horn size: default feed only");
+}
+
 } // namespace
 
 void Draw_FeedPattern() {
     open_pattern_window("FEED CHARACTERISTICS", 10);
+    const exchange::ChosenFeed& chosen = session_feed();
+    if (!chosen.name.empty() && chosen.feed) {
+        draw_chosen_feed(chosen);
+        restore_antenna_window();
+        return;
+    }
 
     const int temp = feed_angle_range(ds.thetae);
     // tmp[0] is the exponent q of the cos^q field pattern, tmp[1] its peak gain in dBi.

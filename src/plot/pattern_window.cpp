@@ -56,10 +56,45 @@ pattern::GainCutInputs design_gain_cut_inputs() {
     in.elevat = ds.elevat;
     in.phi = ds.phi;
     in.thetae = ds.thetae;
+    apply_feed(session_feed(), in);
     return in;
 }
 
 pattern::EngineState& session_engine() {
     static pattern::EngineState* const engine = new pattern::EngineState;
     return *engine;
+}
+
+namespace {
+exchange::ChosenFeed& chosen_feed() {
+    static exchange::ChosenFeed* const feed = new exchange::ChosenFeed;
+    return *feed;
+}
+} // namespace
+
+exchange::FeedChoice& session_feed_choice() {
+    static exchange::FeedChoice* const choice = new exchange::FeedChoice;
+    return *choice;
+}
+
+const exchange::ChosenFeed& prepare_session_feed() {
+    chosen_feed() =
+        exchange::choose_feed(session_feed_choice(), {ds.exponent, ds.taper, ds.thetae});
+    return chosen_feed();
+}
+
+const exchange::ChosenFeed& session_feed() {
+    return chosen_feed();
+}
+
+void apply_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in) {
+    // The design's raised cosine keeps the inputs as they are.
+    if (feed.refused || (feed.raised_cosine && feed.name.empty())) return;
+    if (feed.raised_cosine) {
+        in.exponent = static_cast<float>(feed.qe);
+        in.exponent_h = static_cast<float>(feed.qh);
+        return;
+    }
+    in.exponent = static_cast<float>(feed.density_exponent);
+    in.feed = feed.feed.get();
 }

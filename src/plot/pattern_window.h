@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "exchange/feed_choice.h"
 #include "pattern/gain_cut.h"
 
 // Frames and clears the pattern window, describes its plot (the title given, the x label,
@@ -52,3 +53,15 @@ void draw_progress_bar(double done);
 // (full: cut_samples, quick: 1) and r's figure lines above the plot. The window must be
 // open (open_pattern_window).
 void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const float* y2, int n);
+// The feed the session radiates (--feed); the design's raised cosine unless set.
+exchange::FeedChoice& session_feed_choice();
+
+// The session's feed made for the design in ds (its exponent, taper and edge angle).
+// design_gain_cut_inputs() radiates the one made last; a refused one (refused, why)
+// must not be radiated.
+const exchange::ChosenFeed& prepare_session_feed();
+const exchange::ChosenFeed& session_feed();
+
+// Sets the feed of a cut's inputs from a chosen feed (the raised cosine's exponents, or
+// the feed and its density exponent).
+void apply_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in);

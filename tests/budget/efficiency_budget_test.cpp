@@ -2,7 +2,9 @@
 // against the physical-optics engine's gain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "budget/efficiency_budget.h"
@@ -13,12 +15,15 @@
 #include "pattern/gain_cut.h"
 #include "pattern/patter.h"
 #include "support/fp_traps.h"
-#include "support/raised_cosine_feed.h"
 
 namespace {
 
 constexpr double deg = M_PI / 180;
-using support::AnalyticRaisedCosine;
+
+// The raised cosine of the feed interface; the exponents given are ones it takes.
+feeds::RaisedCosineFeed raised_cosine(double qe, double qh) {
+    return *feeds::RaisedCosineFeed::make(qe, qh);
+}
 
 class Budget : public TrappedArithmetic {};
 
@@ -92,8 +97,7 @@ double silver_efficiency(double n, double theta0) {
 TEST_F(Budget, StartupDesignTermsAndLines) {
     // Check values of the start-up design (Tf 10 dB at 14°, exponent 38.18), 5 digits.
     const pattern::GainCutInputs in = startup_inputs();
-    const budget::Budget b =
-        budget_of(equivalent_paraboloid(in), AnalyticRaisedCosine(38.18, 38.18));
+    const budget::Budget b = budget_of(equivalent_paraboloid(in), raised_cosine(38.18, 38.18));
     struct Term {
         const char* name;
         double value, expected;
@@ -129,7 +133,7 @@ TEST_F(Budget, SilversClosedFormOnACentredParaboloid) {
     for (const Case& c : cases) {
         const budget::Paraboloid p = centred(20, c.theta0_deg * deg);
         const double q = c.n / 2;
-        const budget::Budget b = budget_of(p, AnalyticRaisedCosine(q, q));
+        const budget::Budget b = budget_of(p, raised_cosine(q, q));
         EXPECT_NEAR(b.total(), c.efficiency, 0.5e-4) << "n = " << c.n;
         EXPECT_NEAR(b.total(), silver_efficiency(c.n, c.theta0_deg * deg), 1e-6) << "n = " << c.n;
         EXPECT_NEAR(b.polarisation, 1, 1e-12);
@@ -164,7 +168,7 @@ TEST_F(Budget, UnequalPlanesLosePolarisationAsTheBor1ClosedFormSays) {
     const Case cases[] = {{2, 3, 30}, {1, 4, 60}, {38.18, 30, 14}, {10, 14, 25}};
     for (const Case& c : cases) {
         const budget::Paraboloid p = centred(40, c.theta0_deg * deg);
-        const budget::Budget b = budget_of(p, AnalyticRaisedCosine(c.qe, c.qh));
+        const budget::Budget b = budget_of(p, raised_cosine(c.qe, c.qh));
         const double expected = bor1_polarisation_efficiency(c.qe, c.qh, c.theta0_deg * deg);
         EXPECT_LT(expected, 0.9999);
         EXPECT_NEAR(b.polarisation, expected, 1e-7) << c.qe << "/" << c.qh;
@@ -178,7 +182,7 @@ TEST_F(Budget, UnequalPlanesLosePolarisationAsTheBor1ClosedFormSays) {
 
 TEST_F(Budget, PointingErrorLowersSpilloverAndIlluminationNotPhase) {
     const pattern::GainCutInputs in = startup_inputs();
-    const AnalyticRaisedCosine feed(38.18, 38.18);
+    const feeds::RaisedCosineFeed feed = raised_cosine(38.18, 38.18);
     const budget::Budget straight = budget_of(equivalent_paraboloid(in), feed);
     for (double tilt_deg : {1.0, -2.0, 4.0}) {
         budget::Paraboloid p = equivalent_paraboloid(in);
@@ -230,13 +234,13 @@ TEST_F(Budget, ClosesAgainstTheEngineForTypedDesigns) {
         static pattern::EngineState engine;
         const pattern::CutSetup setup = pattern::start_gain_cut(engine, in);
         const budget::Budget b =
-            budget_of(equivalent_paraboloid(in), AnalyticRaisedCosine(in.exponent, in.exponent));
+            budget_of(equivalent_paraboloid(in), raised_cosine(in.exponent, in.exponent));
         const budget::Closure closure =
             budget::check_closure(b, budget::po_aperture_efficiency(setup.y1, in.d));
         EXPECT_TRUE(closure.closes) << c.name << ": " << closure.message;
         EXPECT_LT(std::fabs(closure.difference_db), 0.005) << c.name;
     }
-    const AnalyticRaisedCosine feed(3, 3);
+    const feeds::RaisedCosineFeed feed = raised_cosine(3, 3);
     budget::Paraboloid blocked = centred(30, 40 * deg);
     blocked.rmin = 4;
     budget::Paraboloid offset = centred(30, 40 * deg);
@@ -287,11 +291,11 @@ TEST_F(Budget, PhaseOfATabulatedFeedWhosePhaseCentreIsOffTheFocus) {
         }
 
       private:
-        AnalyticRaisedCosine rc_{6, 6};
+        feeds::RaisedCosineFeed rc_ = raised_cosine(6, 6);
     };
     const auto cuts = exchange::feed_pattern_cuts(Displaced(), "displaced");
     const budget::Paraboloid p = centred(50, 35 * deg);
-    const budget::Budget analytic = budget_of(p, AnalyticRaisedCosine(6, 6));
+    const budget::Budget analytic = budget_of(p, raised_cosine(6, 6));
     const auto as_is = exchange::TabulatedFeed::make(cuts, 0);
     const auto moved = exchange::TabulatedFeed::make(cuts, 3);
     ASSERT_TRUE(as_is && moved);
@@ -304,7 +308,7 @@ TEST_F(Budget, PhaseOfATabulatedFeedWhosePhaseCentreIsOffTheFocus) {
 
 TEST_F(Budget, SettlesOnItsGridAndRefusesWhatItCannotIntegrate) {
     const pattern::GainCutInputs in = startup_inputs();
-    const AnalyticRaisedCosine feed(38.18, 38.18);
+    const feeds::RaisedCosineFeed feed = raised_cosine(38.18, 38.18);
     budget::Paraboloid p = equivalent_paraboloid(in);
     p.elevat = 3 * deg;
     const budget::Budget fine = *budget::compute_budget(p, feed, {192, 384});
@@ -339,3 +343,51 @@ TEST_F(Budget, SettlesOnItsGridAndRefusesWhatItCannotIntegrate) {
 }
 
 } // namespace
+
+// The engine's general feed path radiates a feed of the feed interface as its own raised
+// cosine path radiates the raised cosine: the same co- and cross-polar gains (the E ≠ H
+// cases in the 45° plane, where the cross-polarisation is) and the same spillover; and a
+// Gaussian beam's gain closes its budget.
+TEST_F(Budget, TheEngineRadiatesAnyFeedAsItsOwnRaisedCosine) {
+    struct Case {
+        double qe, qh, theta0_deg, theta_deg, phi_deg;
+    };
+    const Case cases[] = {
+        {1, 1, 66.0, 0, 0}, {3, 3, 46.0, 2, 0}, {2, 5, 53.3, 3, 45}, {38.18, 60, 14.0, 0.5, 45}};
+    auto engine = std::make_unique<pattern::EngineState>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qe);
+        const budget::Paraboloid p = centred(20, c.theta0_deg * deg);
+        const int NRADAL =
+            pattern::NRADAL_for(float(std::min(c.qe, c.qh)), float(c.theta0_deg * deg));
+        const feeds::RaisedCosineFeed feed = raised_cosine(c.qe, c.qh);
+        float co[2], cx[2], spill[2];
+        for (int general = 0; general < 2; ++general) {
+            engine->general_feed = general ? &feed : nullptr;
+            pattern::PATTER(*engine, float(p.d), 0, float(p.f), 0, float(c.qe), float(c.qh), 0, 0,
+                            0, NRADAL, co[general], cx[general], spill[general], 1);
+            pattern::PATTER(*engine, 0, 0, 0, 0, 0, 0, 0, float(c.theta_deg * deg),
+                            float(c.phi_deg * deg), NRADAL, co[general], cx[general],
+                            spill[general], 0);
+        }
+        EXPECT_NEAR(co[1], co[0], 0.01);
+        EXPECT_NEAR(spill[1], spill[0], 0.001);
+        if (c.qe != c.qh) {
+            EXPECT_GT(cx[0], co[0] - 60);
+            EXPECT_NEAR(cx[1], cx[0], 0.05);
+        }
+    }
+
+    const budget::Paraboloid p = equivalent_paraboloid(startup_inputs());
+    const auto gauss = feeds::GaussianFeed::make(10, 14 * deg, feeds::GaussianField::point_source);
+    ASSERT_TRUE(gauss);
+    engine->general_feed = &*gauss;
+    float co = 0, cx = 0, spill = 0;
+    const int NRADAL = pattern::NRADAL_for(38.18f, float(14 * deg));
+    pattern::PATTER(*engine, float(p.d), 0, float(p.f), 0, 0, 0, 0, 0, 0, NRADAL, co, cx, spill, 1);
+    const budget::Budget b = budget_of(p, *gauss);
+    const budget::Closure closure =
+        budget::check_closure(b, budget::po_aperture_efficiency(co, p.d));
+    EXPECT_TRUE(closure.closes) << closure.message;
+    EXPECT_NEAR(spill, -10 * std::log10(b.spillover), 0.001);
+}

@@ -11,6 +11,7 @@
 #include "design/design_state.h"
 #include "design/full_model.h"
 #include "design/pattern_commands.h"
+#include "exchange/cut_file.h"
 #include "fullpo/solved_design.h"
 #include "support/command_run.h"
 
@@ -126,4 +127,45 @@ TEST_F(FullModelCommand, Refusals) {
     EXPECT_EQ(tilted.status, 1) << tilted.out;
     EXPECT_EQ(tilted.err.rfind("vortan: full model refused: ", 0), 0u) << tilted.err;
     EXPECT_NE(tilted.err.find("(D=100 "), std::string::npos) << tilted.err;
+}
+
+// The full model's budget: the two spillovers and the rest multiply to the efficiency of
+// the figure line, the subreflector's term is the closed form's; its polar cut carries the
+// table's co-polar gains.
+TEST_F(FullModelCommand, BudgetAndPolarCut) {
+    DesignArgs a = startup_design_args();
+    a.budget = true;
+    a.cut = testing::TempDir() + "full_model.cut";
+    a.table = "-";
+    const CommandRun run = run_captured([&](std::FILE* out, std::FILE* err) {
+        return pattern_main(PatternKind::full_cut, a, out, err, GainModel::full);
+    });
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GE(lines.size(), 7u + 2u + 101u);
+    double gain = 0, efficiency = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "Gain=%lf  dBi,  Eff=%lf %%", &gain, &efficiency), 2);
+    double terms[4] = {};
+    const char* names[4] = {"Subreflector spill", "Main-reflector spill", "Illumination & rest",
+                            "Total"};
+    for (int k = 0; k < 4; ++k) {
+        const std::string& line = lines[3 + k];
+        ASSERT_EQ(line.rfind(names[k], 0), 0u) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + 20, "%lf", &terms[k]), 1) << line;
+    }
+    EXPECT_NEAR(terms[0], 0.90297, 5e-6); // 1 − cos^(2q+1) θe of the start-up feed
+    EXPECT_NEAR(terms[0] * terms[1] * terms[2], terms[3], 2e-5);
+    EXPECT_NEAR(100 * terms[3], efficiency, 0.006);
+
+    exchange::CutError error;
+    const auto cuts = exchange::read_cut_file(a.cut, error);
+    ASSERT_TRUE(cuts) << error.text(a.cut);
+    ASSERT_EQ(cuts->size(), 1u);
+    ASSERT_EQ((*cuts)[0].samples.size(), 101u);
+    for (int i = 0; i < 101; ++i) {
+        double angle = 0, co = 0;
+        ASSERT_EQ(std::sscanf(lines[9 + i].c_str(), "%lf %lf", &angle, &co), 2) << lines[9 + i];
+        const double written = 20 * std::log10(std::abs((*cuts)[0].samples[i][0]));
+        EXPECT_NEAR(written, co, 0.001) << "sample " << i;
+    }
 }

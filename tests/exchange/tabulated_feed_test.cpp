@@ -10,7 +10,6 @@
 #include "exchange/feed_pattern.h"
 #include "exchange/tabulated_feed.h"
 #include "support/fp_traps.h"
-#include "support/raised_cosine_feed.h"
 #include "support/scratch_files.h"
 
 namespace {
@@ -18,7 +17,11 @@ namespace {
 using exchange::cplx;
 using exchange::Cut;
 using exchange::TabulatedFeed;
-using support::AnalyticRaisedCosine;
+
+// The raised cosine of the feed interface; the exponents given are ones it takes.
+feeds::RaisedCosineFeed raised_cosine(double qe, double qh) {
+    return *feeds::RaisedCosineFeed::make(qe, qh);
+}
 
 constexpr double deg = M_PI / 180;
 
@@ -50,7 +53,7 @@ TEST_F(Tabulated, ARaisedCosineWrittenAndReadBackIsTheAnalyticFeed) {
     };
     // The start-up feed (10 dB at 14°), a wide one and unequal planes.
     for (const Case& c : {Case{38.18, 38.18}, Case{1, 1}, Case{2, 3.5}}) {
-        const AnalyticRaisedCosine analytic(c.qe, c.qh);
+        const feeds::RaisedCosineFeed analytic = raised_cosine(c.qe, c.qh);
         const std::string name = dir / "feed.cut";
         std::string why;
         ASSERT_TRUE(exchange::write_feed_pattern(name, analytic, "raised cosine", why)) << why;

@@ -1,0 +1,249 @@
+#include "exchange/feed_choice.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "exchange/tabulated_feed.h"
+
+namespace exchange {
+
+namespace {
+
+constexpr double deg = feeds::pi / 180;
+constexpr double largest_offset = 1e6; // λ
+
+// A whole text as a finite decimal number of at most 1e9 in size.
+bool parse_number(const std::string& text, double& v) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v, std::chars_format::fixed);
+    if (r.ec != std::errc{} || r.ptr != end) {
+        const auto s = std::from_chars(text.data(), end, v);
+        if (s.ec != std::errc{} || s.ptr != end) return false;
+    }
+    return std::isfinite(v) && std::fabs(v) <= 1e9;
+}
+
+bool parse_cosine(const std::string& spec, FeedChoice& c, std::string& error) {
+    c.kind = FeedKind::cosine;
+    size_t at = 0;
+    while (at <= spec.size()) {
+        const size_t comma = std::min(spec.find(',', at), spec.size());
+        const std::string item = spec.substr(at, comma - at);
+        const size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        double v = 0;
+        if (eq == std::string::npos || (key != "E" && key != "H") ||
+            !parse_number(item.substr(eq + 1), v)) {
+            error = "invalid --feed 'cos:" + spec + "': expected cos:E=QE,H=QH";
+            return false;
+        }
+        std::string why;
+        if (!feeds::RaisedCosineFeed::make(v, v, &why)) {
+            error = "invalid --feed 'cos:" + spec + "': " + why;
+            return false;
+        }
+        (key == "E" ? c.qe : c.qh) = v;
+        at = comma + 1;
+    }
+    return true;
+}
+
+bool parse_gauss(const std::string& spec, FeedChoice& c, std::string& error) {
+    c.kind = FeedKind::gauss;
+    const size_t at = spec.find('@');
+    double taper = 0, angle = 0;
+    if (at == std::string::npos || !parse_number(spec.substr(0, at), taper) ||
+        !parse_number(spec.substr(at + 1), angle)) {
+        error = "invalid --feed 'gauss:" + spec + "': expected gauss:TAPER@ANGLE (dB, degrees)";
+        return false;
+    }
+    if (!(taper > 0)) {
+        error = "invalid --feed 'gauss:" + spec + "': the taper must be above 0 dB";
+        return false;
+    }
+    if (!(angle > 0) || !(angle < 90)) {
+        error = "invalid --feed 'gauss:" + spec + "': the angle must lie between 0 and 90 degrees";
+        return false;
+    }
+    std::string why;
+    if (!feeds::GaussianFeed::make(taper, angle * deg, feeds::GaussianField::point_source, &why)) {
+        error = "invalid --feed 'gauss:" + spec + "': " + why;
+        return false;
+    }
+    c.taper_db = taper;
+    c.angle = angle * deg;
+    return true;
+}
+
+std::string base_name(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// |co-polar field| in the plane φ at θ.
+double co_polar(const feeds::Feed& f, double theta, double phi) {
+    const feeds::FarField e = f.far_field(theta, phi);
+    return std::abs(e.e_theta * std::cos(phi) - e.e_phi * std::sin(phi));
+}
+
+// The angle (rad) at which the plane's co-polar field first falls 3 dB below boresight;
+// a negative value where it does not before 90°.
+double three_db_angle(const feeds::Feed& f, double phi) {
+    const double peak = co_polar(f, 0, phi);
+    if (!(peak > 0)) return -1;
+    const double level = peak * std::pow(10.0, -0.15);
+    const int steps = 9000;
+    double lo = 0;
+    for (int i = 1; i <= steps; ++i) {
+        double hi = 90 * deg * i / steps;
+        if (co_polar(f, hi, phi) > level) {
+            lo = hi;
+            continue;
+        }
+        for (int k = 0; k < 40; ++k) {
+            const double mid = (lo + hi) / 2;
+            if (co_polar(f, mid, phi) <= level)
+                hi = mid;
+            else
+                lo = mid;
+        }
+        return (lo + hi) / 2;
+    }
+    return -1;
+}
+
+std::string format_name(const char* format, double a, double b) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+} // namespace
+
+bool parse_feed_choice(const std::string& text, double offset, FeedChoice& c, std::string& error) {
+    c = FeedChoice{};
+    if (!std::isfinite(offset) || std::fabs(offset) > largest_offset) {
+        error = "invalid --feed-offset: it must lie between -1e6 and 1e6 wavelengths";
+        return false;
+    }
+    if (text.empty()) {
+        error = "--feed needs a value: cos:E=QE,H=QH, gauss[:TAPER@ANGLE] or FILE.cut";
+        return false;
+    }
+    const bool file = !(text == "cos" || text.starts_with("cos:") || text == "gauss" ||
+                        text.starts_with("gauss:"));
+    if (offset != 0 && !file) {
+        error = "--feed-offset needs --feed FILE.cut";
+        return false;
+    }
+    if (text == "cos") return true;
+    if (text.starts_with("cos:")) return parse_cosine(text.substr(4), c, error);
+    if (text == "gauss") {
+        c.kind = FeedKind::gauss_dialog;
+        return true;
+    }
+    if (text.starts_with("gauss:")) return parse_gauss(text.substr(6), c, error);
+
+    c.kind = FeedKind::file;
+    c.path = text;
+    c.offset = offset;
+    CutError e;
+    auto cuts = read_cut_file(text, e);
+    if (!cuts) {
+        error = "invalid --feed: " + e.text(text);
+        return false;
+    }
+    std::string why;
+    if (!TabulatedFeed::make(*cuts, offset, &why)) {
+        error = "invalid --feed: " + text + ": " + why;
+        return false;
+    }
+    c.cuts = std::move(*cuts);
+    return true;
+}
+
+namespace {
+
+// The Gaussian beam of the choice into r: its far field for the equivalent paraboloid,
+// its exact near field for the full model. False (r refused, with the reason) when the
+// taper is too low for the angle.
+bool choose_gaussian(const FeedChoice& c, const FeedDesign& d, ChosenFeed& r) {
+    const bool dialog = c.kind == FeedKind::gauss_dialog;
+    const double taper = dialog ? d.taper_db : c.taper_db;
+    const double angle = dialog ? d.thetae : c.angle;
+    std::string why;
+    auto g = feeds::GaussianFeed::make(taper, angle, feeds::GaussianField::point_source, &why);
+    if (!g) {
+        r.refused = true;
+        if (dialog && std::isfinite(angle) && angle > 0 && angle < feeds::pi / 2)
+            r.why = format_name("Gaussian feed: Tf=%.2f dB must exceed %.2f dB here.", taper,
+                                feeds::GaussianFeed::minimum_taper_db(angle));
+        else
+            r.why = why;
+        return false;
+    }
+    r.feed = std::make_unique<feeds::GaussianFeed>(*g);
+    if (auto exact = feeds::GaussianFeed::make(taper, angle, feeds::GaussianField::exact))
+        r.near_feed = std::make_unique<feeds::GaussianFeed>(*exact);
+    r.name = format_name("gauss %g dB at %.2f deg", taper, angle / deg);
+    return true;
+}
+
+} // namespace
+
+ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
+    ChosenFeed r;
+    auto raised_cosine = [&](double qe, double qh) {
+        r.raised_cosine = true;
+        r.qe = qe;
+        r.qh = qh;
+        r.density_exponent = std::min(qe, qh);
+        r.planes_differ = qe != qh;
+        if (auto f = feeds::RaisedCosineFeed::make(qe, qh, &r.feed_why))
+            r.feed = std::make_unique<feeds::RaisedCosineFeed>(*f);
+    };
+    auto other = [&](std::unique_ptr<feeds::Feed> f) {
+        r.raised_cosine = false;
+        r.density_exponent = equivalent_exponent(*f);
+        r.feed = std::move(f);
+    };
+    switch (c.kind) {
+    case FeedKind::design_cosine:
+        raised_cosine(d.exponent, d.exponent);
+        break;
+    case FeedKind::cosine:
+        raised_cosine(c.qe.value_or(d.exponent), c.qh.value_or(d.exponent));
+        r.name = format_name("cos E=%.2f H=%.2f", r.qe, r.qh);
+        break;
+    case FeedKind::gauss_dialog:
+    case FeedKind::gauss:
+        if (!choose_gaussian(c, d, r)) return r;
+        r.raised_cosine = false;
+        r.density_exponent = equivalent_exponent(*r.feed);
+        break;
+    case FeedKind::file: {
+        std::string why;
+        auto t = TabulatedFeed::make(c.cuts, c.offset, &why);
+        if (!t) { // checked when the choice was read
+            r.refused = true;
+            r.why = why;
+            return r;
+        }
+        other(std::make_unique<TabulatedFeed>(std::move(*t)));
+        r.name = base_name(c.path);
+        r.planes_differ = true;
+        break;
+    }
+    }
+    return r;
+}
+
+double equivalent_exponent(const feeds::Feed& feed) {
+    const double a = std::max(three_db_angle(feed, 0), three_db_angle(feed, feeds::pi / 2));
+    if (!(a > 0)) return 0;
+    return -0.15 / std::log10(std::cos(a));
+}
+
+} // namespace exchange

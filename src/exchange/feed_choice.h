@@ -1,0 +1,85 @@
+// The feed a session or a batch command radiates (`--feed`): the raised cosine of the
+// design (the default), a raised cosine with its own E- and H-plane exponents, a Gaussian
+// beam, or a feed tabulated in a polar-cut file.
+//
+//   cos:E=QE,H=QH      field exponents of the E- and H-plane (either may be left out: the
+//                      design's exponent, from the dialog's taper, stands in)
+//   gauss              a Gaussian beam with the dialog's taper Tf at the edge angle ThetaE
+//   gauss:TAPER@ANGLE  one with TAPER dB at ANGLE degrees
+//   FILE.cut           the cuts of a file (any other text is taken as a file name)
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exchange/cut_file.h"
+#include "feeds/feed.h"
+
+namespace exchange {
+
+enum class FeedKind { design_cosine, cosine, gauss_dialog, gauss, file };
+
+struct FeedChoice {
+    FeedKind kind = FeedKind::design_cosine;
+    std::optional<double> qe, qh; // cosine: the exponents given
+    double taper_db = 0;          // gauss
+    double angle = 0;             // gauss: rad
+    std::string path;             // file: as given
+    std::vector<Cut> cuts;        // file: as read
+    double offset = 0;            // file: λ, the phase reference moved along the feed axis
+};
+
+// Reads the text of --feed (and --feed-offset, which only a file takes). False with the
+// problem in error: a malformed text, an exponent, taper or angle out of range, a file
+// that cannot be read (its line and field), or a pattern that cannot feed a reflector.
+bool parse_feed_choice(const std::string& text, double offset, FeedChoice& choice,
+                       std::string& error);
+
+// The design values a feed follows: the design's raised-cosine exponent, the dialog's
+// taper (dB) and the edge angle (rad).
+struct FeedDesign {
+    double exponent = 0;
+    double taper_db = 0;
+    double thetae = 0;
+};
+
+// A choice made for one design.
+struct ChosenFeed {
+    // The feed refused for this design (a default Gaussian whose taper is too low for
+    // the edge angle); why says why. Nothing else is set then.
+    bool refused = false;
+    std::string why;
+    // The feed as a feed of the feed interface (null where a raised cosine's exponents
+    // are outside what it takes; feed_why then says so).
+    std::unique_ptr<feeds::Feed> feed;
+    std::string feed_why;
+    // The feed as the full dual-reflector model radiates it onto the subreflector: the
+    // Gaussian with its exact near field; null where that is `feed` itself.
+    std::unique_ptr<feeds::Feed> near_feed;
+    // Radiated by the engine's own raised cosine of exponents qe, qh (else by `feed`).
+    bool raised_cosine = true;
+    double qe = 0, qh = 0;
+    // The exponent of the raised cosine with the same 3 dB angle, for the density rule.
+    double density_exponent = 0;
+    // The feed's name for the display, e.g. "gauss 10 dB at 14.00 deg"; empty for the
+    // design's raised cosine.
+    std::string name;
+    // Whether its E- and H-plane patterns differ.
+    bool planes_differ = false;
+};
+
+ChosenFeed choose_feed(const FeedChoice& choice, const FeedDesign& design);
+
+// The feed the full dual-reflector model radiates: near_feed where there is one, else feed.
+inline const feeds::Feed* full_model_feed(const ChosenFeed& f) {
+    return f.near_feed ? f.near_feed.get() : f.feed.get();
+}
+
+// The exponent q of the raised cosine cos^q θ whose field is 3 dB down at the angle where
+// the wider of the feed's E- and H-plane co-polar patterns is, relative to boresight. 0
+// (no 3 dB angle: the least density) where neither falls by 3 dB before 90°.
+double equivalent_exponent(const feeds::Feed& feed);
+
+} // namespace exchange

@@ -1,0 +1,104 @@
+// The feed and pattern-file options as a user meets them: bad input is an argument error
+// naming the problem (exit 2), a feed refused for the design is a refused design (exit 1).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string scratch(const std::string& name) {
+    return ::testing::TempDir() + "/feed_options_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct ProgramResult {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program with args (shell words) and standard input from /dev/null.
+ProgramResult run(const std::string& args) {
+    const char* exe = std::getenv("VORTAN_EXE");
+    if (exe == nullptr) ADD_FAILURE() << "VORTAN_EXE is not set";
+    const std::string out = scratch("out"), err = scratch("err");
+    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 DISPLAY= ") + exe + " " +
+                                args + " </dev/null >" + out + " 2>" + err;
+    const int w = std::system(command.c_str());
+    ProgramResult r;
+    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    r.out = read_all(out);
+    r.err = read_all(err);
+    return r;
+}
+
+} // namespace
+
+TEST(FeedOptions, BadInputIsAnArgumentErrorNamingTheProblem) {
+    std::ofstream(scratch("bad.cut")) << "a cut\n0 1 3 0 3 1 2\n1 0 0 0\n1 x 0 0\n1 0 0 0\n";
+    std::ofstream(scratch("dark.cut")) << "no power\n0 90 3 0 3 1 2\n0 0 0 0\n0 0 0 0\n0 0 0 0\n"
+                                       << "no power\n0 90 3 90 3 1 2\n0 0 0 0\n0 0 0 0\n0 0 0 0\n";
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"--boresight --feed gauss:0@14", "the taper must be above 0 dB"},
+        {"--boresight --feed gauss:-3@14", "the taper must be above 0 dB"},
+        {"--boresight --feed gauss:10@0", "the angle must lie between 0 and 90 degrees"},
+        {"--boresight --feed gauss:10@90", "the angle must lie between 0 and 90 degrees"},
+        {"--boresight --feed gauss:10", "expected gauss:TAPER@ANGLE"},
+        {"--boresight --feed cos:E=-1", "exponents must lie between 0 and 1e6"},
+        {"--boresight --feed cos:Q=3", "expected cos:E=QE,H=QH"},
+        {"--boresight --feed " + scratch("missing.cut"), scratch("missing.cut")},
+        {"--boresight --feed " + scratch("bad.cut"), scratch("bad.cut") + ":4: field 2: "},
+        {"--boresight --feed " + scratch("dark.cut"), "power"},
+        {"--solve --feed gauss --feed-offset 1", "--feed-offset needs --feed FILE.cut"},
+        {"--solve --budget", "--budget needs --pattern or --boresight"},
+        {"--boresight --cut x.cut", "--cut needs --pattern"},
+        {"--pattern --cut-phi 0", "--cut-phi needs --cut"},
+        {"--pattern --cut x.cut --cut-phi 0,a", "invalid --cut-phi '0,a'"},
+        {"--pattern --cut x.cut --cut-theta 5:1:1", "invalid --cut-theta '5:1:1'"},
+        {"--pattern --cut x.cut --cut-theta 0:10:0", "invalid --cut-theta '0:10:0'"},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+// A feed refused for the design, and a feed file that cannot be written, end as the other
+// refusals and exports do.
+TEST(FeedOptions, RefusalsAndWriteFailures) {
+    const ProgramResult low = run("--pattern --feed gauss Tf=0.1");
+    EXPECT_EQ(low.status, 1);
+    EXPECT_NE(low.err.find("vortan: design refused: Gaussian feed: Tf=0.10 dB must exceed 0.13 dB"),
+              std::string::npos)
+        << low.err;
+
+    const ProgramResult unwritable = run("--solve --write-feed /nonexistent/dir/feed.cut");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("vortan: cannot write /nonexistent/dir/feed.cut"),
+              std::string::npos)
+        << unwritable.err;
+
+    // --write-feed alone writes the feed of the design and nothing else; the file reads
+    // back as a feed.
+    const std::string feed = scratch("written.cut");
+    const ProgramResult alone = run("--write-feed " + feed + " --feed gauss:12@20");
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(alone.out, "");
+    EXPECT_EQ(read_all(feed).rfind("vortan feed: gauss 12 dB at 20.00 deg, phi = 0 deg\n", 0), 0u);
+    const ProgramResult back = run("--boresight --budget --feed " + feed);
+    EXPECT_EQ(back.status, 0) << back.err;
+}
