@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
 
 #include "design/batch_commands.h"
 #include "design/design_state.h"
@@ -80,8 +81,9 @@ void BM_StartupPhases(benchmark::State& state) {
         const auto t3 = clock::now();
         fullpo::SurfaceCurrents j_main;
         j_main.j.resize(main.size());
-        for (std::size_t i = 0; i < main.size(); ++i)
+        tbb::parallel_for(std::size_t(0), main.size(), [&](std::size_t i) {
             j_main.j[i] = 2.0 * cross(feeds::to_complex(main.normal(i)), h[i]);
+        });
         benchmark::DoNotOptimize(fullpo::flux_into(main, e, h));
         const auto t4 = clock::now();
         benchmark::DoNotOptimize(fullpo::radiate_far(main, j_main, {fullpo::Vec3{0, 0, 1}}));

@@ -38,6 +38,10 @@ NearSums near_sum_avx2(const PackedSources& s, double tx, double ty, double tz);
 // single precision, the sums carried into double precision every 256 sources.
 NearSums near_sum_avx2_single(const PackedSources& s, double tx, double ty, double tz);
 
+// The far-field sum Σ w J e^(jk u·r') in the unit direction u, in double precision,
+// as (x re, x im, y re, y im, z re, z im).
+void far_sum_avx2(const PackedSources& s, double ux, double uy, double uz, double out[6]);
+
 // The floor the kernel is measured against: Σ e^(−jkR) over the same points, with the
 // same distance and phase reduction (benchmark only).
 void exp_floor_avx2(const PackedSources& s, double tx, double ty, double tz, double out[2]);

@@ -327,4 +327,38 @@ void exp_floor_avx2(const PackedSources& s, double tx_, double ty_, double tz_, 
     out[1] = hsum(im);
 }
 
+void far_sum_avx2(const PackedSources& s, double ux, double uy, double uz, double out[6]) {
+    const __m256d vx = _mm256_set1_pd(ux), vy = _mm256_set1_pd(uy), vz = _mm256_set1_pd(uz);
+    __m256d sum[6];
+    for (int c = 0; c < 6; ++c)
+        sum[c] = _mm256_setzero_pd();
+    for (std::size_t i0 = 0; i0 < s.n; i0 += carry_every) {
+        const std::size_t i1 = std::min(s.n, i0 + carry_every);
+        // The phases' sincos for the block first, then the sums without a call.
+        alignas(32) double block[2][carry_every];
+        for (std::size_t i = i0; i < i1; i += 4) {
+            __m256d t = _mm256_mul_pd(vx, _mm256_loadu_pd(&s.x[i]));
+            t = _mm256_fmadd_pd(vy, _mm256_loadu_pd(&s.y[i]), t);
+            t = _mm256_fmadd_pd(vz, _mm256_loadu_pd(&s.z[i]), t);
+            t = _mm256_sub_pd(t, _mm256_round_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+            const Sleef___m256d_2 sc = Sleef_sincospid4_u35avx2(_mm256_add_pd(t, t));
+            _mm256_store_pd(&block[0][i - i0], sc.x);
+            _mm256_store_pd(&block[1][i - i0], sc.y);
+        }
+        for (std::size_t i = i0; i < i1; i += 4) {
+            const __m256d sn = _mm256_load_pd(&block[0][i - i0]);
+            const __m256d cs = _mm256_load_pd(&block[1][i - i0]);
+            const double* re[3] = {&s.jxr[i], &s.jyr[i], &s.jzr[i]};
+            const double* im[3] = {&s.jxi[i], &s.jyi[i], &s.jzi[i]};
+            for (int c = 0; c < 3; ++c) {
+                const __m256d jr = _mm256_loadu_pd(re[c]), ji = _mm256_loadu_pd(im[c]);
+                sum[2 * c] = _mm256_fnmadd_pd(sn, ji, _mm256_fmadd_pd(cs, jr, sum[2 * c]));
+                sum[2 * c + 1] = _mm256_fmadd_pd(sn, jr, _mm256_fmadd_pd(cs, ji, sum[2 * c + 1]));
+            }
+        }
+    }
+    for (int c = 0; c < 6; ++c)
+        out[c] = hsum(sum[c]);
+}
+
 } // namespace fullpo
