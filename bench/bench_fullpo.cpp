@@ -7,9 +7,12 @@
 // the phase is reduced in double precision (Avx2Single); each floor in the same two forms.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <thread>
 
 #include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
 
 #include "design/batch_commands.h"
 #include "design/design_state.h"
@@ -43,6 +46,66 @@ void BM_StartupFullCut(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupFullCut)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same cut taken apart: the wall time of each step of the chain (counters, in ms),
+// on one thread and on all, to see which steps keep the cores waiting.
+void BM_StartupPhases(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    const Startup s = startup();
+    const auto feed = feeds::RaisedCosineFeed::make(s.exponent, s.exponent);
+    tbb::global_control c(tbb::global_control::max_allowed_parallelism, state.range(0));
+    const fullpo::GridDensity density;
+    double t[6] = {};
+    const auto ms = [](clock::time_point a, clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        const auto sys = fullpo::ReflectorSystem::make(s.geometry);
+        const fullpo::SurfaceGrid sub = fullpo::subreflector_grid(*sys, density.sub_per_lambda);
+        const fullpo::SurfaceGrid main = fullpo::main_reflector_grid(*sys, density.main_per_lambda);
+        const auto t1 = clock::now();
+        double p = 0;
+        const fullpo::SurfaceCurrents j_sub =
+            fullpo::illuminate(sub, sys->tilted_feed(0), *feed, p);
+        const auto t2 = clock::now();
+        std::vector<fullpo::Vec3> targets(main.size());
+        for (std::size_t i = 0; i < main.size(); ++i)
+            targets[i] = main.point(i);
+        std::vector<fullpo::CVec3> e, h;
+        fullpo::radiate_near(sub, j_sub, targets, e, h);
+        const auto t3 = clock::now();
+        fullpo::SurfaceCurrents j_main;
+        j_main.j.resize(main.size());
+        tbb::parallel_for(std::size_t(0), main.size(), [&](std::size_t i) {
+            j_main.j[i] = 2.0 * cross(feeds::to_complex(main.normal(i)), h[i]);
+        });
+        benchmark::DoNotOptimize(fullpo::flux_into(main, e, h));
+        const auto t4 = clock::now();
+        benchmark::DoNotOptimize(fullpo::radiate_far(main, j_main, {fullpo::Vec3{0, 0, 1}}));
+        std::vector<fullpo::Vec3> dirs(pattern::cut_samples);
+        for (int i = 0; i < pattern::cut_samples; ++i) {
+            const double th = 0.002 * (i - pattern::cut_samples / 2);
+            dirs[i] = {std::sin(th), 0, std::cos(th)};
+        }
+        benchmark::DoNotOptimize(fullpo::radiate_far(main, j_main, dirs));
+        const auto t5 = clock::now();
+        t[0] += ms(t0, t1);
+        t[1] += ms(t1, t2);
+        t[2] += ms(t2, t3);
+        t[3] += ms(t3, t4);
+        t[4] += ms(t4, t5);
+        t[5] += ms(t0, t5);
+    }
+    const char* names[6] = {"grids", "feed", "near", "currents", "far", "total"};
+    for (int i = 0; i < 6; ++i)
+        state.counters[names[i]] = benchmark::Counter(t[i] / double(state.iterations()));
+}
+BENCHMARK(BM_StartupPhases)
     ->Arg(1)
     ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
     ->Unit(benchmark::kMillisecond)

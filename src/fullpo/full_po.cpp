@@ -3,6 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "feeds/feed.h"
 
 namespace fullpo {
@@ -32,6 +35,24 @@ Vec3 direction(double theta, double phi) {
     return {std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
 }
 
+// Runs f(i) for every point, in parallel; each point's result lands in its own slot.
+template <class F> void for_each_point(std::size_t n, const F& f) {
+    constexpr std::size_t points_per_task = 256;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, points_per_task),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t i = r.begin(); i != r.end(); ++i)
+                              f(i);
+                      });
+}
+
+// The sum in index order, the same for any number of threads.
+double ordered_sum(const std::vector<double>& v) {
+    double s = 0;
+    for (const double x : v)
+        s += x;
+    return s;
+}
+
 double spillover_db(double fraction) {
     return fraction > gain_floor ? -10 * std::log10(fraction) : 200.0;
 }
@@ -56,22 +77,24 @@ SurfaceCurrents illuminate(const SurfaceGrid& grid, const FeedFrame& frame, cons
                            double& intercepted_power) {
     SurfaceCurrents j;
     j.j.resize(grid.size());
-    intercepted_power = 0;
-    for (std::size_t i = 0; i < grid.size(); ++i) {
+    std::vector<double> flux(grid.size());
+    for_each_point(grid.size(), [&](std::size_t i) {
         const feeds::NearField f = feed.field_at(frame.to_feed(grid.point(i)));
         const CVec3 e = frame.from_feed(f.e), h = frame.from_feed(f.h);
         j.j[i] = twice_cross(grid.normal(i), h);
-        intercepted_power += grid.w[i] * flux_against(e, h, grid.normal(i));
-    }
+        flux[i] = grid.w[i] * flux_against(e, h, grid.normal(i));
+    });
+    intercepted_power = ordered_sum(flux);
     return j;
 }
 
 double flux_into(const SurfaceGrid& grid, const std::vector<CVec3>& e,
                  const std::vector<CVec3>& h) {
-    double p = 0;
-    for (std::size_t i = 0; i < grid.size(); ++i)
-        p += grid.w[i] * flux_against(e[i], h[i], grid.normal(i));
-    return p;
+    std::vector<double> flux(grid.size());
+    for_each_point(grid.size(), [&](std::size_t i) {
+        flux[i] = grid.w[i] * flux_against(e[i], h[i], grid.normal(i));
+    });
+    return ordered_sum(flux);
 }
 
 FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback& progress) {
@@ -119,8 +142,8 @@ FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback&
     }
     SurfaceCurrents j_main;
     j_main.j.resize(main.size());
-    for (std::size_t i = 0; i < main.size(); ++i)
-        j_main.j[i] = twice_cross(main.normal(i), h_main[i]);
+    for_each_point(main.size(),
+                   [&](std::size_t i) { j_main.j[i] = twice_cross(main.normal(i), h_main[i]); });
     const double p_main = flux_into(main, e_main, h_main);
     r.subreflector_intercepted = p_sub / feeds::radiated_power;
     r.main_intercepted = p_sub > 0 ? p_main / p_sub : 0;
@@ -128,31 +151,32 @@ FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback&
     r.main_spillover_db = spillover_db(r.main_intercepted);
     const float spillover = static_cast<float>(r.subreflector_spillover_db + r.main_spillover_db);
 
-    // Boresight, then the display's cut: angles accumulated in single precision as the
-    // equivalent-paraboloid cut does.
+    // Boresight and the display's cut in one call: the cut's angles, which follow from D
+    // alone, accumulated in single precision as the equivalent-paraboloid cut does; the
+    // ranges' top follows from the boresight gain.
     pattern::CutSetup& setup = r.cut.setup;
+    const bool full = in.mode == pattern::CutMode::full;
+    const int n = full ? pattern::cut_samples : 1;
+    const pattern::CutRanges angles = pattern::cut_ranges(static_cast<float>(in.geometry.D), 0);
+    std::vector<Vec3> dirs(n + 1);
+    dirs[0] = Vec3{0, 0, 1};
+    float theta = static_cast<float>(-double(angles.T) * pi / 180);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) theta = static_cast<float>(double(theta) + angles.delta);
+        r.plot_x[i] = theta;
+        dirs[i + 1] = direction(theta, in.phi);
+    }
+    const std::vector<CVec3> far = radiate_far(main, j_main, dirs);
     cplx co, cx;
-    const CVec3 e0 = radiate_far(main, j_main, {Vec3{0, 0, 1}})[0];
-    ludwig3(e0, 0, in.phi, co, cx);
+    ludwig3(far[0], 0, in.phi, co, cx);
     r.boresight_gain_db = gain_db(co);
     setup.y1 = static_cast<float>(r.boresight_gain_db);
     setup.y2 = static_cast<float>(gain_db(cx));
     setup.spillover = spillover;
     setup.ranges = pattern::cut_ranges(static_cast<float>(in.geometry.D), setup.y1);
     const pattern::CutRanges& rg = setup.ranges;
-
-    const bool full = in.mode == pattern::CutMode::full;
-    const int n = full ? pattern::cut_samples : 1;
-    float theta = static_cast<float>(-double(rg.T) * pi / 180);
-    std::vector<Vec3> dirs(n);
     for (int i = 0; i < n; ++i) {
-        if (i > 0) theta = static_cast<float>(double(theta) + rg.delta);
-        r.plot_x[i] = theta;
-        dirs[i] = direction(theta, in.phi);
-    }
-    const std::vector<CVec3> far = radiate_far(main, j_main, dirs);
-    for (int i = 0; i < n; ++i) {
-        ludwig3(far[i], r.plot_x[i], in.phi, co, cx);
+        ludwig3(far[i + 1], r.plot_x[i], in.phi, co, cx);
         r.plot_y1[i] = static_cast<float>(gain_db(co));
         r.plot_y2[i] = static_cast<float>(gain_db(cx));
         const double to_gain = 1 / std::sqrt(2 * eta0);

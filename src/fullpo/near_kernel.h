@@ -32,15 +32,21 @@ struct NearSums {
 
 NearSums near_sum_scalar(const PackedSources& s, double tx, double ty, double tz);
 NearSums near_sum_avx2(const PackedSources& s, double tx, double ty, double tz);
-// The same in eight lanes: the distance and the phase reduced modulo one wavelength in
-// double precision, the rest (1/R, R̂, sincos, the products) in single precision, the
-// sums carried into double precision every 256 sources.
+// The same in eight lanes: R² and the phase reduced modulo one wavelength in double
+// precision (R by one Newton step from the single-precision 1/R), the rest (1/R from the
+// reciprocal square root's estimate and a Newton step, R̂, sincos, the products) in
+// single precision, the sums carried into double precision every 256 sources.
 NearSums near_sum_avx2_single(const PackedSources& s, double tx, double ty, double tz);
+
+// The far-field sum Σ w J e^(jk u·r') in the unit direction u, in double precision,
+// as (x re, x im, y re, y im, z re, z im).
+void far_sum_avx2(const PackedSources& s, double ux, double uy, double uz, double out[6]);
 
 // The floor the kernel is measured against: Σ e^(−jkR) over the same points, with the
 // same distance and phase reduction (benchmark only).
 void exp_floor_avx2(const PackedSources& s, double tx, double ty, double tz, double out[2]);
-// The same floor with the single-precision sincos of the reduced phase, eight lanes.
+// The same floor as the single-precision loop computes it: its distance, its phase
+// reduction and its single-precision sincos, eight lanes.
 void exp_floor_avx2_single(const PackedSources& s, double tx, double ty, double tz, double out[2]);
 
 } // namespace fullpo

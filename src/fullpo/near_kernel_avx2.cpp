@@ -58,20 +58,23 @@ inline __m256d cmul_im(__m256d ar, __m256d ai, __m256d br, __m256d bi) {
     return _mm256_fmadd_pd(ar, bi, _mm256_mul_pd(ai, br));
 }
 
-// Eight sources: the distance and the reduced phase in double precision (two halves of
-// four), then 1/R, R̂ and the sincos of the phase in single precision.
+// Eight sources: R² and the phase reduced to whole turns in double precision (two halves
+// of four), 1/R, R̂ and the sincos of the phase in single precision.
 struct Geometry8 {
     __m256 inv, ux, uy, uz, sin, cos;
 };
 
-struct Half {
-    __m128 dx, dy, dz, r, ph;
+inline __m256 join(__m128 lo, __m128 hi) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+// Four sources' squared distance in double precision, and its offsets in single.
+struct Square4 {
+    __m256d r2;
+    __m128 dx, dy, dz;
 };
 
-inline Half half4(const PackedSources& s, std::size_t i, __m256d tx, __m256d ty, __m256d tz) {
-    const __m256d k = _mm256_set1_pd(feeds::k0);
-    const __m256d inv_two_pi = _mm256_set1_pd(1 / (2 * feeds::pi));
-    const __m256d two_pi = _mm256_set1_pd(2 * feeds::pi);
+inline Square4 square4(const PackedSources& s, std::size_t i, __m256d tx, __m256d ty, __m256d tz) {
     const __m256d dx = _mm256_sub_pd(tx, _mm256_loadu_pd(&s.x[i]));
     const __m256d dy = _mm256_sub_pd(ty, _mm256_loadu_pd(&s.y[i]));
     const __m256d dz = _mm256_sub_pd(tz, _mm256_loadu_pd(&s.z[i]));
@@ -79,28 +82,43 @@ inline Half half4(const PackedSources& s, std::size_t i, __m256d tx, __m256d ty,
     r2 = _mm256_fmadd_pd(dy, dy, r2);
     r2 = _mm256_fmadd_pd(dz, dz, r2);
     r2 = _mm256_max_pd(r2, _mm256_set1_pd(1e-20));
-    const __m256d r = _mm256_sqrt_pd(r2);
-    const __m256d kr = _mm256_mul_pd(k, r);
-    const __m256d m = _mm256_round_pd(_mm256_mul_pd(kr, inv_two_pi),
-                                      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256d ph = _mm256_fnmadd_pd(m, two_pi, kr);
-    return {_mm256_cvtpd_ps(dx), _mm256_cvtpd_ps(dy), _mm256_cvtpd_ps(dz), _mm256_cvtpd_ps(r),
-            _mm256_cvtpd_ps(ph)};
+    return {r2, _mm256_cvtpd_ps(dx), _mm256_cvtpd_ps(dy), _mm256_cvtpd_ps(dz)};
 }
 
-inline __m256 join(__m128 lo, __m128 hi) {
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+// The phase kR reduced to whole turns, in half turns (2R − 2·round(R), λ = 1), from
+// R² and an estimate y of 1/R good to single precision: one Newton step in double
+// precision, r = r0 + (R² − r0²)·y/2 with r0 = R²·y, brings R to double precision.
+inline __m128 half_turns(__m256d r2, __m128 y) {
+    const __m256d yd = _mm256_cvtps_pd(y);
+    const __m256d r0 = _mm256_mul_pd(r2, yd);
+    const __m256d err = _mm256_fnmadd_pd(r0, r0, r2);
+    const __m256d r = _mm256_fmadd_pd(_mm256_mul_pd(err, yd), _mm256_set1_pd(0.5), r0);
+    const __m256d turns =
+        _mm256_sub_pd(r, _mm256_round_pd(r, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    return _mm256_cvtpd_ps(_mm256_add_pd(turns, turns));
+}
+
+// 1/R from R²: the reciprocal square root's estimate (12 bits) and one Newton step,
+// y·(3 − R²y²)/2, to single precision.
+inline __m256 inverse_distance(__m256 r2) {
+    const __m256 y = _mm256_rsqrt_ps(r2);
+    const __m256 r2y2 = _mm256_mul_ps(_mm256_mul_ps(y, y), r2);
+    return _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), y),
+                         _mm256_sub_ps(_mm256_set1_ps(3.0f), r2y2));
 }
 
 inline Geometry8 geometry8(const PackedSources& s, std::size_t i, __m256d tx, __m256d ty,
                            __m256d tz) {
-    const Half a = half4(s, i, tx, ty, tz), b = half4(s, i + 4, tx, ty, tz);
+    static_assert(feeds::k0 > 6.283 && feeds::k0 < 6.284, "lengths in wavelengths");
+    const Square4 a = square4(s, i, tx, ty, tz), b = square4(s, i + 4, tx, ty, tz);
     Geometry8 g;
-    g.inv = _mm256_div_ps(_mm256_set1_ps(1.0f), join(a.r, b.r));
+    g.inv = inverse_distance(join(_mm256_cvtpd_ps(a.r2), _mm256_cvtpd_ps(b.r2)));
     g.ux = _mm256_mul_ps(join(a.dx, b.dx), g.inv);
     g.uy = _mm256_mul_ps(join(a.dy, b.dy), g.inv);
     g.uz = _mm256_mul_ps(join(a.dz, b.dz), g.inv);
-    const Sleef___m256_2 sc = Sleef_sincosf8_u10avx2(join(a.ph, b.ph));
+    const __m128 pa = half_turns(a.r2, _mm256_castps256_ps128(g.inv));
+    const __m128 pb = half_turns(b.r2, _mm256_extractf128_ps(g.inv, 1));
+    const Sleef___m256_2 sc = Sleef_sincospif8_u35avx2(join(pa, pb));
     g.sin = sc.x;
     g.cos = sc.y;
     return g;
@@ -136,46 +154,70 @@ NearSums near_sum_avx2_single(const PackedSources& s, double tx_, double ty_, do
         __m256 e[6], h[6];
         for (int c = 0; c < 6; ++c)
             e[c] = h[c] = _mm256_setzero_ps();
+        // First the geometry of the block's sources, with the call to sincos, then the
+        // products without a call, their twelve sums kept in registers.
+        alignas(32) float block[6][carry_every];
         for (std::size_t i = i0; i < i1; i += 8) {
             const Geometry8 g = geometry8(s, i, tx, ty, tz);
-            const __m256 q = _mm256_mul_ps(g.inv, inv_k);
+            const std::size_t k = i - i0;
+            _mm256_store_ps(&block[0][k], g.inv);
+            _mm256_store_ps(&block[1][k], g.ux);
+            _mm256_store_ps(&block[2][k], g.uy);
+            _mm256_store_ps(&block[3][k], g.uz);
+            _mm256_store_ps(&block[4][k], g.sin);
+            _mm256_store_ps(&block[5][k], g.cos);
+        }
+        for (std::size_t i = i0; i < i1; i += 8) {
+            const std::size_t k = i - i0;
+            const Geometry8 g = {_mm256_load_ps(&block[0][k]), _mm256_load_ps(&block[1][k]),
+                                 _mm256_load_ps(&block[2][k]), _mm256_load_ps(&block[3][k]),
+                                 _mm256_load_ps(&block[4][k]), _mm256_load_ps(&block[5][k])};
+            const __m256 q = _mm256_mul_ps(g.inv, inv_k); // 1/(kR)
             const __m256 gr = _mm256_mul_ps(g.cos, g.inv);
             const __m256 gi = _mm256_xor_ps(_mm256_mul_ps(g.sin, g.inv), minus_zero);
-            const __m256 jxr = _mm256_loadu_ps(&s.fjxr[i]), jxi = _mm256_loadu_ps(&s.fjxi[i]);
-            const __m256 jyr = _mm256_loadu_ps(&s.fjyr[i]), jyi = _mm256_loadu_ps(&s.fjyi[i]);
-            const __m256 jzr = _mm256_loadu_ps(&s.fjzr[i]), jzi = _mm256_loadu_ps(&s.fjzi[i]);
-            __m256 dr = _mm256_mul_ps(g.ux, jxr);
-            dr = _mm256_fmadd_ps(g.uy, jyr, dr);
-            dr = _mm256_fmadd_ps(g.uz, jzr, dr);
-            __m256 di = _mm256_mul_ps(g.ux, jxi);
-            di = _mm256_fmadd_ps(g.uy, jyi, di);
-            di = _mm256_fmadd_ps(g.uz, jzi, di);
-            const __m256 q2 = _mm256_mul_ps(q, q);
-            const __m256 ar = _mm256_sub_ps(one, q2);
-            const __m256 ai = _mm256_xor_ps(q, minus_zero);
-            const __m256 br = _mm256_fnmadd_ps(three, q2, one);
-            const __m256 bi = _mm256_mul_ps(_mm256_set1_ps(-3.0f), q);
-            const __m256 bdr = cmulf_re(br, bi, dr, di);
-            const __m256 bdi = cmulf_im(br, bi, dr, di);
-            const __m256 jr[3] = {jxr, jyr, jzr}, ji[3] = {jxi, jyi, jzi};
+            const __m256 jr[3] = {_mm256_loadu_ps(&s.fjxr[i]), _mm256_loadu_ps(&s.fjyr[i]),
+                                  _mm256_loadu_ps(&s.fjzr[i])};
+            const __m256 ji[3] = {_mm256_loadu_ps(&s.fjxi[i]), _mm256_loadu_ps(&s.fjyi[i]),
+                                  _mm256_loadu_ps(&s.fjzi[i])};
             const __m256 u[3] = {g.ux, g.uy, g.uz};
+            // d = R̂·J.
+            __m256 dr = _mm256_mul_ps(u[0], jr[0]);
+            dr = _mm256_fmadd_ps(u[1], jr[1], dr);
+            dr = _mm256_fmadd_ps(u[2], jr[2], dr);
+            __m256 di = _mm256_mul_ps(u[0], ji[0]);
+            di = _mm256_fmadd_ps(u[1], ji[1], di);
+            di = _mm256_fmadd_ps(u[2], ji[2], di);
+            // ga = g·A, A = 1 − q² − jq; gb = g·B·d, B = 1 − 3q² − 3jq.
+            const __m256 ar = _mm256_fnmadd_ps(q, q, one);
+            const __m256 gar = _mm256_fmadd_ps(gi, q, _mm256_mul_ps(gr, ar));
+            const __m256 gai = _mm256_fnmadd_ps(gr, q, _mm256_mul_ps(gi, ar));
+            const __m256 q3 = _mm256_mul_ps(three, q);
+            const __m256 br = _mm256_fnmadd_ps(q3, q, one);
+            const __m256 bdr = _mm256_fmadd_ps(q3, di, _mm256_mul_ps(br, dr));
+            const __m256 bdi = _mm256_fnmadd_ps(q3, dr, _mm256_mul_ps(br, di));
+            const __m256 gbr = cmulf_re(gr, gi, bdr, bdi);
+            const __m256 gbi = cmulf_im(gr, gi, bdr, bdi);
+            // e += ga·J − gb·R̂.
             for (int c = 0; c < 3; ++c) {
-                const __m256 vr = _mm256_fnmadd_ps(bdr, u[c], cmulf_re(ar, ai, jr[c], ji[c]));
-                const __m256 vi = _mm256_fnmadd_ps(bdi, u[c], cmulf_im(ar, ai, jr[c], ji[c]));
-                e[2 * c] = _mm256_add_ps(e[2 * c], cmulf_re(gr, gi, vr, vi));
-                e[2 * c + 1] = _mm256_add_ps(e[2 * c + 1], cmulf_im(gr, gi, vr, vi));
+                __m256 re = _mm256_fmadd_ps(gar, jr[c], e[2 * c]);
+                re = _mm256_fnmadd_ps(gai, ji[c], re);
+                e[2 * c] = _mm256_fnmadd_ps(gbr, u[c], re);
+                __m256 im = _mm256_fmadd_ps(gar, ji[c], e[2 * c + 1]);
+                im = _mm256_fmadd_ps(gai, jr[c], im);
+                e[2 * c + 1] = _mm256_fnmadd_ps(gbi, u[c], im);
             }
+            // h += g·(1 + 1/(jkR))·(J × R̂).
             const __m256 hr = _mm256_fmadd_ps(gi, q, gr);
             const __m256 hi = _mm256_fnmadd_ps(gr, q, gi);
-            const __m256 cr[3] = {_mm256_fmsub_ps(jyr, g.uz, _mm256_mul_ps(jzr, g.uy)),
-                                  _mm256_fmsub_ps(jzr, g.ux, _mm256_mul_ps(jxr, g.uz)),
-                                  _mm256_fmsub_ps(jxr, g.uy, _mm256_mul_ps(jyr, g.ux))};
-            const __m256 ci[3] = {_mm256_fmsub_ps(jyi, g.uz, _mm256_mul_ps(jzi, g.uy)),
-                                  _mm256_fmsub_ps(jzi, g.ux, _mm256_mul_ps(jxi, g.uz)),
-                                  _mm256_fmsub_ps(jxi, g.uy, _mm256_mul_ps(jyi, g.ux))};
+            const __m256 cr[3] = {_mm256_fmsub_ps(jr[1], u[2], _mm256_mul_ps(jr[2], u[1])),
+                                  _mm256_fmsub_ps(jr[2], u[0], _mm256_mul_ps(jr[0], u[2])),
+                                  _mm256_fmsub_ps(jr[0], u[1], _mm256_mul_ps(jr[1], u[0]))};
+            const __m256 ci[3] = {_mm256_fmsub_ps(ji[1], u[2], _mm256_mul_ps(ji[2], u[1])),
+                                  _mm256_fmsub_ps(ji[2], u[0], _mm256_mul_ps(ji[0], u[2])),
+                                  _mm256_fmsub_ps(ji[0], u[1], _mm256_mul_ps(ji[1], u[0]))};
             for (int c = 0; c < 3; ++c) {
-                h[2 * c] = _mm256_add_ps(h[2 * c], cmulf_re(hr, hi, cr[c], ci[c]));
-                h[2 * c + 1] = _mm256_add_ps(h[2 * c + 1], cmulf_im(hr, hi, cr[c], ci[c]));
+                h[2 * c] = _mm256_fnmadd_ps(hi, ci[c], _mm256_fmadd_ps(hr, cr[c], h[2 * c]));
+                h[2 * c + 1] = _mm256_fmadd_ps(hi, cr[c], _mm256_fmadd_ps(hr, ci[c], h[2 * c + 1]));
             }
         }
         for (int c = 0; c < 6; ++c) {
@@ -199,8 +241,11 @@ void exp_floor_avx2_single(const PackedSources& s, double tx_, double ty_, doubl
         const std::size_t i1 = std::min(s.n, i0 + carry_every);
         __m256 re = _mm256_setzero_ps(), im = _mm256_setzero_ps();
         for (std::size_t i = i0; i < i1; i += 8) {
-            const Half a = half4(s, i, tx, ty, tz), b = half4(s, i + 4, tx, ty, tz);
-            const Sleef___m256_2 sc = Sleef_sincosf8_u10avx2(join(a.ph, b.ph));
+            const Square4 a = square4(s, i, tx, ty, tz), b = square4(s, i + 4, tx, ty, tz);
+            const __m256 y = inverse_distance(join(_mm256_cvtpd_ps(a.r2), _mm256_cvtpd_ps(b.r2)));
+            const Sleef___m256_2 sc =
+                Sleef_sincospif8_u35avx2(join(half_turns(a.r2, _mm256_castps256_ps128(y)),
+                                              half_turns(b.r2, _mm256_extractf128_ps(y, 1))));
             re = _mm256_add_ps(re, sc.y);
             im = _mm256_sub_ps(im, sc.x);
         }
@@ -280,6 +325,40 @@ void exp_floor_avx2(const PackedSources& s, double tx_, double ty_, double tz_, 
     }
     out[0] = hsum(re);
     out[1] = hsum(im);
+}
+
+void far_sum_avx2(const PackedSources& s, double ux, double uy, double uz, double out[6]) {
+    const __m256d vx = _mm256_set1_pd(ux), vy = _mm256_set1_pd(uy), vz = _mm256_set1_pd(uz);
+    __m256d sum[6];
+    for (int c = 0; c < 6; ++c)
+        sum[c] = _mm256_setzero_pd();
+    for (std::size_t i0 = 0; i0 < s.n; i0 += carry_every) {
+        const std::size_t i1 = std::min(s.n, i0 + carry_every);
+        // The phases' sincos for the block first, then the sums without a call.
+        alignas(32) double block[2][carry_every];
+        for (std::size_t i = i0; i < i1; i += 4) {
+            __m256d t = _mm256_mul_pd(vx, _mm256_loadu_pd(&s.x[i]));
+            t = _mm256_fmadd_pd(vy, _mm256_loadu_pd(&s.y[i]), t);
+            t = _mm256_fmadd_pd(vz, _mm256_loadu_pd(&s.z[i]), t);
+            t = _mm256_sub_pd(t, _mm256_round_pd(t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+            const Sleef___m256d_2 sc = Sleef_sincospid4_u35avx2(_mm256_add_pd(t, t));
+            _mm256_store_pd(&block[0][i - i0], sc.x);
+            _mm256_store_pd(&block[1][i - i0], sc.y);
+        }
+        for (std::size_t i = i0; i < i1; i += 4) {
+            const __m256d sn = _mm256_load_pd(&block[0][i - i0]);
+            const __m256d cs = _mm256_load_pd(&block[1][i - i0]);
+            const double* re[3] = {&s.jxr[i], &s.jyr[i], &s.jzr[i]};
+            const double* im[3] = {&s.jxi[i], &s.jyi[i], &s.jzi[i]};
+            for (int c = 0; c < 3; ++c) {
+                const __m256d jr = _mm256_loadu_pd(re[c]), ji = _mm256_loadu_pd(im[c]);
+                sum[2 * c] = _mm256_fnmadd_pd(sn, ji, _mm256_fmadd_pd(cs, jr, sum[2 * c]));
+                sum[2 * c + 1] = _mm256_fmadd_pd(sn, jr, _mm256_fmadd_pd(cs, ji, sum[2 * c + 1]));
+            }
+        }
+    }
+    for (int c = 0; c < 6; ++c)
+        out[c] = hsum(sum[c]);
 }
 
 } // namespace fullpo

@@ -1,11 +1,14 @@
 #include "fullpo/radiation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
+#include <tbb/task_group.h>
 
 #include "feeds/feed.h"
 #include "fullpo/near_kernel.h"
@@ -144,36 +147,75 @@ bool radiate_near(const SurfaceGrid& source, const SurfaceCurrents& currents,
     const cplx ce = cplx(0, -k0 * eta0 / (4 * pi));
     const cplx ch = cplx(0, k0 / (4 * pi));
 
+    // One parallel loop over chunks of targets, without a pause for the progress report:
+    // the caller's thread, which works in the loop too, reports the steps passed between
+    // its chunks (and the rest after the loop), so that the callback runs on it and is
+    // called the same number of times however the work is shared.
     const std::size_t chunks = (nt + targets_per_chunk - 1) / targets_per_chunk;
-    const std::size_t batch =
-        std::max<std::size_t>(1, (chunks + progress_steps - 1) / progress_steps);
-    for (std::size_t b0 = 0; b0 < chunks; b0 += batch) {
-        const std::size_t b1 = std::min(chunks, b0 + batch);
-        tbb::parallel_for(
-            tbb::blocked_range<std::size_t>(b0, b1, 1),
-            [&](const tbb::blocked_range<std::size_t>& r) {
-                for (std::size_t c = r.begin(); c != r.end(); ++c) {
-                    const std::size_t t1 = std::min(nt, (c + 1) * targets_per_chunk);
-                    for (std::size_t t = c * targets_per_chunk; t < t1; ++t) {
-                        const Vec3 p = targets[t];
-                        const NearSums s = sum(packed, p);
-                        e[t] = sums_to_vector(s.e, ce);
-                        h[t] = sums_to_vector(s.h, ch);
-                    }
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<std::size_t> chunks_done{0};
+    std::atomic<bool> stop{false};
+    std::size_t next_step = 1;
+    bool reporting = false; // the callback may wait on work of its own and re-enter here
+    tbb::task_group_context context;
+    const auto report = [&](std::size_t done) {
+        if (!progress || reporting) return;
+        reporting = true;
+        while (!stop.load() && next_step <= progress_steps &&
+               done * progress_steps >= next_step * chunks) {
+            const double f = double(next_step) / double(progress_steps);
+            ++next_step;
+            if (progress(progress_from + (progress_to - progress_from) * f)) {
+                stop.store(true);
+                context.cancel_group_execution();
+            }
+        }
+        reporting = false;
+    };
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, chunks, 1),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t c = r.begin(); c != r.end(); ++c) {
+                if (stop.load(std::memory_order_relaxed)) return;
+                const std::size_t t1 = std::min(nt, (c + 1) * targets_per_chunk);
+                for (std::size_t t = c * targets_per_chunk; t < t1; ++t) {
+                    const Vec3 p = targets[t];
+                    const NearSums s = sum(packed, p);
+                    e[t] = sums_to_vector(s.e, ce);
+                    h[t] = sums_to_vector(s.h, ch);
                 }
-            },
-            tbb::simple_partitioner());
-        const double done = double(std::min(nt, b1 * targets_per_chunk)) / double(nt);
-        if (progress && progress(progress_from + (progress_to - progress_from) * done))
-            return false;
-    }
-    return true;
+                const std::size_t done = chunks_done.fetch_add(1) + 1;
+                if (std::this_thread::get_id() == caller) report(done);
+            }
+        },
+        tbb::simple_partitioner(), context);
+    report(chunks);
+    return !stop.load();
 }
 
 std::vector<CVec3> radiate_far(const SurfaceGrid& source, const SurfaceCurrents& currents,
                                const std::vector<Vec3>& directions) {
     std::vector<CVec3> out(directions.size());
     const cplx ce = cplx(0, -k0 * eta0 / (4 * pi));
+    const auto transverse = [&](Vec3 u, const CVec3& sum) {
+        const cplx radial = u.x * sum.x + u.y * sum.y + u.z * sum.z;
+        return ce * CVec3{sum.x - radial * u.x, sum.y - radial * u.y, sum.z - radial * u.z};
+    };
+    if (avx2_available()) {
+        const PackedSources packed = pack_sources(source, currents);
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, directions.size(), 1),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t d = r.begin(); d != r.end(); ++d) {
+                    const Vec3 u = directions[d];
+                    double s[6];
+                    far_sum_avx2(packed, u.x, u.y, u.z, s);
+                    out[d] = transverse(u, sums_to_vector(s, 1.0));
+                }
+            },
+            tbb::simple_partitioner());
+        return out;
+    }
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, directions.size(), 1),
         [&](const tbb::blocked_range<std::size_t>& r) {
@@ -188,10 +230,7 @@ std::vector<CVec3> radiate_far(const SurfaceGrid& source, const SurfaceCurrents&
                     sum =
                         sum + CVec3{f * currents.j[i].x, f * currents.j[i].y, f * currents.j[i].z};
                 }
-                const cplx radial = u.x * sum.x + u.y * sum.y + u.z * sum.z;
-                const CVec3 transverse{sum.x - radial * u.x, sum.y - radial * u.y,
-                                       sum.z - radial * u.z};
-                out[d] = ce * transverse;
+                out[d] = transverse(u, sum);
             }
         },
         tbb::simple_partitioner());

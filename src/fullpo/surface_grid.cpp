@@ -4,6 +4,9 @@
 #include <cmath>
 #include <functional>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace fullpo {
 
 namespace {
@@ -99,61 +102,85 @@ void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weig
     }
 }
 
-SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda) {
+namespace {
+
+// A grid of rings: ring i at the radial parameter t_i = (x_i + 1)/2 of the Gauss–Legendre
+// node x_i, with its ring's count of points; point(t, w_t, φ, count) gives a point, its
+// normal and its weight. The rings' counts come first, then the rings are filled in
+// parallel, each point in its own slot, ring by ring and azimuth by azimuth.
+struct RingPoint {
+    Vec3 p, n;
+    double w;
+};
+
+template <class PointFn>
+SurfaceGrid ring_grid(const Param& param, double per_lambda, const PointFn& point) {
     SurfaceGrid g;
-    if (!valid_density(per_lambda)) return g;
-    const double te = s.design().thetae;
-    const Param point = [&](double t, double phi) { return s.sub_point(t * te, phi); };
-    const int nr = radial_order(per_lambda, longest_radial_arc(point));
+    const int nr = radial_order(per_lambda, longest_radial_arc(param));
     std::vector<double> xs, ws;
     gauss_legendre(nr, xs, ws);
-    const Vec3 f2 = s.f2();
+    std::vector<std::size_t> first(nr + 1, 0);
+    std::vector<int> nphi(nr);
     for (int i = 0; i < nr; ++i) {
-        const double t = (xs[i] + 1) / 2;
-        const double theta = t * te;
-        const int nphi = ring_points(per_lambda, ring_perimeter(point, t));
-        for (int j = 0; j < nphi; ++j) {
-            const double phi = 2 * pi * j / nphi;
-            const Vec3 p = s.sub_point(theta, phi);
-            const Vec3 n = s.sub_normal(p);
-            const Vec3 d = p - f2;
-            const double r = std::sqrt(dot(d, d));
-            // dS = r² sin θ dθ dφ / |n·u|, u the ray from F2.
-            const double cos_incidence = std::fabs(dot(n, d)) / r;
-            const double w =
-                (te / 2) * ws[i] * (2 * pi / nphi) * r * r * std::sin(theta) / cos_incidence;
-            g.add(p, n, w);
-        }
+        nphi[i] = ring_points(per_lambda, ring_perimeter(param, (xs[i] + 1) / 2));
+        first[i + 1] = first[i] + std::size_t(nphi[i]);
     }
+    const std::size_t n = first[nr];
+    for (auto* v : {&g.x, &g.y, &g.z, &g.nx, &g.ny, &g.nz, &g.w})
+        v->resize(n);
+    tbb::parallel_for(tbb::blocked_range<int>(0, nr, 1), [&](const tbb::blocked_range<int>& r) {
+        for (int i = r.begin(); i != r.end(); ++i) {
+            for (int j = 0; j < nphi[i]; ++j) {
+                const RingPoint q = point((xs[i] + 1) / 2, ws[i], 2 * pi * j / nphi[i], nphi[i]);
+                const std::size_t k = first[i] + std::size_t(j);
+                g.x[k] = q.p.x;
+                g.y[k] = q.p.y;
+                g.z[k] = q.p.z;
+                g.nx[k] = q.n.x;
+                g.ny[k] = q.n.y;
+                g.nz[k] = q.n.z;
+                g.w[k] = q.w;
+            }
+        }
+    });
     g.rings = nr;
     return g;
 }
 
+} // namespace
+
+SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda) {
+    if (!valid_density(per_lambda)) return {};
+    const double te = s.design().thetae;
+    const Param param = [&](double t, double phi) { return s.sub_point(t * te, phi); };
+    const Vec3 f2 = s.f2();
+    return ring_grid(param, per_lambda, [&](double t, double wt, double phi, int nphi) {
+        const double theta = t * te;
+        const Vec3 p = s.sub_point(theta, phi);
+        const Vec3 n = s.sub_normal(p);
+        const Vec3 d = p - f2;
+        const double r = std::sqrt(dot(d, d));
+        // dS = r² sin θ dθ dφ / |n·u|, u the ray from F2.
+        const double cos_incidence = std::fabs(dot(n, d)) / r;
+        const double w = (te / 2) * wt * (2 * pi / nphi) * r * r * std::sin(theta) / cos_incidence;
+        return RingPoint{p, n, w};
+    });
+}
+
 SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda) {
-    SurfaceGrid g;
-    if (!valid_density(per_lambda)) return g;
+    if (!valid_density(per_lambda)) return {};
     const double rmax = s.design().D / 2, x0 = s.design().Do;
-    const Param point = [&](double t, double phi) {
+    const Param param = [&](double t, double phi) {
         return s.main_point(x0 + t * rmax * std::cos(phi), t * rmax * std::sin(phi));
     };
-    const int nr = radial_order(per_lambda, longest_radial_arc(point));
-    std::vector<double> xs, ws;
-    gauss_legendre(nr, xs, ws);
-    for (int i = 0; i < nr; ++i) {
-        const double t = (xs[i] + 1) / 2;
+    return ring_grid(param, per_lambda, [&](double t, double wt, double phi, int nphi) {
         const double rho = t * rmax;
-        const int nphi = ring_points(per_lambda, ring_perimeter(point, t));
-        for (int j = 0; j < nphi; ++j) {
-            const double phi = 2 * pi * j / nphi;
-            const double x = x0 + rho * std::cos(phi), y = rho * std::sin(phi);
-            const Vec3 n = s.main_normal(x, y);
-            // dS = ρ dρ dφ / n_z.
-            const double w = (rmax / 2) * ws[i] * (2 * pi / nphi) * rho / n.z;
-            g.add(s.main_point(x, y), n, w);
-        }
-    }
-    g.rings = nr;
-    return g;
+        const double x = x0 + rho * std::cos(phi), y = rho * std::sin(phi);
+        const Vec3 n = s.main_normal(x, y);
+        // dS = ρ dρ dφ / n_z.
+        const double w = (rmax / 2) * wt * (2 * pi / nphi) * rho / n.z;
+        return RingPoint{s.main_point(x, y), n, w};
+    });
 }
 
 } // namespace fullpo
