@@ -71,11 +71,15 @@ struct EngineState {
     // --- Feed power flux per unit of projected area, of the initialising pass ---
     float DP[IPTMAX + 1] = {};
 
-    // --- The currents again, real and imaginary parts apart, for the vector path ---
+    // --- The caches again as the vector path reads them: the currents with real and
+    // imaginary parts apart, the surface point widened to double, and PROFAC times the
+    // periodic Simpson weight of the point on its circle (2 for odd J, 4 for even J) ---
     double JXR[IPTMAX + 1 + vector_tail] = {}, JXI[IPTMAX + 1 + vector_tail] = {};
     double JYR[IPTMAX + 1 + vector_tail] = {}, JYI[IPTMAX + 1 + vector_tail] = {};
     double JZR[IPTMAX + 1 + vector_tail] = {}, JZI[IPTMAX + 1 + vector_tail] = {};
-    double PHASE[IPTMAX + 1 + vector_tail] = {}; // rad, TWOPI·r̂·r′ of the current direction
+    double XD[IPTMAX + 1 + vector_tail] = {}, YD[IPTMAX + 1 + vector_tail] = {};
+    double ZD[IPTMAX + 1 + vector_tail] = {};
+    double WPROFAC[IPTMAX + 1 + vector_tail] = {};
 };
 
 // Whether s runs the vector path: asked for, and AVX2 present.

@@ -63,40 +63,54 @@ EngineStatus SMPSON(EngineState& s, int IINIT, float RMIN, float RMAX, int NRADA
     if (init) PWRR = 0;
     vintgd_refresh_direction(s, THETA, PHI);
 
+    // The circles go to the kernel in batches, so that the vector path sets up its
+    // environment once for many circles; a batch ends after a circle of no points
+    // whose count is negative, since the numbering then turns back on itself.
+    constexpr int batch = 64;
+    Circle circles[batch];
+    complex sums1[batch], sums2[batch];
+    const WeightOrder order = init ? WeightOrder::weight_after : WeightOrder::folded;
     int IPT = 0;
-    for (int I = 1; I <= g.NPOINT; ++I) {
-        const float RI = radius(g, I, RMIN);
-        const int NPHI = circle_points(g, RI, RMAX);
-        const float HPHI = static_cast<float>(double(TWOPI) / NPHI);
-        const float HPHIO3 = static_cast<float>(double(HPHI) / 3);
-        complex VINRE1(0, 0), VINRE2(0, 0);
-        float VINRP = 0;
-        const int first = IPT + 1;
-        if (init) {
-            initialise_circle(s, first, NPHI, RI, HPHI);
-            // Periodic Simpson: weight 2 for odd J, 4 for even J.
-            for (int J = 1; J <= NPHI; ++J) {
-                const double w = (J % 2 == 0) ? 4.0 : 2.0;
-                VINRP = static_cast<float>(double(VINRP) + double(s.DP[first + J - 1]) * w);
+    for (int I0 = 1; I0 <= g.NPOINT;) {
+        int n = 0;
+        while (n < batch && I0 + n <= g.NPOINT) {
+            const float RI = radius(g, I0 + n, RMIN);
+            const int NPHI = circle_points(g, RI, RMAX);
+            circles[n++] = Circle{IPT + 1, NPHI, RI, static_cast<float>(double(TWOPI) / NPHI)};
+            IPT += NPHI;
+            if (NPHI < 0) break;
+        }
+        if (init) initialise_circles(s, circles, n);
+        circle_sums(s, circles, n, order, sums1, sums2);
+        for (int k = 0; k < n; ++k) {
+            const int I = I0 + k;
+            const Circle& c = circles[k];
+            const float HPHIO3 = static_cast<float>(double(c.HPHI) / 3);
+            complex VINRE1 = sums1[k], VINRE2 = sums2[k];
+            float VINRP = 0;
+            if (init) {
+                // Periodic Simpson: weight 2 for odd J, 4 for even J.
+                for (int J = 1; J <= c.count; ++J) {
+                    const double w = (J % 2 == 0) ? 4.0 : 2.0;
+                    VINRP = static_cast<float>(double(VINRP) + double(s.DP[c.first + J - 1]) * w);
+                }
             }
+            const double rho = double(HPHIO3) * c.RI;
+            VINRE1 = VINRE1 * rho;
+            VINRE2 = VINRE2 * rho;
+            if (init) VINRP = static_cast<float>(double(VINRP) * rho);
+            // Radial Simpson weights 1, 4, 2, 4, ..., 2, 4, 1.
+            if (I != 1 && I != g.NPOINT) {
+                const double w = (I % 2 == 0) ? 4.0 : 2.0;
+                VINRE1 = VINRE1 * w;
+                VINRE2 = VINRE2 * w;
+                if (init) VINRP = static_cast<float>(double(VINRP) * w);
+            }
+            ETOT[1] += VINRE1;
+            ETOT[2] += VINRE2;
+            if (init) PWRR = static_cast<float>(double(PWRR) + VINRP);
         }
-        circle_sums(s, first, NPHI, init ? WeightOrder::weight_after : WeightOrder::folded, VINRE1,
-                    VINRE2);
-        IPT += NPHI;
-        const double rho = double(HPHIO3) * RI;
-        VINRE1 = VINRE1 * rho;
-        VINRE2 = VINRE2 * rho;
-        if (init) VINRP = static_cast<float>(double(VINRP) * rho);
-        // Radial Simpson weights 1, 4, 2, 4, ..., 2, 4, 1.
-        if (I != 1 && I != g.NPOINT) {
-            const double w = (I % 2 == 0) ? 4.0 : 2.0;
-            VINRE1 = VINRE1 * w;
-            VINRE2 = VINRE2 * w;
-            if (init) VINRP = static_cast<float>(double(VINRP) * w);
-        }
-        ETOT[1] += VINRE1;
-        ETOT[2] += VINRE2;
-        if (init) PWRR = static_cast<float>(double(PWRR) + VINRP);
+        I0 += n;
     }
     ETOT[1] = ETOT[1] * double(g.HRO3);
     ETOT[2] = ETOT[2] * double(g.HRO3);

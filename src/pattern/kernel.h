@@ -65,24 +65,41 @@ inline void vintgd_project(const EngineState& s, const Direction& d, int IPT, co
 void VINTGD(EngineState& s, int IPT, float RI, float PHII, int IINIT, complex* DE, float& DP,
             float THETA, float PHI);
 
-// The points first ... first + count − 1 of one circle (radius RI, angular step HPHI, the
-// J-th point at angle (J − 1)·HPHI): fills their caches and DP.
-void initialise_circle(EngineState& s, int first, int count, float RI, float HPHI);
+// One circle of the integration grid: its points first ... first + count − 1, the J-th
+// of them at radius RI and angle (J − 1)·HPHI.
+struct Circle {
+    int first = 1;
+    int count = 0;
+    float RI = 0;
+    float HPHI = 0;
+};
 
-// The circle's sums over J = 1 ... count of the projections at point first + J − 1 for
+// Fills the caches and DP of every point of circles[0 ... n − 1]. The circles' points
+// must not overlap.
+void initialise_circles(EngineState& s, const Circle* circles, int n);
+
+// Each circle's sums over J = 1 ... count of the projections at point first + J − 1 for
 // the current direction, in J order, each weighted by the periodic Simpson weight (2 for
-// odd J, 4 for even J). Initialising passes weight the projection after it is formed
-// (weight_after), further passes fold the weight into the phase factor: the results are
-// the same save where a product falls below the normal range.
+// odd J, 4 for even J), into sum1[i] and sum2[i]. Initialising passes weight the
+// projection after it is formed (weight_after), further passes fold the weight into the
+// phase factor: the results are the same save where a product falls below the normal
+// range.
 enum class WeightOrder { folded, weight_after };
-void circle_sums(EngineState& s, int first, int count, WeightOrder order, complex& sum1,
-                 complex& sum2);
+void circle_sums(EngineState& s, const Circle* circles, int n, WeightOrder order, complex* sum1,
+                 complex* sum2);
 
 namespace detail {
-// The AVX2 versions of the two circle loops, in their own translation unit.
-void initialise_circle_avx2(EngineState& s, int first, int count, float RI, float HPHI);
-void circle_sums_avx2(EngineState& s, int first, int count, WeightOrder order, complex& sum1,
-                      complex& sum2);
+// The scalar loops, the reference of the vector path.
+void initialise_circles_scalar(EngineState& s, const Circle* circles, int n);
+void circle_sums_scalar(EngineState& s, const Circle& c, WeightOrder order, complex& sum1,
+                        complex& sum2);
+// The vector path's copies of the caches of point IPT (EngineState's JXR ... WPROFAC), from
+// the caches the scalar loops fill; J is the point's number on its circle.
+void fill_vector_caches(EngineState& s, int IPT, int J);
+// The AVX2 versions of the circle loops, in their own translation unit.
+void initialise_circles_avx2(EngineState& s, const Circle* circles, int n);
+void circle_sums_avx2(EngineState& s, const Circle* circles, int n, WeightOrder order,
+                      complex* sum1, complex* sum2);
 } // namespace detail
 
 } // namespace pattern
