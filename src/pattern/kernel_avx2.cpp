@@ -159,132 +159,178 @@ struct InitConstants {
     bool same_power;
 };
 
-// Points IPT ... IPT + m − 1 of circle c, the first of them its point J = j + 1. Returns the
-// lanes (bits 0 ... m − 1) that the scalar path must do again.
-int initialise_block(EngineState& s, const InitConstants& k, const Circle& c, int IPT, int j,
-                     int m) {
+// Blocks of four points initialised at a time. The work runs in stages, each a loop over
+// the chunk's blocks, so that the blocks' long chains of dependent operations overlap.
+constexpr int chunk_blocks = 16;
+
+// Points first ... first + n − 1 of circle c (n ≤ 4·chunk_blocks), the first of them its
+// point J = j + 1. Sets bit l of redo[b] for each point 4b + l the scalar path must do
+// again.
+void initialise_chunk(EngineState& s, const InitConstants& k, const Circle& c, int first, int j,
+                      int n, int* redo) {
     constexpr double ETA = 376.73032f;
     constexpr double TWOPI = 6.2831853; // the feed model's
     constexpr double PIO2 = 1.5707963;
     const v4 zero = _mm256_setzero_pd(), one = set1(1);
-    v4 bad = zero;
+    const int nb = (n + 3) / 4;
+    v4 X[chunk_blocks], Y[chunk_blocks], Z[chunk_blocks], VX[chunk_blocks], VY[chunk_blocks],
+        VZ[chunk_blocks], RF[chunk_blocks], COSTF[chunk_blocks], SINTF[chunk_blocks],
+        SINPF[chunk_blocks], COSPF[chunk_blocks], THETAF[chunk_blocks], PHIF[chunk_blocks],
+        fine[chunk_blocks], sph[chunk_blocks], cph[chunk_blocks], sdphi[chunk_blocks],
+        cdphi[chunk_blocks], back[chunk_blocks], pw_e[chunk_blocks], pw_h[chunk_blocks];
 
-    const v4 J1 = add(set1(j), _mm256_setr_pd(0, 1, 2, 3)); // J − 1, exact
-    const v4 PHII = f32(mul(J1, set1(c.HPHI)));
-    const Sleef___m256d_2 scphi = Sleef_sincosd4_u10avx2(PHII);
-    const v4 RI = set1(c.RI);
-    const v4 X = f32(add(mul(RI, scphi.y), k.D0));
-    const v4 Y = f32(mul(RI, scphi.x));
+    // The points and their sines and cosines.
+    const v4 RI = set1(c.RI), HPHI = set1(c.HPHI);
+    for (int b = 0; b < nb; ++b) {
+        const v4 J1 = add(set1(j + 4 * b), _mm256_setr_pd(0, 1, 2, 3)); // J − 1, exact
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(f32(mul(J1, HPHI)));
+        X[b] = f32(add(mul(RI, sc.y), k.D0));
+        Y[b] = f32(mul(RI, sc.x));
+    }
+    // SURFCE, and the point in the feed's frame.
+    for (int b = 0; b < nb; ++b) {
+        const v4 x = X[b], y = Y[b];
+        const v4 z = f32(sub(quot(add(mul(x, x), mul(y, y)), mul(k.F, set1(4))), k.F));
+        Z[b] = z;
+        const v4 nx = f32(quot(neg(x), mul(k.F, set1(2))));
+        const v4 ny = f32(quot(neg(y), mul(k.F, set1(2))));
+        const v4 VMODUL = f32(_mm256_sqrt_pd(add(add(mul(nx, nx), mul(ny, ny)), mul(one, one))));
+        VX[b] = f32(quot(nx, VMODUL)), VY[b] = f32(quot(ny, VMODUL));
+        VZ[b] = f32(quot(one, VMODUL));
 
-    // SURFCE
-    const v4 Z = f32(sub(quot(add(mul(X, X), mul(Y, Y)), mul(k.F, set1(4))), k.F));
-    const v4 nx = f32(quot(neg(X), mul(k.F, set1(2))));
-    const v4 ny = f32(quot(neg(Y), mul(k.F, set1(2))));
-    const v4 VMODUL = f32(_mm256_sqrt_pd(add(add(mul(nx, nx), mul(ny, ny)), mul(one, one))));
-    const v4 VX = f32(quot(nx, VMODUL)), VY = f32(quot(ny, VMODUL)), VZ = f32(quot(one, VMODUL));
+        const v4 XP = f32(sub(x, k.XELEM)), YP = f32(sub(y, k.YELEM)), ZP = f32(sub(z, k.ZELEM));
+        const v4 XPP = XP;
+        const v4 YPP = f32(sub(mul(YP, k.COSAZI), mul(ZP, k.SINAZI)));
+        const v4 ZPP = f32(add(mul(YP, k.SINAZI), mul(ZP, k.COSAZI)));
+        const v4 XFTIL = f32(sub(mul(XPP, k.COSELE), mul(ZPP, k.SINELE)));
+        const v4 YFTIL = YPP;
+        const v4 ZFTIL = f32(add(mul(XPP, k.SINELE), mul(ZPP, k.COSELE)));
+        const v4 xx = mul(XFTIL, XFTIL), yy = mul(YFTIL, YFTIL);
+        const v4 r = f32(_mm256_sqrt_pd(add(add(xx, yy), mul(ZFTIL, ZFTIL))));
+        RF[b] = r;
+        COSTF[b] = f32(quot(ZFTIL, r));
+        const v4 ROF = f32(_mm256_sqrt_pd(add(xx, yy)));
+        SINTF[b] = f32(quot(ROF, r));
+        const v4 on_axis = _mm256_cmp_pd(ROF, set1(0.0001), _CMP_LT_OQ);
+        SINPF[b] = pick(f32(quot(YFTIL, ROF)), zero, on_axis);
+        COSPF[b] = pick(f32(quot(XFTIL, ROF)), one, on_axis);
+    }
+    // The feed's angles; acos outside [-1, 1] is reported by the scalar path.
+    for (int b = 0; b < nb; ++b) {
+        const v4 acos_domain = _mm256_and_pd(_mm256_cmp_pd(COSTF[b], set1(-1), _CMP_GE_OQ),
+                                             _mm256_cmp_pd(COSTF[b], one, _CMP_LE_OQ));
+        fine[b] = acos_domain;
+        THETAF[b] = f32(Sleef_acosd4_u10avx2(pick(zero, COSTF[b], acos_domain)));
+    }
+    for (int b = 0; b < nb; ++b)
+        PHIF[b] = f32(Sleef_atan2d4_u10avx2(SINPF[b], COSPF[b]));
+    // RCFEED: the phase, the angle from the polarisation, the powers of cos θ.
+    for (int b = 0; b < nb; ++b) {
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(mul(set1(-TWOPI), RF[b]));
+        sph[b] = sc.x, cph[b] = sc.y;
+    }
+    for (int b = 0; b < nb; ++b) {
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(sub(PHIF[b], k.PHIPOL));
+        sdphi[b] = sc.x, cdphi[b] = sc.y;
+    }
+    for (int b = 0; b < nb; ++b) {
+        back[b] = _mm256_or_pd(_mm256_cmp_pd(THETAF[b], set1(-PIO2), _CMP_LT_OQ),
+                               _mm256_cmp_pd(THETAF[b], set1(PIO2), _CMP_GT_OQ));
+        pw_e[b] = Sleef_cosd4_u10avx2(pick(THETAF[b], zero, back[b]));
+    }
+    for (int b = 0; b < nb; ++b) {
+        const v4 base = pick(pw_e[b], one, back[b]);
+        const v4 pow_domain = _mm256_cmp_pd(base, set1(pow_least_base), _CMP_GE_OQ);
+        fine[b] = _mm256_and_pd(fine[b], pow_domain);
+        pw_e[b] = pick(one, base, pow_domain); // the safe base, then its power
+    }
+    if (k.same_power) {
+        for (int b = 0; b < nb; ++b)
+            pw_h[b] = pw_e[b] = Sleef_powd4_u10avx2(pw_e[b], k.E);
+    } else {
+        for (int b = 0; b < nb; ++b) {
+            pw_h[b] = Sleef_powd4_u10avx2(pw_e[b], k.H);
+            pw_e[b] = Sleef_powd4_u10avx2(pw_e[b], k.E);
+        }
+    }
 
-    // FEED: the point in the feed's frame.
-    const v4 XP = f32(sub(X, k.XELEM)), YP = f32(sub(Y, k.YELEM)), ZP = f32(sub(Z, k.ZELEM));
-    const v4 XPP = XP;
-    const v4 YPP = f32(sub(mul(YP, k.COSAZI), mul(ZP, k.SINAZI)));
-    const v4 ZPP = f32(add(mul(YP, k.SINAZI), mul(ZP, k.COSAZI)));
-    const v4 XFTIL = f32(sub(mul(XPP, k.COSELE), mul(ZPP, k.SINELE)));
-    const v4 YFTIL = YPP;
-    const v4 ZFTIL = f32(add(mul(XPP, k.SINELE), mul(ZPP, k.COSELE)));
-    const v4 xx = mul(XFTIL, XFTIL), yy = mul(YFTIL, YFTIL);
-    const v4 RF = f32(_mm256_sqrt_pd(add(add(xx, yy), mul(ZFTIL, ZFTIL))));
-    const v4 COSTF = f32(quot(ZFTIL, RF));
-    const v4 ROF = f32(_mm256_sqrt_pd(add(xx, yy)));
-    const v4 SINTF = f32(quot(ROF, RF));
-    const v4 on_axis = _mm256_cmp_pd(ROF, set1(0.0001), _CMP_LT_OQ);
-    const v4 SINPF = pick(f32(quot(YFTIL, ROF)), zero, on_axis);
-    const v4 COSPF = pick(f32(quot(XFTIL, ROF)), one, on_axis);
-    // acos outside [-1, 1] is reported by the scalar path.
-    const v4 acos_domain = _mm256_and_pd(_mm256_cmp_pd(COSTF, set1(-1), _CMP_GE_OQ),
-                                         _mm256_cmp_pd(COSTF, one, _CMP_LE_OQ));
-    const v4 THETAF = f32(Sleef_acosd4_u10avx2(pick(zero, COSTF, acos_domain)));
-    const v4 PHIF = f32(Sleef_atan2d4_u10avx2(SINPF, COSPF));
+    // The fields, the current and the power flux.
+    for (int b = 0; b < nb; ++b) {
+        const int IPT = first + 4 * b;
+        const int m = n - 4 * b < 4 ? n - 4 * b : 4;
+        const v4 pow_fine =
+            _mm256_and_pd(_mm256_cmp_pd(pw_e[b], set1(pow_least_result), _CMP_GE_OQ),
+                          _mm256_cmp_pd(pw_h[b], set1(pow_least_result), _CMP_GE_OQ));
+        const cv4 EXP{quot(cph[b], RF[b]), quot(sph[b], RF[b])};
+        cv4 ETHETF = (EXP * pw_e[b]) * cdphi[b];
+        cv4 EPHIF = (cv4{neg(EXP.re), neg(EXP.im)} * pw_h[b]) * sdphi[b];
+        ETHETF = {pick(ETHETF.re, zero, back[b]), pick(ETHETF.im, zero, back[b])};
+        EPHIF = {pick(EPHIF.re, zero, back[b]), pick(EPHIF.im, zero, back[b])};
+        const v4 eta = set1(ETA);
+        const cv4 HTHETF{quot(neg(EPHIF.re), eta), quot(neg(EPHIF.im), eta)};
+        const cv4 HPHIF{quot(ETHETF.re, eta), quot(ETHETF.im, eta)};
 
-    // RCFEED
-    const Sleef___m256d_2 scr = Sleef_sincosd4_u10avx2(mul(set1(-TWOPI), RF));
-    const cv4 EXP{quot(scr.y, RF), quot(scr.x, RF)};
-    const v4 back = _mm256_or_pd(_mm256_cmp_pd(THETAF, set1(-PIO2), _CMP_LT_OQ),
-                                 _mm256_cmp_pd(THETAF, set1(PIO2), _CMP_GT_OQ));
-    const v4 cth = Sleef_cosd4_u10avx2(pick(THETAF, zero, back));
-    const v4 base = pick(cth, one, back);
-    const v4 pow_domain = _mm256_cmp_pd(base, set1(pow_least_base), _CMP_GE_OQ);
-    const v4 safe_base = pick(one, base, pow_domain);
-    const v4 pw_e = Sleef_powd4_u10avx2(safe_base, k.E);
-    const v4 pw_h = k.same_power ? pw_e : Sleef_powd4_u10avx2(safe_base, k.H);
-    const v4 pow_fine = _mm256_and_pd(
-        pow_domain, _mm256_and_pd(_mm256_cmp_pd(pw_e, set1(pow_least_result), _CMP_GE_OQ),
-                                  _mm256_cmp_pd(pw_h, set1(pow_least_result), _CMP_GE_OQ)));
-    const Sleef___m256d_2 scd = Sleef_sincosd4_u10avx2(sub(PHIF, k.PHIPOL));
-    cv4 ETHETF = (EXP * pw_e) * scd.y;
-    cv4 EPHIF = (cv4{neg(EXP.re), neg(EXP.im)} * pw_h) * scd.x;
-    ETHETF = {pick(ETHETF.re, zero, back), pick(ETHETF.im, zero, back)};
-    EPHIF = {pick(EPHIF.re, zero, back), pick(EPHIF.im, zero, back)};
-    const v4 eta = set1(ETA);
-    const cv4 HTHETF{quot(neg(EPHIF.re), eta), quot(neg(EPHIF.im), eta)};
-    const cv4 HPHIF{quot(ETHETF.re, eta), quot(ETHETF.im, eta)};
+        const v4 cost = COSTF[b], sint = SINTF[b], sinp = SINPF[b], cosp = COSPF[b];
+        const v4 COTSIP = f32(mul(cost, sinp));
+        const v4 COTCOP = f32(mul(cost, cosp));
+        const v4 SIPSEL = f32(mul(sinp, k.SINELE));
+        const v4 CCSSC = f32(add(mul(COTCOP, k.SINELE), mul(sint, k.COSELE)));
+        const v4 TFXH = f32(sub(mul(COTCOP, k.COSELE), mul(sint, k.SINELE)));
+        const v4 TFYH = f32(add(mul(neg(CCSSC), k.SINAZI), mul(COTSIP, k.COSAZI)));
+        const v4 TFZH = f32(sub(mul(neg(CCSSC), k.COSAZI), mul(COTSIP, k.SINAZI)));
+        const v4 PFXH = f32(mul(neg(sinp), k.COSELE));
+        const v4 PFYH = f32(add(mul(cosp, k.COSAZI), mul(SIPSEL, k.SINAZI)));
+        const v4 PFZH = f32(add(mul(neg(cosp), k.SINAZI), mul(SIPSEL, k.COSAZI)));
+        const cv4 EX = ETHETF * TFXH + EPHIF * PFXH;
+        const cv4 EY = ETHETF * TFYH + EPHIF * PFYH;
+        const cv4 EZ = ETHETF * TFZH + EPHIF * PFZH;
+        const cv4 HX = HTHETF * TFXH + HPHIF * PFXH;
+        const cv4 HY = HTHETF * TFYH + HPHIF * PFYH;
+        const cv4 HZ = HTHETF * TFZH + HPHIF * PFZH;
 
-    const v4 COTSIP = f32(mul(COSTF, SINPF));
-    const v4 COTCOP = f32(mul(COSTF, COSPF));
-    const v4 SIPSEL = f32(mul(SINPF, k.SINELE));
-    const v4 CCSSC = f32(add(mul(COTCOP, k.SINELE), mul(SINTF, k.COSELE)));
-    const v4 TFXH = f32(sub(mul(COTCOP, k.COSELE), mul(SINTF, k.SINELE)));
-    const v4 TFYH = f32(add(mul(neg(CCSSC), k.SINAZI), mul(COTSIP, k.COSAZI)));
-    const v4 TFZH = f32(sub(mul(neg(CCSSC), k.COSAZI), mul(COTSIP, k.SINAZI)));
-    const v4 PFXH = f32(mul(neg(SINPF), k.COSELE));
-    const v4 PFYH = f32(add(mul(COSPF, k.COSAZI), mul(SIPSEL, k.SINAZI)));
-    const v4 PFZH = f32(add(mul(neg(COSPF), k.SINAZI), mul(SIPSEL, k.COSAZI)));
-    const cv4 EX = ETHETF * TFXH + EPHIF * PFXH;
-    const cv4 EY = ETHETF * TFYH + EPHIF * PFYH;
-    const cv4 EZ = ETHETF * TFZH + EPHIF * PFZH;
-    const cv4 HX = HTHETF * TFXH + HPHIF * PFXH;
-    const cv4 HY = HTHETF * TFYH + HPHIF * PFYH;
-    const cv4 HZ = HTHETF * TFZH + HPHIF * PFZH;
+        // The rest of the initialising point, as vintgd_initialise_point.
+        const v4 two = set1(2);
+        const cv4 CVNSX{VX[b], zero}, CVNSY{VY[b], zero}, CVNSZ{VZ[b], zero};
+        cv4 JX, JY, JZ;
+        CCRSPR(CVNSX * two, CVNSY * two, CVNSZ * two, HX, HY, HZ, JX, JY, JZ);
+        const v4 dot = f32(add(add(mul(VX[b], zero), mul(VY[b], zero)), mul(VZ[b], one)));
+        const v4 TEMP = pick(neg(dot), dot, _mm256_cmp_pd(dot, zero, _CMP_GT_OQ)); // fabs
+        const v4 PROFAC = f32(quot(one, TEMP));
+        cv4 SPOYNX, SPOYNY, SPOYNZ;
+        CCRSPR(EX, EY, EZ, conj(HX), conj(HY), conj(HZ), SPOYNX, SPOYNY, SPOYNZ);
+        const v4 half = set1(0.5); // z / 2, exactly
+        SPOYNX = SPOYNX * half;
+        SPOYNY = SPOYNY * half;
+        SPOYNZ = SPOYNZ * half;
+        const v4 CTEMP =
+            neg(add(add((SPOYNX * CVNSX).re, (SPOYNY * CVNSY).re), (SPOYNZ * CVNSZ).re));
+        const v4 DP = f32(quot(CTEMP, TEMP));
 
-    // The rest of the initialising point, as vintgd_initialise_point.
-    const v4 two = set1(2);
-    const cv4 CVNSX{VX, zero}, CVNSY{VY, zero}, CVNSZ{VZ, zero};
-    cv4 JX, JY, JZ;
-    CCRSPR(CVNSX * two, CVNSY * two, CVNSZ * two, HX, HY, HZ, JX, JY, JZ);
-    const v4 dot = f32(add(add(mul(VX, zero), mul(VY, zero)), mul(VZ, one)));
-    const v4 TEMP = pick(neg(dot), dot, _mm256_cmp_pd(dot, zero, _CMP_GT_OQ)); // fabs
-    const v4 PROFAC = f32(quot(one, TEMP));
-    cv4 SPOYNX, SPOYNY, SPOYNZ;
-    CCRSPR(EX, EY, EZ, conj(HX), conj(HY), conj(HZ), SPOYNX, SPOYNY, SPOYNZ);
-    const v4 half = set1(0.5); // z / 2, exactly
-    SPOYNX = SPOYNX * half;
-    SPOYNY = SPOYNY * half;
-    SPOYNZ = SPOYNZ * half;
-    const v4 CTEMP = neg(add(add((SPOYNX * CVNSX).re, (SPOYNY * CVNSY).re), (SPOYNZ * CVNSZ).re));
-    const v4 DP = f32(quot(CTEMP, TEMP));
+        store(s.X + IPT, X[b], m);
+        store(s.Y + IPT, Y[b], m);
+        store(s.Z + IPT, Z[b], m);
+        store(s.XD + IPT, X[b], m);
+        store(s.YD + IPT, Y[b], m);
+        store(s.ZD + IPT, Z[b], m);
+        store(s.VJSX + IPT, JX, m);
+        store(s.VJSY + IPT, JY, m);
+        store(s.VJSZ + IPT, JZ, m);
+        store(s.JXR + IPT, JX.re, m), store(s.JXI + IPT, JX.im, m);
+        store(s.JYR + IPT, JY.re, m), store(s.JYI + IPT, JY.im, m);
+        store(s.JZR + IPT, JZ.re, m), store(s.JZI + IPT, JZ.im, m);
+        store(s.PROFAC + IPT, PROFAC, m);
+        // J odd (j even) has weight 2; blocks start at even j.
+        store(s.WPROFAC + IPT, mul(PROFAC, _mm256_setr_pd(2, 4, 2, 4)), m);
+        store(s.DP + IPT, DP, m);
 
-    store(s.X + IPT, X, m);
-    store(s.Y + IPT, Y, m);
-    store(s.Z + IPT, Z, m);
-    store(s.XD + IPT, X, m);
-    store(s.YD + IPT, Y, m);
-    store(s.ZD + IPT, Z, m);
-    store(s.VJSX + IPT, JX, m);
-    store(s.VJSY + IPT, JY, m);
-    store(s.VJSZ + IPT, JZ, m);
-    store(s.JXR + IPT, JX.re, m), store(s.JXI + IPT, JX.im, m);
-    store(s.JYR + IPT, JY.re, m), store(s.JYI + IPT, JY.im, m);
-    store(s.JZR + IPT, JZ.re, m), store(s.JZI + IPT, JZ.im, m);
-    store(s.PROFAC + IPT, PROFAC, m);
-    // J odd (j even) has weight 2; blocks start at even j.
-    store(s.WPROFAC + IPT, mul(PROFAC, _mm256_setr_pd(2, 4, 2, 4)), m);
-    store(s.DP + IPT, DP, m);
-
-    for (v4 x : {X, Y, Z, JX.re, JX.im, JY.re, JY.im, JZ.re, JZ.im, PROFAC, DP})
-        bad = unfinite(bad, x);
-    const v4 redo = _mm256_or_pd(_mm256_cmp_pd(bad, bad, _CMP_UNORD_Q),
-                                 _mm256_andnot_pd(_mm256_and_pd(acos_domain, pow_fine),
-                                                  _mm256_castsi256_pd(_mm256_set1_epi64x(-1))));
-    return _mm256_movemask_pd(redo) & ((1 << m) - 1);
+        v4 bad = zero;
+        for (v4 x : {X[b], Y[b], Z[b], JX.re, JX.im, JY.re, JY.im, JZ.re, JZ.im, PROFAC, DP})
+            bad = unfinite(bad, x);
+        const v4 all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+        const v4 again = _mm256_or_pd(_mm256_cmp_pd(bad, bad, _CMP_UNORD_Q),
+                                      _mm256_andnot_pd(_mm256_and_pd(fine[b], pow_fine), all));
+        redo[b] = _mm256_movemask_pd(again) & ((1 << m) - 1);
+    }
 }
 
 // The direction values of a further pass, broadcast.
@@ -292,16 +338,25 @@ struct DirectionConstants {
     v4 rx, ry, rz, twopi, a, b, c, nsp, cp;
 };
 
+// The phase factors of points lo ... hi − 1 into COSPH, SINPH (and up to three entries
+// past hi, which the arrays' tail holds): DOTPRO in double rounded to float, then the
+// phase in double.
+void phase_factors(EngineState& s, const DirectionConstants& d, int lo, int hi) {
+    for (int IPT = lo; IPT < hi; IPT += 4) {
+        const v4 x = _mm256_loadu_pd(s.XD + IPT), y = _mm256_loadu_pd(s.YD + IPT),
+                 z = _mm256_loadu_pd(s.ZD + IPT);
+        const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(mul(d.twopi, f32(dot)));
+        _mm256_storeu_pd(s.SINPH + IPT, sc.x);
+        _mm256_storeu_pd(s.COSPH + IPT, sc.y);
+    }
+}
+
 // The projections of points IPT ... IPT + m − 1, added in order to acc (lanes: sum1.re,
 // sum1.im, sum2.re, sum2.im).
 template <WeightOrder order>
 inline void sum_block(const EngineState& s, const DirectionConstants& d, int IPT, int m, v4& acc) {
-    // DOTPRO in double rounded to float, then the phase in double.
-    const v4 x = _mm256_loadu_pd(s.XD + IPT), y = _mm256_loadu_pd(s.YD + IPT),
-             z = _mm256_loadu_pd(s.ZD + IPT);
-    const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
-    const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(mul(d.twopi, f32(dot)));
-
+    const v4 cosph = _mm256_loadu_pd(s.COSPH + IPT), sinph = _mm256_loadu_pd(s.SINPH + IPT);
     const v4 Xr = _mm256_loadu_pd(s.JXR + IPT), Xi = _mm256_loadu_pd(s.JXI + IPT);
     const v4 Yr = _mm256_loadu_pd(s.JYR + IPT), Yi = _mm256_loadu_pd(s.JYI + IPT);
     const v4 Zr = _mm256_loadu_pd(s.JZR + IPT), Zi = _mm256_loadu_pd(s.JZI + IPT);
@@ -312,7 +367,7 @@ inline void sum_block(const EngineState& s, const DirectionConstants& d, int IPT
     const v4 Pi = add(mul(Xi, d.nsp), mul(Yi, d.cp));
     const v4 p = order == WeightOrder::folded ? _mm256_loadu_pd(s.WPROFAC + IPT)
                                               : _mm256_cvtps_pd(_mm_loadu_ps(s.PROFAC + IPT));
-    const v4 Er = mul(sc.y, p), Ei = mul(sc.x, p);
+    const v4 Er = mul(cosph, p), Ei = mul(sinph, p);
     v4 D1r = sub(mul(Tr, Er), mul(Ti, Ei));
     v4 D1i = add(mul(Tr, Ei), mul(Ti, Er));
     v4 D2r = sub(mul(Pr, Er), mul(Pi, Ei));
@@ -346,6 +401,11 @@ void sums(EngineState& s, const Circle* circles, int n, complex* sum1, complex* 
                                set1(TWOPI),    set1(dir.COSTCOSP), set1(dir.COSTSINP),
                                set1(dir.SINT), set1(-dir.SINP),    set1(dir.COSP)};
     const TrapsMasked masked;
+    // The batch's circles follow one another in the numbering.
+    int hi = circles[0].first;
+    for (int i = 0; i < n; ++i)
+        if (circles[i].count > 0) hi = circles[i].first + circles[i].count;
+    phase_factors(s, d, circles[0].first, hi);
     for (int i = 0; i < n; ++i) {
         const Circle& c = circles[i];
         v4 acc = _mm256_setzero_pd();
@@ -384,15 +444,18 @@ void initialise_circles_avx2(EngineState& s, const Circle* circles, int n) {
         const TrapsMasked masked;
         for (int i = 0; i < n; ++i) {
             const Circle& c = circles[i];
-            for (int j = 0; j < c.count; j += 4) {
-                const int m = c.count - j < 4 ? c.count - j : 4;
-                int lanes = initialise_block(s, k, c, c.first + j, j, m);
-                while (lanes != 0) {
-                    const int l = __builtin_ctz(unsigned(lanes));
-                    lanes &= lanes - 1;
-                    redo[redone] = c.first + j + l;
-                    redo_J[redone] = j + l + 1;
-                    redo_circle[redone++] = i;
+            for (int j = 0; j < c.count; j += 4 * chunk_blocks) {
+                const int m = c.count - j < 4 * chunk_blocks ? c.count - j : 4 * chunk_blocks;
+                int lanes[chunk_blocks];
+                initialise_chunk(s, k, c, c.first + j, j, m, lanes);
+                for (int b = 0; b < (m + 3) / 4; ++b) {
+                    while (lanes[b] != 0) {
+                        const int l = __builtin_ctz(unsigned(lanes[b]));
+                        lanes[b] &= lanes[b] - 1;
+                        redo[redone] = c.first + j + 4 * b + l;
+                        redo_J[redone] = j + 4 * b + l + 1;
+                        redo_circle[redone++] = i;
+                    }
                 }
             }
         }
