@@ -1,5 +1,9 @@
 #include "pattern/integration.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 #include "pattern/kernel.h"
 
 namespace pattern {
@@ -48,13 +52,58 @@ int smpson_point_count(float RMIN, float RMAX, int NRADAL) {
     return count;
 }
 
+namespace {
+
+// The bookkeeping of one batch of circles after the kernel's sums: the angular and
+// radial Simpson weights, added into ETOT and PWRR in circle order.
+void add_circles(EngineState& s, const Grid& g, bool init, int I0, const Circle* circles, int n,
+                 const complex* sums1, const complex* sums2, complex* ETOT, float& PWRR) {
+    for (int k = 0; k < n; ++k) {
+        const int I = I0 + k;
+        const Circle& c = circles[k];
+        complex VINRE1 = sums1[k], VINRE2 = sums2[k];
+        float VINRP = 0;
+        if (init) {
+            // Periodic Simpson: weight 2 for odd J, 4 for even J.
+            for (int J = 1; J <= c.count; ++J) {
+                const double w = (J % 2 == 0) ? 4.0 : 2.0;
+                VINRP = static_cast<float>(double(VINRP) + double(s.DP[c.first + J - 1]) * w);
+            }
+        }
+        const double rho = double(c.HPHIO3) * c.RI;
+        VINRE1 = VINRE1 * rho;
+        VINRE2 = VINRE2 * rho;
+        if (init) VINRP = static_cast<float>(double(VINRP) * rho);
+        // Radial Simpson weights 1, 4, 2, 4, ..., 2, 4, 1.
+        if (I != 1 && I != g.NPOINT) {
+            const double w = (I % 2 == 0) ? 4.0 : 2.0;
+            VINRE1 = VINRE1 * w;
+            VINRE2 = VINRE2 * w;
+            if (init) VINRP = static_cast<float>(double(VINRP) * w);
+        }
+        ETOT[1] += VINRE1;
+        ETOT[2] += VINRE2;
+        if (init) PWRR = static_cast<float>(double(PWRR) + VINRP);
+    }
+}
+
+bool same_bits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+} // namespace
+
 EngineStatus SMPSON(EngineState& s, int IINIT, float RMIN, float RMAX, int NRADAL, complex* ETOT,
                     float& PWRR, float THETA, float PHI) {
     const bool init = IINIT == 1;
     const Grid g = make_grid(RMIN, RMAX, NRADAL);
+    // A further pass over the grid of the circles kept needs neither the capacity check
+    // (that grid passed it) nor the circles again.
+    const bool known = s.grid_known && same_bits(RMIN, s.grid_RMIN) &&
+                       same_bits(RMAX, s.grid_RMAX) && NRADAL == s.grid_NRADAL;
     // A grid past the caches' capacity, or a later pass on a larger grid than the
     // initialising one, which would read past the caches.
-    if (smpson_point_count(RMIN, RMAX, NRADAL) > IPTMAX) {
+    if (!known && smpson_point_count(RMIN, RMAX, NRADAL) > IPTMAX) {
         if (s.capacity_stop == CapacityStop::exit_program) vintgd_dimensions_exceeded();
         return EngineStatus::capacity_exceeded;
     }
@@ -62,55 +111,44 @@ EngineStatus SMPSON(EngineState& s, int IINIT, float RMIN, float RMAX, int NRADA
     ETOT[2] = complex(0, 0);
     if (init) PWRR = 0;
     vintgd_refresh_direction(s, THETA, PHI);
-
-    // The circles go to the kernel in batches, so that the vector path sets up its
-    // environment once for many circles; a batch ends after a circle of no points
-    // whose count is negative, since the numbering then turns back on itself.
-    constexpr int batch = 64;
-    Circle circles[batch];
-    complex sums1[batch], sums2[batch];
     const WeightOrder order = init ? WeightOrder::weight_after : WeightOrder::folded;
-    int IPT = 0;
-    for (int I0 = 1; I0 <= g.NPOINT;) {
-        int n = 0;
-        while (n < batch && I0 + n <= g.NPOINT) {
-            const float RI = radius(g, I0 + n, RMIN);
-            const int NPHI = circle_points(g, RI, RMAX);
-            circles[n++] = Circle{IPT + 1, NPHI, RI, static_cast<float>(double(TWOPI) / NPHI)};
-            IPT += NPHI;
-            if (NPHI < 0) break;
-        }
-        if (init) initialise_circles(s, circles, n);
-        circle_sums(s, circles, n, order, sums1, sums2);
-        for (int k = 0; k < n; ++k) {
-            const int I = I0 + k;
-            const Circle& c = circles[k];
-            const float HPHIO3 = static_cast<float>(double(c.HPHI) / 3);
-            complex VINRE1 = sums1[k], VINRE2 = sums2[k];
-            float VINRP = 0;
-            if (init) {
-                // Periodic Simpson: weight 2 for odd J, 4 for even J.
-                for (int J = 1; J <= c.count; ++J) {
-                    const double w = (J % 2 == 0) ? 4.0 : 2.0;
-                    VINRP = static_cast<float>(double(VINRP) + double(s.DP[c.first + J - 1]) * w);
-                }
+    constexpr int batch = EngineState::grid_circles_max;
+    complex sums1[batch], sums2[batch];
+
+    if (known) {
+        if (init) initialise_circles(s, s.grid, s.grid_n);
+        circle_sums(s, s.grid, s.grid_n, order, sums1, sums2);
+        add_circles(s, g, init, 1, s.grid, s.grid_n, sums1, sums2, ETOT, PWRR);
+    } else {
+        // The circles go to the kernel in batches, so that the vector path sets up its
+        // environment once for many circles; a batch ends after a circle of no points
+        // whose count is negative, since the numbering then turns back on itself.
+        s.grid_known = false;
+        Circle circles[batch];
+        int IPT = 0;
+        for (int I0 = 1; I0 <= g.NPOINT;) {
+            int n = 0;
+            bool turned = false;
+            while (n < batch && I0 + n <= g.NPOINT) {
+                const float RI = radius(g, I0 + n, RMIN);
+                const int NPHI = circle_points(g, RI, RMAX);
+                const float HPHI = static_cast<float>(double(TWOPI) / NPHI);
+                const float HPHIO3 = static_cast<float>(double(HPHI) / 3);
+                circles[n++] = Circle{IPT + 1, NPHI, RI, HPHI, HPHIO3};
+                IPT += NPHI;
+                if ((turned = NPHI < 0)) break;
             }
-            const double rho = double(HPHIO3) * c.RI;
-            VINRE1 = VINRE1 * rho;
-            VINRE2 = VINRE2 * rho;
-            if (init) VINRP = static_cast<float>(double(VINRP) * rho);
-            // Radial Simpson weights 1, 4, 2, 4, ..., 2, 4, 1.
-            if (I != 1 && I != g.NPOINT) {
-                const double w = (I % 2 == 0) ? 4.0 : 2.0;
-                VINRE1 = VINRE1 * w;
-                VINRE2 = VINRE2 * w;
-                if (init) VINRP = static_cast<float>(double(VINRP) * w);
+            if (init) initialise_circles(s, circles, n);
+            circle_sums(s, circles, n, order, sums1, sums2);
+            add_circles(s, g, init, I0, circles, n, sums1, sums2, ETOT, PWRR);
+            if (I0 == 1 && n == g.NPOINT && !turned) {
+                std::copy(circles, circles + n, s.grid);
+                s.grid_n = n;
+                s.grid_RMIN = RMIN, s.grid_RMAX = RMAX, s.grid_NRADAL = NRADAL;
+                s.grid_known = true;
             }
-            ETOT[1] += VINRE1;
-            ETOT[2] += VINRE2;
-            if (init) PWRR = static_cast<float>(double(PWRR) + VINRP);
+            I0 += n;
         }
-        I0 += n;
     }
     ETOT[1] = ETOT[1] * double(g.HRO3);
     ETOT[2] = ETOT[2] * double(g.HRO3);

@@ -6,7 +6,9 @@
 // a time (circle_sums); VINTGD is the same arithmetic at a single point.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "pattern/complex.h"
 #include "pattern/engine_state.h"
@@ -24,8 +26,14 @@ void vintgd_initialise_point(EngineState& s, int IPT, float RI, float PHII, floa
 inline void vintgd_refresh_direction(EngineState& s, float THETA, float PHI) {
     s.SINT = static_cast<float>(std::sin(double(THETA)));
     s.COST = static_cast<float>(std::cos(double(THETA)));
-    s.SINP = static_cast<float>(std::sin(double(PHI)));
-    s.COSP = static_cast<float>(std::cos(double(PHI)));
+    // A cut keeps its PHI: its sine and cosine are taken once.
+    if (!s.phi_known ||
+        std::bit_cast<std::uint32_t>(PHI) != std::bit_cast<std::uint32_t>(s.phi_of)) {
+        s.SINP = static_cast<float>(std::sin(double(PHI)));
+        s.COSP = static_cast<float>(std::cos(double(PHI)));
+        s.phi_of = PHI;
+        s.phi_known = true;
+    }
     s.RHATX = static_cast<float>(double(s.SINT) * s.COSP);
     s.RHATY = static_cast<float>(double(s.SINT) * s.SINP);
     s.RHATZ = s.COST;
@@ -64,15 +72,6 @@ inline void vintgd_project(const EngineState& s, const Direction& d, int IPT, co
 // Past the caches' capacity it ends the program with its message.
 void VINTGD(EngineState& s, int IPT, float RI, float PHII, int IINIT, complex* DE, float& DP,
             float THETA, float PHI);
-
-// One circle of the integration grid: its points first ... first + count − 1, the J-th
-// of them at radius RI and angle (J − 1)·HPHI.
-struct Circle {
-    int first = 1;
-    int count = 0;
-    float RI = 0;
-    float HPHI = 0;
-};
 
 // Fills the caches and DP of every point of circles[0 ... n − 1]. The circles' points
 // must not overlap.
