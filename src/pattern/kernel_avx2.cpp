@@ -342,11 +342,17 @@ struct DirectionConstants {
 // past hi, which the arrays' tail holds): DOTPRO in double rounded to float, then the
 // phase in double.
 void phase_factors(EngineState& s, const DirectionConstants& d, int lo, int hi) {
+    // The phases first, in a loop of their own: their chains of dependent operations then
+    // overlap, and the sine and cosine loop runs as fast as the bare calls.
+    alignas(32) double phase[IPTMAX + 1 + vector_tail];
     for (int IPT = lo; IPT < hi; IPT += 4) {
         const v4 x = _mm256_loadu_pd(s.XD + IPT), y = _mm256_loadu_pd(s.YD + IPT),
                  z = _mm256_loadu_pd(s.ZD + IPT);
         const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
-        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(mul(d.twopi, f32(dot)));
+        _mm256_storeu_pd(phase + (IPT - lo), mul(d.twopi, f32(dot)));
+    }
+    for (int IPT = lo; IPT < hi; IPT += 4) {
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(_mm256_loadu_pd(phase + (IPT - lo)));
         _mm256_storeu_pd(s.SINPH + IPT, sc.x);
         _mm256_storeu_pd(s.COSPH + IPT, sc.y);
     }
