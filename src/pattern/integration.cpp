@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "pattern/kernel.h"
@@ -54,6 +55,29 @@ int smpson_point_count(float RMIN, float RMAX, int NRADAL) {
 
 namespace {
 
+// The periodic Simpson sum (weight 2 for odd J, 4 for even J) of the flux dp[0 ... n − 1],
+// each step rounded to float: VINRP = float(double(VINRP) + double(DP)·w). While every
+// DP·w is a finite float (w is a power of two), that is the float sum VINRP + DP·w
+// itself, since a sum of two floats formed in double rounds to the float nearest the
+// exact sum; the float loop's shorter chain of dependent steps runs several times faster.
+float weighted_flux(const float* dp, int n) {
+    constexpr float largest = 8.5e37f; // below FLT_MAX / 4
+    bool small = true;
+    for (int k = 0; k < n; ++k)
+        small = small && std::islessequal(std::fabs(dp[k]), largest); // quiet for NaN
+    float VINRP = 0;
+    if (small) {
+        for (int J = 1; J <= n; ++J)
+            VINRP += dp[J - 1] * ((J % 2 == 0) ? 4.0f : 2.0f);
+    } else {
+        for (int J = 1; J <= n; ++J) {
+            const double w = (J % 2 == 0) ? 4.0 : 2.0;
+            VINRP = static_cast<float>(double(VINRP) + double(dp[J - 1]) * w);
+        }
+    }
+    return VINRP;
+}
+
 // The bookkeeping of one batch of circles after the kernel's sums: the angular and
 // radial Simpson weights, added into ETOT and PWRR in circle order.
 void add_circles(EngineState& s, const Grid& g, bool init, int I0, const Circle* circles, int n,
@@ -63,13 +87,7 @@ void add_circles(EngineState& s, const Grid& g, bool init, int I0, const Circle*
         const Circle& c = circles[k];
         complex VINRE1 = sums1[k], VINRE2 = sums2[k];
         float VINRP = 0;
-        if (init) {
-            // Periodic Simpson: weight 2 for odd J, 4 for even J.
-            for (int J = 1; J <= c.count; ++J) {
-                const double w = (J % 2 == 0) ? 4.0 : 2.0;
-                VINRP = static_cast<float>(double(VINRP) + double(s.DP[c.first + J - 1]) * w);
-            }
-        }
+        if (init) VINRP = weighted_flux(s.DP + c.first, c.count);
         const double rho = double(c.HPHIO3) * c.RI;
         VINRE1 = VINRE1 * rho;
         VINRE2 = VINRE2 * rho;
