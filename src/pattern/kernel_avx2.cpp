@@ -143,14 +143,22 @@ constexpr double pow_least_result = 9.332636185032189e-302; // 2^-1000
 
 // Whether the vector loops may initialise these circles: exponents SLEEF's pow handles,
 // and no subnormal parameter (the scalar path stops at its denormal operand).
+// The bit tests come first: a comparison would itself trip on a subnormal operand. Circles
+// reaching past the caches go to the scalar loops, which stop at the capacity as VINTGD
+// does.
 bool vector_initialisation_suits(const EngineState& s, const Circle* circles, int n) {
-    if (!(s.E >= 0 && s.E <= pow_largest_exponent && s.H >= 0 && s.H <= pow_largest_exponent))
-        return false;
+    int points = 0;
+    for (int i = 0; i < n; ++i) {
+        if (circles[i].count <= 0) continue;
+        if (circles[i].first < 1 || circles[i].first + circles[i].count - 1 > IPTMAX) return false;
+        points += circles[i].count;
+    }
+    if (points > IPTMAX) return false;
     for (float p : {s.F, s.D0, s.XELEM, s.YELEM, s.ZELEM, s.AZIMUT, s.ELEVAT, s.PHIPOL, s.E, s.H})
         if (subnormal(p)) return false;
     for (int i = 0; i < n; ++i)
         if (subnormal(circles[i].RI) || subnormal(circles[i].HPHI)) return false;
-    return true;
+    return s.E >= 0 && s.E <= pow_largest_exponent && s.H >= 0 && s.H <= pow_largest_exponent;
 }
 
 // The per-pass constants of the initialisation.
@@ -477,6 +485,11 @@ void initialise_circles_avx2(EngineState& s, const Circle* circles, int n) {
 
 void circle_sums_avx2(EngineState& s, const Circle* circles, int n, WeightOrder order,
                       complex* sum1, complex* sum2) {
+    for (int i = 0; i < n; ++i) {
+        const Circle& c = circles[i];
+        if (c.count > 0 && (c.first < 1 || c.first + c.count - 1 > IPTMAX))
+            vintgd_dimensions_exceeded();
+    }
     bool redo[64];
     for (int i0 = 0; i0 < n; i0 += 64) {
         const int m = n - i0 < 64 ? n - i0 : 64;
