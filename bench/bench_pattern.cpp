@@ -55,6 +55,7 @@ void BM_InitialisingCall(benchmark::State& state) {
     for (auto _ : state)
         initialise(g);
     state.counters["points"] = pattern::smpson_point_count(g.rmin, RMAX, g.NRADAL);
+    if (state.range(0) == 0) state.SetLabel("target 30 us");
 }
 BENCHMARK(BM_InitialisingCall)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -139,6 +140,7 @@ void BM_DirectionOverVectorFloor(benchmark::State& state) {
     }
     state.counters["ratio"] = double(direction.count()) / double(floor.count());
     state.counters["points"] = double(phase.size());
+    state.SetLabel("target ratio 1.2");
 }
 BENCHMARK(BM_DirectionOverVectorFloor)->Arg(0)->Arg(1);
 

@@ -24,6 +24,16 @@ enum class CapacityStop {
 
 enum class EngineStatus { ok, capacity_exceeded };
 
+// One circle of the integration grid: its points first ... first + count − 1, the J-th
+// of them at radius RI and angle (J − 1)·HPHI; HPHIO3 = HPHI/3 as the integration rounds it.
+struct Circle {
+    int first = 1;
+    int count = 0;
+    float RI = 0;
+    float HPHI = 0;
+    float HPHIO3 = 0;
+};
+
 // Which loops the kernel runs: the vector path (where the processor has AVX2) or the
 // scalar reference path of the same arithmetic.
 enum class KernelPath { automatic, scalar };
@@ -63,6 +73,22 @@ struct EngineState {
     float SINT = 0, COST = 0, SINP = 0, COSP = 0;
     float RHATX = 0, RHATY = 0, RHATZ = 0;
 
+    // --- Values a cut's further passes would compute again unchanged, each with the
+    // arguments (bit patterns for the angles) it was computed from ---
+    bool phi_known = false; // SINP, COSP are those of phi_of
+    float phi_of = 0;
+    bool ludwig_known = false; // ludwig_sin, ludwig_cos: sin and cos of PHI − PHIPOL
+    float ludwig_phi = 0, ludwig_phipol = 0, ludwig_sin = 0, ludwig_cos = 0;
+    bool spill_known = false; // spill: the spillover loss of spill_pwrr and spill_pfeed
+    float spill_pwrr = 0, spill_pfeed = 0, spill = 0;
+    // The circles of the last grid integrated, when it has at most grid_circles_max
+    // circles and counts none below 0 (then a pass goes to the kernel as one batch).
+    static constexpr int grid_circles_max = 64;
+    bool grid_known = false;
+    float grid_RMIN = 0, grid_RMAX = 0;
+    int grid_NRADAL = 0, grid_n = 0;
+    Circle grid[grid_circles_max];
+
     // --- Per-point caches, indexed by point number 1 ... IPTMAX (entry 0 unused) ---
     float X[IPTMAX + 1 + vector_tail] = {}; // λ, surface point
     float Y[IPTMAX + 1 + vector_tail] = {};
@@ -79,11 +105,15 @@ struct EngineState {
     // --- Feed power flux per unit of projected area, of the initialising pass ---
     float DP[IPTMAX + 1] = {};
 
-    // --- The currents again, real and imaginary parts apart, for the vector path ---
+    // --- The caches again as the vector path reads them: the currents with real and
+    // imaginary parts apart, the surface point widened to double, and PROFAC times the
+    // periodic Simpson weight of the point on its circle (2 for odd J, 4 for even J) ---
     double JXR[IPTMAX + 1 + vector_tail] = {}, JXI[IPTMAX + 1 + vector_tail] = {};
     double JYR[IPTMAX + 1 + vector_tail] = {}, JYI[IPTMAX + 1 + vector_tail] = {};
     double JZR[IPTMAX + 1 + vector_tail] = {}, JZI[IPTMAX + 1 + vector_tail] = {};
-    double PHASE[IPTMAX + 1 + vector_tail] = {}; // rad, TWOPI·r̂·r′ of the current direction
+    double XD[IPTMAX + 1 + vector_tail] = {}, YD[IPTMAX + 1 + vector_tail] = {};
+    double ZD[IPTMAX + 1 + vector_tail] = {};
+    double WPROFAC[IPTMAX + 1 + vector_tail] = {};
 };
 
 // Whether s runs the vector path: asked for, and AVX2 present.

@@ -51,44 +51,71 @@ void VINTGD(EngineState& s, int IPT, float RI, float PHII, int IINIT, complex* D
     vintgd_project(s, direction_values(s), IPT, DE);
 }
 
-void initialise_circle(EngineState& s, int first, int count, float RI, float HPHI) {
-    if (s.general_feed) {
-        initialise_circle_general(s, first, count, RI, HPHI);
-    } else if (uses_vector_path(s)) {
-        detail::initialise_circle_avx2(s, first, count, RI, HPHI);
-    } else {
-        for (int J = 1; J <= count; ++J) {
-            const int IPT = first + J - 1;
-            const float PHII = static_cast<float>(double(J - 1) * HPHI);
-            vintgd_initialise_point(s, IPT, RI, PHII, s.DP[IPT]);
+namespace detail {
+
+void fill_vector_caches(EngineState& s, int IPT, int J) {
+    s.JXR[IPT] = s.VJSX[IPT].re, s.JXI[IPT] = s.VJSX[IPT].im;
+    s.JYR[IPT] = s.VJSY[IPT].re, s.JYI[IPT] = s.VJSY[IPT].im;
+    s.JZR[IPT] = s.VJSZ[IPT].re, s.JZI[IPT] = s.VJSZ[IPT].im;
+    s.XD[IPT] = s.X[IPT], s.YD[IPT] = s.Y[IPT], s.ZD[IPT] = s.Z[IPT];
+    s.WPROFAC[IPT] = double(s.PROFAC[IPT]) * ((J % 2 == 0) ? 4.0 : 2.0);
+}
+
+void initialise_circles_scalar(EngineState& s, const Circle* circles, int n) {
+    for (int i = 0; i < n; ++i) {
+        const Circle& c = circles[i];
+        for (int J = 1; J <= c.count; ++J) {
+            const int IPT = c.first + J - 1;
+            const float PHII = static_cast<float>(double(J - 1) * c.HPHI);
+            vintgd_initialise_point(s, IPT, c.RI, PHII, s.DP[IPT]);
+            fill_vector_caches(s, IPT, J);
         }
-    }
-    for (int IPT = first; IPT < first + count; ++IPT) {
-        s.JXR[IPT] = s.VJSX[IPT].re, s.JXI[IPT] = s.VJSX[IPT].im;
-        s.JYR[IPT] = s.VJSY[IPT].re, s.JYI[IPT] = s.VJSY[IPT].im;
-        s.JZR[IPT] = s.VJSZ[IPT].re, s.JZI[IPT] = s.VJSZ[IPT].im;
     }
 }
 
-void circle_sums(EngineState& s, int first, int count, WeightOrder order, complex& sum1,
-                 complex& sum2) {
-    if (uses_vector_path(s)) return detail::circle_sums_avx2(s, first, count, order, sum1, sum2);
-    for (int IPT = first; IPT < first + count; ++IPT)
+void circle_sums_scalar(EngineState& s, const Circle& c, WeightOrder order, complex& sum1,
+                        complex& sum2) {
+    sum1 = complex(0, 0);
+    sum2 = complex(0, 0);
+    for (int IPT = c.first; IPT < c.first + c.count; ++IPT)
         vintgd_phase_factor(s, IPT);
     const Direction dir = direction_values(s);
     complex DE[3];
-    for (int J = 1; J <= count; ++J) {
+    for (int J = 1; J <= c.count; ++J) {
         const double w = (J % 2 == 0) ? 4.0 : 2.0;
         if (order == WeightOrder::folded) {
-            vintgd_project(s, dir, first + J - 1, DE, w);
+            vintgd_project(s, dir, c.first + J - 1, DE, w);
             sum1 += DE[1];
             sum2 += DE[2];
         } else {
-            vintgd_project(s, dir, first + J - 1, DE);
+            vintgd_project(s, dir, c.first + J - 1, DE);
             sum1 += DE[1] * w;
             sum2 += DE[2] * w;
         }
     }
+}
+
+} // namespace detail
+
+void initialise_circles(EngineState& s, const Circle* circles, int n) {
+    if (s.general_feed) {
+        for (int i = 0; i < n; ++i) {
+            const Circle& c = circles[i];
+            initialise_circle_general(s, c.first, c.count, c.RI, c.HPHI);
+            for (int J = 1; J <= c.count; ++J)
+                detail::fill_vector_caches(s, c.first + J - 1, J);
+        }
+        return;
+    }
+    if (uses_vector_path(s)) return detail::initialise_circles_avx2(s, circles, n);
+    detail::initialise_circles_scalar(s, circles, n);
+}
+
+void circle_sums(EngineState& s, const Circle* circles, int n, WeightOrder order, complex* sum1,
+                 complex* sum2) {
+    if (uses_vector_path(s)) return detail::circle_sums_avx2(s, circles, n, order, sum1, sum2);
+    for (int i = 0; i < n; ++i)
+        detail::circle_sums_scalar(s, circles[i], order, sum1[i], sum2[i]);
 }
 
 } // namespace pattern

@@ -6,7 +6,9 @@
 // a time (circle_sums); VINTGD is the same arithmetic at a single point.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "pattern/complex.h"
 #include "pattern/engine_state.h"
@@ -24,8 +26,14 @@ void vintgd_initialise_point(EngineState& s, int IPT, float RI, float PHII, floa
 inline void vintgd_refresh_direction(EngineState& s, float THETA, float PHI) {
     s.SINT = static_cast<float>(std::sin(double(THETA)));
     s.COST = static_cast<float>(std::cos(double(THETA)));
-    s.SINP = static_cast<float>(std::sin(double(PHI)));
-    s.COSP = static_cast<float>(std::cos(double(PHI)));
+    // A cut keeps its PHI: its sine and cosine are taken once.
+    if (!s.phi_known ||
+        std::bit_cast<std::uint32_t>(PHI) != std::bit_cast<std::uint32_t>(s.phi_of)) {
+        s.SINP = static_cast<float>(std::sin(double(PHI)));
+        s.COSP = static_cast<float>(std::cos(double(PHI)));
+        s.phi_of = PHI;
+        s.phi_known = true;
+    }
     s.RHATX = static_cast<float>(double(s.SINT) * s.COSP);
     s.RHATY = static_cast<float>(double(s.SINT) * s.SINP);
     s.RHATZ = s.COST;
@@ -65,24 +73,32 @@ inline void vintgd_project(const EngineState& s, const Direction& d, int IPT, co
 void VINTGD(EngineState& s, int IPT, float RI, float PHII, int IINIT, complex* DE, float& DP,
             float THETA, float PHI);
 
-// The points first ... first + count − 1 of one circle (radius RI, angular step HPHI, the
-// J-th point at angle (J − 1)·HPHI): fills their caches and DP.
-void initialise_circle(EngineState& s, int first, int count, float RI, float HPHI);
+// Fills the caches and DP of every point of circles[0 ... n − 1]. The circles' points
+// must not overlap.
+void initialise_circles(EngineState& s, const Circle* circles, int n);
 
-// The circle's sums over J = 1 ... count of the projections at point first + J − 1 for
+// Each circle's sums over J = 1 ... count of the projections at point first + J − 1 for
 // the current direction, in J order, each weighted by the periodic Simpson weight (2 for
-// odd J, 4 for even J). Initialising passes weight the projection after it is formed
-// (weight_after), further passes fold the weight into the phase factor: the results are
-// the same save where a product falls below the normal range.
+// odd J, 4 for even J), into sum1[i] and sum2[i]. Initialising passes weight the
+// projection after it is formed (weight_after), further passes fold the weight into the
+// phase factor: the results are the same save where a product falls below the normal
+// range.
 enum class WeightOrder { folded, weight_after };
-void circle_sums(EngineState& s, int first, int count, WeightOrder order, complex& sum1,
-                 complex& sum2);
+void circle_sums(EngineState& s, const Circle* circles, int n, WeightOrder order, complex* sum1,
+                 complex* sum2);
 
 namespace detail {
-// The AVX2 versions of the two circle loops, in their own translation unit.
-void initialise_circle_avx2(EngineState& s, int first, int count, float RI, float HPHI);
-void circle_sums_avx2(EngineState& s, int first, int count, WeightOrder order, complex& sum1,
-                      complex& sum2);
+// The scalar loops, the reference of the vector path.
+void initialise_circles_scalar(EngineState& s, const Circle* circles, int n);
+void circle_sums_scalar(EngineState& s, const Circle& c, WeightOrder order, complex& sum1,
+                        complex& sum2);
+// The vector path's copies of the caches of point IPT (EngineState's JXR ... WPROFAC), from
+// the caches the scalar loops fill; J is the point's number on its circle.
+void fill_vector_caches(EngineState& s, int IPT, int J);
+// The AVX2 versions of the circle loops, in their own translation unit.
+void initialise_circles_avx2(EngineState& s, const Circle* circles, int n);
+void circle_sums_avx2(EngineState& s, const Circle* circles, int n, WeightOrder order,
+                      complex* sum1, complex* sum2);
 } // namespace detail
 
 } // namespace pattern

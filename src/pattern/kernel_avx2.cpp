@@ -1,336 +1,505 @@
 // The kernel's circle loops on AVX2, with SLEEF's 1-ulp vector functions. Compiled with
-// -mavx2 -mfma -ffp-contract=off: every product and sum is rounded as in the scalar path
-// (no fused multiply-add), and the sums run in the scalar path's order, so the vector
-// path differs from the scalar one only by the elementary functions' last bits.
+// -mavx2 -mfma -ffp-contract=off: every product, quotient and sum is rounded as in the
+// scalar path (no fused multiply-add, every float store rounded where the scalar path
+// rounds it), and the sums run in the scalar path's order, so the vector path differs
+// from the scalar one only by the elementary functions' last bits.
+//
+// SLEEF's vector code raises invalid-operation and division-by-zero flags inside on
+// ordinary arguments (acos at ±1, for one) and blends the right values in afterwards, so
+// each pass runs in one region with every trap masked, and the flags raised there are
+// dropped when the region ends (those raised before it are kept for the fault watch).
+// The system's own arithmetic in the region is kept honest another way: a point whose
+// values come out non-finite, whose feed power would underflow or whose arccosine
+// argument lies outside [−1, 1], and a circle whose sums come out non-finite, is done
+// again by the scalar loops after the region, with the traps as they were, so that it
+// faults or reports exactly as the scalar path does.
 #include <immintrin.h>
 #include <sleef.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
+#include <initializer_list>
 
-#include "output/checked_math.h"
 #include "pattern/kernel.h"
 
 namespace pattern::detail {
 
 namespace {
 
-constexpr int lanes = 4;
-// Points of a circle initialised at a time, which bounds the work arrays on the stack.
-constexpr int chunk = 256;
+using v4 = __m256d;
 
-// SLEEF's vector code raises invalid-operation and division-by-zero flags inside on
-// ordinary arguments (acos at ±1, for one) and blends the right values in afterwards.
-// Its calls therefore run with every trap masked, and the flags they raise are dropped:
-// the flags of the system's own arithmetic before the call are kept for the fault watch.
-class SleefTrapsMasked {
+class TrapsMasked {
   public:
-    SleefTrapsMasked() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | all_masks); }
-    ~SleefTrapsMasked() { _mm_setcsr(saved_); }
-    SleefTrapsMasked(const SleefTrapsMasked&) = delete;
-    SleefTrapsMasked& operator=(const SleefTrapsMasked&) = delete;
+    TrapsMasked() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | all_masks); }
+    ~TrapsMasked() { _mm_setcsr(saved_); }
+    TrapsMasked(const TrapsMasked&) = delete;
+    TrapsMasked& operator=(const TrapsMasked&) = delete;
 
   private:
     static constexpr unsigned all_masks = 0x3fu << 7;
     unsigned saved_;
 };
 
-// Runs f on blocks of four doubles of a, padding the last block with pad.
-template <class F> void by_blocks(const double* a, int n, double pad, F f) {
-    const SleefTrapsMasked masked;
-    int k = 0;
-    for (; k + lanes <= n; k += lanes)
-        f(k, lanes, _mm256_loadu_pd(a + k));
-    if (k < n) {
-        alignas(32) double in[lanes] = {pad, pad, pad, pad};
-        std::memcpy(in, a + k, sizeof(double) * (n - k));
-        f(k, n - k, _mm256_load_pd(in));
+inline v4 set1(double x) {
+    return _mm256_set1_pd(x);
+}
+inline v4 add(v4 a, v4 b) {
+    return _mm256_add_pd(a, b);
+}
+inline v4 sub(v4 a, v4 b) {
+    return _mm256_sub_pd(a, b);
+}
+inline v4 mul(v4 a, v4 b) {
+    return _mm256_mul_pd(a, b);
+}
+inline v4 quot(v4 a, v4 b) {
+    return _mm256_div_pd(a, b);
+}
+inline v4 neg(v4 a) {
+    return _mm256_xor_pd(a, set1(-0.0));
+}
+// A double result stored in a float, as a double again.
+inline v4 f32(v4 a) {
+    return _mm256_cvtps_pd(_mm256_cvtpd_ps(a));
+}
+// Where mask is set, b; elsewhere a.
+inline v4 pick(v4 a, v4 b, v4 mask) {
+    return _mm256_blendv_pd(a, b, mask);
+}
+
+struct cv4 {
+    v4 re, im;
+};
+inline cv4 operator+(cv4 a, cv4 b) {
+    return {add(a.re, b.re), add(a.im, b.im)};
+}
+inline cv4 operator-(cv4 a, cv4 b) {
+    return {sub(a.re, b.re), sub(a.im, b.im)};
+}
+inline cv4 operator*(cv4 a, cv4 b) {
+    return {sub(mul(a.re, b.re), mul(a.im, b.im)), add(mul(a.re, b.im), mul(a.im, b.re))};
+}
+inline cv4 operator*(cv4 z, v4 r) {
+    return {mul(z.re, r), mul(z.im, r)};
+}
+inline cv4 conj(cv4 z) {
+    return {z.re, neg(z.im)};
+}
+inline void CCRSPR(cv4 AX, cv4 AY, cv4 AZ, cv4 BX, cv4 BY, cv4 BZ, cv4& X, cv4& Y, cv4& Z) {
+    X = AY * BZ - AZ * BY;
+    Y = AZ * BX - AX * BZ;
+    Z = AX * BY - AY * BX;
+}
+
+// Lanes that are NaN or infinite, accumulated: x − x is 0 only for finite x.
+inline v4 unfinite(v4 acc, v4 x) {
+    return add(acc, sub(x, x));
+}
+
+// Stores the first m lanes (1 ≤ m ≤ 4).
+inline __m256i lane_mask(int m) {
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(m), _mm256_setr_epi64x(0, 1, 2, 3));
+}
+inline void store(double* p, v4 v, int m) {
+    if (m == 4) return _mm256_storeu_pd(p, v);
+    _mm256_maskstore_pd(p, lane_mask(m), v);
+}
+inline void store(float* p, v4 v, int m) {
+    const __m128 f = _mm256_cvtpd_ps(v);
+    if (m == 4) return _mm_storeu_ps(p, f);
+    const __m256i m64 = lane_mask(m);
+    // The low halves of the four 64-bit masks, as four 32-bit masks.
+    const __m128i m32 = _mm256_castsi256_si128(
+        _mm256_permutevar8x32_epi32(m64, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)));
+    _mm_maskstore_ps(p, m32, f);
+}
+inline void store(complex* p, cv4 z, int m) {
+    double* d = &p->re;
+    const v4 lo = _mm256_unpacklo_pd(z.re, z.im); // 0, 2
+    const v4 hi = _mm256_unpackhi_pd(z.re, z.im); // 1, 3
+    const v4 a = _mm256_permute2f128_pd(lo, hi, 0x20);
+    const v4 b = _mm256_permute2f128_pd(lo, hi, 0x31);
+    if (m == 4) {
+        _mm256_storeu_pd(d, a);
+        _mm256_storeu_pd(d + 4, b);
+        return;
     }
+    store(d, a, m >= 2 ? 4 : 2 * m);
+    if (m > 2) store(d + 4, b, 2 * (m - 2));
 }
 
-void store_lanes(double* out, int k, int m, __m256d v) {
-    if (m == lanes) return _mm256_storeu_pd(out + k, v);
-    alignas(32) double t[lanes];
-    _mm256_store_pd(t, v);
-    std::memcpy(out + k, t, sizeof(double) * m);
-}
-
-void sincos_array(const double* a, double* sn, double* cs, int n) {
-    by_blocks(a, n, 0.0, [&](int k, int m, __m256d v) {
-        const Sleef___m256d_2 r = Sleef_sincosd4_u10avx2(v);
-        store_lanes(sn, k, m, r.x);
-        store_lanes(cs, k, m, r.y);
-    });
-}
-
-void cos_array(const double* a, double* cs, int n) {
-    by_blocks(a, n, 0.0,
-              [&](int k, int m, __m256d v) { store_lanes(cs, k, m, Sleef_cosd4_u10avx2(v)); });
-}
-
-void acos_array(const double* a, double* r, int n) {
-    by_blocks(a, n, 0.0,
-              [&](int k, int m, __m256d v) { store_lanes(r, k, m, Sleef_acosd4_u10avx2(v)); });
-}
-
-void atan2_array(const double* y, const double* x, double* r, int n) {
-    const SleefTrapsMasked masked;
-    for (int k = 0; k < n; k += lanes) {
-        const int m = n - k < lanes ? n - k : lanes;
-        if (m == lanes) {
-            store_lanes(r, k, m,
-                        Sleef_atan2d4_u10avx2(_mm256_loadu_pd(y + k), _mm256_loadu_pd(x + k)));
-            continue;
-        }
-        alignas(32) double yy[lanes] = {0, 0, 0, 0}, xx[lanes] = {1, 1, 1, 1};
-        std::memcpy(yy, y + k, sizeof(double) * m);
-        std::memcpy(xx, x + k, sizeof(double) * m);
-        store_lanes(r, k, m, Sleef_atan2d4_u10avx2(_mm256_load_pd(yy), _mm256_load_pd(xx)));
-    }
+bool subnormal(float x) {
+    const std::uint32_t b = std::bit_cast<std::uint32_t>(x);
+    return (b & 0x7f800000u) == 0 && (b & 0x007fffffu) != 0;
 }
 
 // Bases of at least 1e-30 and exponents of at most 1e4 keep SLEEF's exponent reduction
-// well inside the integer range; results below 2^-1000 are recomputed by checked::pow,
-// which turns an underflow into 0 exactly as the scalar path does.
+// well inside the integer range; results below 2^-1000 are left to the scalar path, which
+// turns an underflow into 0.
 constexpr double pow_least_base = 1e-30;
 constexpr double pow_largest_exponent = 1e4;
 constexpr double pow_least_result = 9.332636185032189e-302; // 2^-1000
 
-// c[k]^e for bases c[k] in (0, 1]; lanes outside the vector's safe range go to checked::pow.
-void pow_array(const double* c, double e, double* r, int n) {
-    const bool vector_exponent = e >= 0 && e <= pow_largest_exponent;
-    if (vector_exponent) {
-        alignas(32) double base[chunk];
-        for (int k = 0; k < n; ++k)
-            base[k] = c[k] >= pow_least_base ? c[k] : 1.0;
-        const __m256d ev = _mm256_set1_pd(e);
-        by_blocks(base, n, 1.0, [&](int k, int m, __m256d v) {
-            store_lanes(r, k, m, Sleef_powd4_u10avx2(v, ev));
-        });
+// Whether the vector loops may initialise these circles: exponents SLEEF's pow handles,
+// and no subnormal parameter (the scalar path stops at its denormal operand).
+// The bit tests come first: a comparison would itself trip on a subnormal operand. Circles
+// reaching past the caches go to the scalar loops, which stop at the capacity as VINTGD
+// does.
+bool vector_initialisation_suits(const EngineState& s, const Circle* circles, int n) {
+    int points = 0;
+    for (int i = 0; i < n; ++i) {
+        if (circles[i].count <= 0) continue;
+        if (circles[i].first < 1 || circles[i].first + circles[i].count - 1 > IPTMAX) return false;
+        points += circles[i].count;
     }
-    for (int k = 0; k < n; ++k) {
-        if (!vector_exponent || !(c[k] >= pow_least_base) || !(r[k] >= pow_least_result))
-            r[k] = checked::pow(c[k], e);
+    if (points > IPTMAX) return false;
+    for (float p : {s.F, s.D0, s.XELEM, s.YELEM, s.ZELEM, s.AZIMUT, s.ELEVAT, s.PHIPOL, s.E, s.H})
+        if (subnormal(p)) return false;
+    for (int i = 0; i < n; ++i)
+        if (subnormal(circles[i].RI) || subnormal(circles[i].HPHI)) return false;
+    return s.E >= 0 && s.E <= pow_largest_exponent && s.H >= 0 && s.H <= pow_largest_exponent;
+}
+
+// The per-pass constants of the initialisation.
+struct InitConstants {
+    v4 D0, F, XELEM, YELEM, ZELEM, SINAZI, COSAZI, SINELE, COSELE, E, H, PHIPOL;
+    bool same_power;
+};
+
+// Blocks of four points initialised at a time. The work runs in stages, each a loop over
+// the chunk's blocks, so that the blocks' long chains of dependent operations overlap.
+constexpr int chunk_blocks = 16;
+
+// Points first ... first + n − 1 of circle c (n ≤ 4·chunk_blocks), the first of them its
+// point J = j + 1. Sets bit l of redo[b] for each point 4b + l the scalar path must do
+// again.
+void initialise_chunk(EngineState& s, const InitConstants& k, const Circle& c, int first, int j,
+                      int n, int* redo) {
+    constexpr double ETA = 376.73032f;
+    constexpr double TWOPI = 6.2831853; // the feed model's
+    constexpr double PIO2 = 1.5707963;
+    const v4 zero = _mm256_setzero_pd(), one = set1(1);
+    const int nb = (n + 3) / 4;
+    v4 X[chunk_blocks], Y[chunk_blocks], Z[chunk_blocks], VX[chunk_blocks], VY[chunk_blocks],
+        VZ[chunk_blocks], RF[chunk_blocks], COSTF[chunk_blocks], SINTF[chunk_blocks],
+        SINPF[chunk_blocks], COSPF[chunk_blocks], THETAF[chunk_blocks], PHIF[chunk_blocks],
+        fine[chunk_blocks], sph[chunk_blocks], cph[chunk_blocks], sdphi[chunk_blocks],
+        cdphi[chunk_blocks], back[chunk_blocks], pw_e[chunk_blocks], pw_h[chunk_blocks];
+
+    // The points and their sines and cosines.
+    const v4 RI = set1(c.RI), HPHI = set1(c.HPHI);
+    for (int b = 0; b < nb; ++b) {
+        const v4 J1 = add(set1(j + 4 * b), _mm256_setr_pd(0, 1, 2, 3)); // J − 1, exact
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(f32(mul(J1, HPHI)));
+        X[b] = f32(add(mul(RI, sc.y), k.D0));
+        Y[b] = f32(mul(RI, sc.x));
+    }
+    // SURFCE, and the point in the feed's frame.
+    for (int b = 0; b < nb; ++b) {
+        const v4 x = X[b], y = Y[b];
+        const v4 z = f32(sub(quot(add(mul(x, x), mul(y, y)), mul(k.F, set1(4))), k.F));
+        Z[b] = z;
+        const v4 nx = f32(quot(neg(x), mul(k.F, set1(2))));
+        const v4 ny = f32(quot(neg(y), mul(k.F, set1(2))));
+        const v4 VMODUL = f32(_mm256_sqrt_pd(add(add(mul(nx, nx), mul(ny, ny)), mul(one, one))));
+        VX[b] = f32(quot(nx, VMODUL)), VY[b] = f32(quot(ny, VMODUL));
+        VZ[b] = f32(quot(one, VMODUL));
+
+        const v4 XP = f32(sub(x, k.XELEM)), YP = f32(sub(y, k.YELEM)), ZP = f32(sub(z, k.ZELEM));
+        const v4 XPP = XP;
+        const v4 YPP = f32(sub(mul(YP, k.COSAZI), mul(ZP, k.SINAZI)));
+        const v4 ZPP = f32(add(mul(YP, k.SINAZI), mul(ZP, k.COSAZI)));
+        const v4 XFTIL = f32(sub(mul(XPP, k.COSELE), mul(ZPP, k.SINELE)));
+        const v4 YFTIL = YPP;
+        const v4 ZFTIL = f32(add(mul(XPP, k.SINELE), mul(ZPP, k.COSELE)));
+        const v4 xx = mul(XFTIL, XFTIL), yy = mul(YFTIL, YFTIL);
+        const v4 r = f32(_mm256_sqrt_pd(add(add(xx, yy), mul(ZFTIL, ZFTIL))));
+        RF[b] = r;
+        COSTF[b] = f32(quot(ZFTIL, r));
+        const v4 ROF = f32(_mm256_sqrt_pd(add(xx, yy)));
+        SINTF[b] = f32(quot(ROF, r));
+        const v4 on_axis = _mm256_cmp_pd(ROF, set1(0.0001), _CMP_LT_OQ);
+        SINPF[b] = pick(f32(quot(YFTIL, ROF)), zero, on_axis);
+        COSPF[b] = pick(f32(quot(XFTIL, ROF)), one, on_axis);
+    }
+    // The feed's angles; acos outside [-1, 1] is reported by the scalar path.
+    for (int b = 0; b < nb; ++b) {
+        const v4 acos_domain = _mm256_and_pd(_mm256_cmp_pd(COSTF[b], set1(-1), _CMP_GE_OQ),
+                                             _mm256_cmp_pd(COSTF[b], one, _CMP_LE_OQ));
+        fine[b] = acos_domain;
+        THETAF[b] = f32(Sleef_acosd4_u10avx2(pick(zero, COSTF[b], acos_domain)));
+    }
+    for (int b = 0; b < nb; ++b)
+        PHIF[b] = f32(Sleef_atan2d4_u10avx2(SINPF[b], COSPF[b]));
+    // RCFEED: the phase, the angle from the polarisation, the powers of cos θ.
+    for (int b = 0; b < nb; ++b) {
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(mul(set1(-TWOPI), RF[b]));
+        sph[b] = sc.x, cph[b] = sc.y;
+    }
+    for (int b = 0; b < nb; ++b) {
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(sub(PHIF[b], k.PHIPOL));
+        sdphi[b] = sc.x, cdphi[b] = sc.y;
+    }
+    for (int b = 0; b < nb; ++b) {
+        back[b] = _mm256_or_pd(_mm256_cmp_pd(THETAF[b], set1(-PIO2), _CMP_LT_OQ),
+                               _mm256_cmp_pd(THETAF[b], set1(PIO2), _CMP_GT_OQ));
+        pw_e[b] = Sleef_cosd4_u10avx2(pick(THETAF[b], zero, back[b]));
+    }
+    for (int b = 0; b < nb; ++b) {
+        const v4 base = pick(pw_e[b], one, back[b]);
+        const v4 pow_domain = _mm256_cmp_pd(base, set1(pow_least_base), _CMP_GE_OQ);
+        fine[b] = _mm256_and_pd(fine[b], pow_domain);
+        pw_e[b] = pick(one, base, pow_domain); // the safe base, then its power
+    }
+    if (k.same_power) {
+        for (int b = 0; b < nb; ++b)
+            pw_h[b] = pw_e[b] = Sleef_powd4_u10avx2(pw_e[b], k.E);
+    } else {
+        for (int b = 0; b < nb; ++b) {
+            pw_h[b] = Sleef_powd4_u10avx2(pw_e[b], k.H);
+            pw_e[b] = Sleef_powd4_u10avx2(pw_e[b], k.E);
+        }
+    }
+
+    // The fields, the current and the power flux.
+    for (int b = 0; b < nb; ++b) {
+        const int IPT = first + 4 * b;
+        const int m = n - 4 * b < 4 ? n - 4 * b : 4;
+        const v4 pow_fine =
+            _mm256_and_pd(_mm256_cmp_pd(pw_e[b], set1(pow_least_result), _CMP_GE_OQ),
+                          _mm256_cmp_pd(pw_h[b], set1(pow_least_result), _CMP_GE_OQ));
+        const cv4 EXP{quot(cph[b], RF[b]), quot(sph[b], RF[b])};
+        cv4 ETHETF = (EXP * pw_e[b]) * cdphi[b];
+        cv4 EPHIF = (cv4{neg(EXP.re), neg(EXP.im)} * pw_h[b]) * sdphi[b];
+        ETHETF = {pick(ETHETF.re, zero, back[b]), pick(ETHETF.im, zero, back[b])};
+        EPHIF = {pick(EPHIF.re, zero, back[b]), pick(EPHIF.im, zero, back[b])};
+        const v4 eta = set1(ETA);
+        const cv4 HTHETF{quot(neg(EPHIF.re), eta), quot(neg(EPHIF.im), eta)};
+        const cv4 HPHIF{quot(ETHETF.re, eta), quot(ETHETF.im, eta)};
+
+        const v4 cost = COSTF[b], sint = SINTF[b], sinp = SINPF[b], cosp = COSPF[b];
+        const v4 COTSIP = f32(mul(cost, sinp));
+        const v4 COTCOP = f32(mul(cost, cosp));
+        const v4 SIPSEL = f32(mul(sinp, k.SINELE));
+        const v4 CCSSC = f32(add(mul(COTCOP, k.SINELE), mul(sint, k.COSELE)));
+        const v4 TFXH = f32(sub(mul(COTCOP, k.COSELE), mul(sint, k.SINELE)));
+        const v4 TFYH = f32(add(mul(neg(CCSSC), k.SINAZI), mul(COTSIP, k.COSAZI)));
+        const v4 TFZH = f32(sub(mul(neg(CCSSC), k.COSAZI), mul(COTSIP, k.SINAZI)));
+        const v4 PFXH = f32(mul(neg(sinp), k.COSELE));
+        const v4 PFYH = f32(add(mul(cosp, k.COSAZI), mul(SIPSEL, k.SINAZI)));
+        const v4 PFZH = f32(add(mul(neg(cosp), k.SINAZI), mul(SIPSEL, k.COSAZI)));
+        const cv4 EX = ETHETF * TFXH + EPHIF * PFXH;
+        const cv4 EY = ETHETF * TFYH + EPHIF * PFYH;
+        const cv4 EZ = ETHETF * TFZH + EPHIF * PFZH;
+        const cv4 HX = HTHETF * TFXH + HPHIF * PFXH;
+        const cv4 HY = HTHETF * TFYH + HPHIF * PFYH;
+        const cv4 HZ = HTHETF * TFZH + HPHIF * PFZH;
+
+        // The rest of the initialising point, as vintgd_initialise_point.
+        const v4 two = set1(2);
+        const cv4 CVNSX{VX[b], zero}, CVNSY{VY[b], zero}, CVNSZ{VZ[b], zero};
+        cv4 JX, JY, JZ;
+        CCRSPR(CVNSX * two, CVNSY * two, CVNSZ * two, HX, HY, HZ, JX, JY, JZ);
+        const v4 dot = f32(add(add(mul(VX[b], zero), mul(VY[b], zero)), mul(VZ[b], one)));
+        const v4 TEMP = pick(neg(dot), dot, _mm256_cmp_pd(dot, zero, _CMP_GT_OQ)); // fabs
+        const v4 PROFAC = f32(quot(one, TEMP));
+        cv4 SPOYNX, SPOYNY, SPOYNZ;
+        CCRSPR(EX, EY, EZ, conj(HX), conj(HY), conj(HZ), SPOYNX, SPOYNY, SPOYNZ);
+        const v4 half = set1(0.5); // z / 2, exactly
+        SPOYNX = SPOYNX * half;
+        SPOYNY = SPOYNY * half;
+        SPOYNZ = SPOYNZ * half;
+        const v4 CTEMP =
+            neg(add(add((SPOYNX * CVNSX).re, (SPOYNY * CVNSY).re), (SPOYNZ * CVNSZ).re));
+        const v4 DP = f32(quot(CTEMP, TEMP));
+
+        store(s.X + IPT, X[b], m);
+        store(s.Y + IPT, Y[b], m);
+        store(s.Z + IPT, Z[b], m);
+        store(s.XD + IPT, X[b], m);
+        store(s.YD + IPT, Y[b], m);
+        store(s.ZD + IPT, Z[b], m);
+        store(s.VJSX + IPT, JX, m);
+        store(s.VJSY + IPT, JY, m);
+        store(s.VJSZ + IPT, JZ, m);
+        store(s.JXR + IPT, JX.re, m), store(s.JXI + IPT, JX.im, m);
+        store(s.JYR + IPT, JY.re, m), store(s.JYI + IPT, JY.im, m);
+        store(s.JZR + IPT, JZ.re, m), store(s.JZI + IPT, JZ.im, m);
+        store(s.PROFAC + IPT, PROFAC, m);
+        // J odd (j even) has weight 2; blocks start at even j.
+        store(s.WPROFAC + IPT, mul(PROFAC, _mm256_setr_pd(2, 4, 2, 4)), m);
+        store(s.DP + IPT, DP, m);
+
+        v4 bad = zero;
+        for (v4 x : {X[b], Y[b], Z[b], JX.re, JX.im, JY.re, JY.im, JZ.re, JZ.im, PROFAC, DP})
+            bad = unfinite(bad, x);
+        const v4 all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+        const v4 again = _mm256_or_pd(_mm256_cmp_pd(bad, bad, _CMP_UNORD_Q),
+                                      _mm256_andnot_pd(_mm256_and_pd(fine[b], pow_fine), all));
+        redo[b] = _mm256_movemask_pd(again) & ((1 << m) - 1);
     }
 }
 
-// Points first ... first + n − 1 of a circle, the first of them its point J = J0 + 1.
-void initialise_chunk(EngineState& s, int first, int n, int J0, float RI, float HPHI) {
-    constexpr float ETA = 376.73032f;
-    constexpr double TWOPI = 6.2831853; // the feed model's
-    constexpr double PIO2 = 1.5707963;
-    // Per-point work arrays.
-    alignas(32) double phii[chunk] = {}, sphi[chunk], cphi[chunk];
-    alignas(32) double costf[chunk], thetaf[chunk], sinpf[chunk], cospf[chunk], phif[chunk];
-    alignas(32) double phase[chunk], sph[chunk], cph[chunk], ctheta[chunk], pw_e[chunk],
-        pw_h[chunk], dphi[chunk], sdphi[chunk], cdphi[chunk];
-    float VNSX[chunk], VNSY[chunk], VNSZ[chunk], RF[chunk], ROF[chunk], SINTF[chunk], THETAF[chunk];
-    bool front[chunk];
+// The direction values of a further pass, broadcast.
+struct DirectionConstants {
+    v4 rx, ry, rz, twopi, a, b, c, nsp, cp;
+};
 
-    // The feed's turn, the same for every point.
-    const float SINAZI = static_cast<float>(std::sin(-double(s.AZIMUT)));
-    const float COSAZI = static_cast<float>(std::cos(-double(s.AZIMUT)));
-    const float SINELE = static_cast<float>(std::sin(double(s.ELEVAT)));
-    const float COSELE = static_cast<float>(std::cos(double(s.ELEVAT)));
-
-    for (int k = 0; k < n; ++k)
-        phii[k] = double(static_cast<float>(double(J0 + k) * HPHI));
-    sincos_array(phii, sphi, cphi, n);
-
-    for (int k = 0; k < n; ++k) {
-        const int IPT = first + k;
-        s.X[IPT] = static_cast<float>(double(RI) * cphi[k] + s.D0);
-        s.Y[IPT] = static_cast<float>(double(RI) * sphi[k]);
-        // SURFCE
-        const double x = s.X[IPT], y = s.Y[IPT], f = s.F;
-        s.Z[IPT] = static_cast<float>((x * x + y * y) / (f * 4) - f);
-        float nx = static_cast<float>(-x / (f * 2));
-        float ny = static_cast<float>(-y / (f * 2));
-        float nz = 1;
-        const float VMODUL =
-            static_cast<float>(std::sqrt(double(nx) * nx + double(ny) * ny + double(nz) * nz));
-        VNSX[k] = static_cast<float>(double(nx) / VMODUL);
-        VNSY[k] = static_cast<float>(double(ny) / VMODUL);
-        VNSZ[k] = static_cast<float>(double(nz) / VMODUL);
-        // FEED: the point in the feed's frame.
-        const float XP = static_cast<float>(double(s.X[IPT]) - s.XELEM);
-        const float YP = static_cast<float>(double(s.Y[IPT]) - s.YELEM);
-        const float ZP = static_cast<float>(double(s.Z[IPT]) - s.ZELEM);
-        const float XPP = XP;
-        const float YPP = static_cast<float>(double(YP) * COSAZI - double(ZP) * SINAZI);
-        const float ZPP = static_cast<float>(double(YP) * SINAZI + double(ZP) * COSAZI);
-        const float XFTIL = static_cast<float>(double(XPP) * COSELE - double(ZPP) * SINELE);
-        const float YFTIL = YPP;
-        const float ZFTIL = static_cast<float>(double(XPP) * SINELE + double(ZPP) * COSELE);
-        const double xx = double(XFTIL) * XFTIL;
-        const double yy = double(YFTIL) * YFTIL;
-        RF[k] = static_cast<float>(checked::sqrt(xx + yy + double(ZFTIL) * ZFTIL));
-        const float COSTF = static_cast<float>(double(ZFTIL) / RF[k]);
-        costf[k] = COSTF;
-        ROF[k] = static_cast<float>(checked::sqrt(xx + yy));
-        SINTF[k] = static_cast<float>(double(ROF[k]) / RF[k]);
-        float SINPF = 0;
-        float COSPF = 1;
-        if (!(double(ROF[k]) < 0.0001)) {
-            SINPF = static_cast<float>(double(YFTIL) / ROF[k]);
-            COSPF = static_cast<float>(double(XFTIL) / ROF[k]);
-        }
-        sinpf[k] = SINPF, cospf[k] = COSPF;
+// The phase factors of points lo ... hi − 1 into COSPH, SINPH (and up to three entries
+// past hi, which the arrays' tail holds): DOTPRO in double rounded to float, then the
+// phase in double.
+void phase_factors(EngineState& s, const DirectionConstants& d, int lo, int hi) {
+    // The phases first, in a loop of their own: their chains of dependent operations then
+    // overlap, and the sine and cosine loop runs as fast as the bare calls.
+    alignas(32) double phase[IPTMAX + 1 + vector_tail];
+    for (int IPT = lo; IPT < hi; IPT += 4) {
+        const v4 x = _mm256_loadu_pd(s.XD + IPT), y = _mm256_loadu_pd(s.YD + IPT),
+                 z = _mm256_loadu_pd(s.ZD + IPT);
+        const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
+        _mm256_storeu_pd(phase + (IPT - lo), mul(d.twopi, f32(dot)));
     }
-    acos_array(costf, thetaf, n);
-    atan2_array(sinpf, cospf, phif, n);
-    for (int k = 0; k < n; ++k) {
-        // acos outside [-1, 1] is reported as the scalar path reports it.
-        if (!(costf[k] >= -1 && costf[k] <= 1)) thetaf[k] = checked::acos(costf[k]);
-        THETAF[k] = static_cast<float>(thetaf[k]);
-        front[k] = !(THETAF[k] < -PIO2 || THETAF[k] > PIO2);
-        phase[k] = -TWOPI * RF[k];
-        ctheta[k] = front[k] ? double(THETAF[k]) : 0.0;
-        dphi[k] = double(static_cast<float>(phif[k])) - s.PHIPOL;
+    for (int IPT = lo; IPT < hi; IPT += 4) {
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(_mm256_loadu_pd(phase + (IPT - lo)));
+        _mm256_storeu_pd(s.SINPH + IPT, sc.x);
+        _mm256_storeu_pd(s.COSPH + IPT, sc.y);
     }
-    sincos_array(phase, sph, cph, n);
-    cos_array(ctheta, ctheta, n);
-    sincos_array(dphi, sdphi, cdphi, n);
-    for (int k = 0; k < n; ++k)
-        if (!front[k]) ctheta[k] = 1.0;
-    pow_array(ctheta, s.E, pw_e, n);
-    if (s.H == s.E)
-        std::memcpy(pw_h, pw_e, sizeof(double) * n);
-    else
-        pow_array(ctheta, s.H, pw_h, n);
+}
 
-    for (int k = 0; k < n; ++k) {
-        const int IPT = first + k;
-        // RCFEED
-        complex ETHETF(0, 0), EPHIF(0, 0);
-        if (front[k]) {
-            const complex EXP = complex(cph[k], sph[k]) / double(RF[k]);
-            ETHETF = (EXP * pw_e[k]) * cdphi[k];
-            EPHIF = ((-EXP) * pw_h[k]) * sdphi[k];
-        }
-        const complex HTHETF = (-EPHIF) / double(ETA);
-        const complex HPHIF = ETHETF / double(ETA);
-        const double COSTF = costf[k];
-        const float SINPF = static_cast<float>(sinpf[k]), COSPF = static_cast<float>(cospf[k]);
-        const float COTSIP = static_cast<float>(COSTF * SINPF);
-        const float COTCOP = static_cast<float>(COSTF * COSPF);
-        const float SIPSEL = static_cast<float>(double(SINPF) * SINELE);
-        const float CCSSC = static_cast<float>(double(COTCOP) * SINELE + double(SINTF[k]) * COSELE);
-        const float TFXH = static_cast<float>(double(COTCOP) * COSELE - double(SINTF[k]) * SINELE);
-        const float TFYH = static_cast<float>(-double(CCSSC) * SINAZI + double(COTSIP) * COSAZI);
-        const float TFZH = static_cast<float>(-double(CCSSC) * COSAZI - double(COTSIP) * SINAZI);
-        const float PFXH = static_cast<float>(-double(SINPF) * COSELE);
-        const float PFYH = static_cast<float>(double(COSPF) * COSAZI + double(SIPSEL) * SINAZI);
-        const float PFZH = static_cast<float>(-double(COSPF) * SINAZI + double(SIPSEL) * COSAZI);
-        const complex EX = ETHETF * double(TFXH) + EPHIF * double(PFXH);
-        const complex EY = ETHETF * double(TFYH) + EPHIF * double(PFYH);
-        const complex EZ = ETHETF * double(TFZH) + EPHIF * double(PFZH);
-        const complex HX = HTHETF * double(TFXH) + HPHIF * double(PFXH);
-        const complex HY = HTHETF * double(TFYH) + HPHIF * double(PFYH);
-        const complex HZ = HTHETF * double(TFZH) + HPHIF * double(PFZH);
+// The projections of points IPT ... IPT + m − 1, added in order to acc (lanes: sum1.re,
+// sum1.im, sum2.re, sum2.im).
+template <WeightOrder order>
+inline void sum_block(const EngineState& s, const DirectionConstants& d, int IPT, int m, v4& acc) {
+    const v4 cosph = _mm256_loadu_pd(s.COSPH + IPT), sinph = _mm256_loadu_pd(s.SINPH + IPT);
+    const v4 Xr = _mm256_loadu_pd(s.JXR + IPT), Xi = _mm256_loadu_pd(s.JXI + IPT);
+    const v4 Yr = _mm256_loadu_pd(s.JYR + IPT), Yi = _mm256_loadu_pd(s.JYI + IPT);
+    const v4 Zr = _mm256_loadu_pd(s.JZR + IPT), Zi = _mm256_loadu_pd(s.JZI + IPT);
+    const v4 Tr = sub(add(mul(Xr, d.a), mul(Yr, d.b)), mul(Zr, d.c));
+    const v4 Ti = sub(add(mul(Xi, d.a), mul(Yi, d.b)), mul(Zi, d.c));
+    // −x·s is x·(−s), exactly.
+    const v4 Pr = add(mul(Xr, d.nsp), mul(Yr, d.cp));
+    const v4 Pi = add(mul(Xi, d.nsp), mul(Yi, d.cp));
+    const v4 p = order == WeightOrder::folded ? _mm256_loadu_pd(s.WPROFAC + IPT)
+                                              : _mm256_cvtps_pd(_mm_loadu_ps(s.PROFAC + IPT));
+    const v4 Er = mul(cosph, p), Ei = mul(sinph, p);
+    v4 D1r = sub(mul(Tr, Er), mul(Ti, Ei));
+    v4 D1i = add(mul(Tr, Ei), mul(Ti, Er));
+    v4 D2r = sub(mul(Pr, Er), mul(Pi, Ei));
+    v4 D2i = add(mul(Pr, Ei), mul(Pi, Er));
+    if (order == WeightOrder::weight_after) {
+        const v4 w = _mm256_setr_pd(2, 4, 2, 4);
+        D1r = mul(D1r, w), D1i = mul(D1i, w), D2r = mul(D2r, w), D2i = mul(D2i, w);
+    }
+    // Transpose to one vector per point, then add the points in order.
+    const v4 t0 = _mm256_unpacklo_pd(D1r, D1i); // p0 | p2
+    const v4 t1 = _mm256_unpackhi_pd(D1r, D1i); // p1 | p3
+    const v4 t2 = _mm256_unpacklo_pd(D2r, D2i);
+    const v4 t3 = _mm256_unpackhi_pd(D2r, D2i);
+    acc = add(acc, _mm256_permute2f128_pd(t0, t2, 0x20));
+    if (m > 1) acc = add(acc, _mm256_permute2f128_pd(t1, t3, 0x20));
+    if (m > 2) acc = add(acc, _mm256_permute2f128_pd(t0, t2, 0x31));
+    if (m > 3) acc = add(acc, _mm256_permute2f128_pd(t1, t3, 0x31));
+}
 
-        // The rest of the initialising point, as vintgd_initialise_point.
-        const complex CVNSX(VNSX[k], 0), CVNSY(VNSY[k], 0), CVNSZ(VNSZ[k], 0);
-        CCRSPR(2.0 * CVNSX, 2.0 * CVNSY, 2.0 * CVNSZ, HX, HY, HZ, s.VJSX[IPT], s.VJSY[IPT],
-               s.VJSZ[IPT]);
-        s.PROFAC[IPT] = static_cast<float>(1.0 / fabs(DOTPRO(VNSX[k], VNSY[k], VNSZ[k], 0, 0, 1)));
-        complex SPOYNX, SPOYNY, SPOYNZ;
-        CCRSPR(EX, EY, EZ, conj(HX), conj(HY), conj(HZ), SPOYNX, SPOYNY, SPOYNZ);
-        SPOYNX = SPOYNX / 2.0;
-        SPOYNY = SPOYNY / 2.0;
-        SPOYNZ = SPOYNZ / 2.0;
-        const complex CTEMP = -(SPOYNX * CVNSX + SPOYNY * CVNSY + SPOYNZ * CVNSZ);
-        const float TEMP = fabs(DOTPRO(VNSX[k], VNSY[k], VNSZ[k], 0, 0, 1));
-        s.DP[IPT] = static_cast<float>(real(CTEMP / double(TEMP)));
+// Whether every lane of v is finite.
+bool finite(v4 v) {
+    const v4 d = sub(v, v);
+    return _mm256_movemask_pd(_mm256_cmp_pd(d, d, _CMP_UNORD_Q)) == 0;
+}
+
+template <WeightOrder order>
+void sums(EngineState& s, const Circle* circles, int n, complex* sum1, complex* sum2, bool* redo) {
+    constexpr float TWOPI = 6.2831855f;
+    const Direction dir = direction_values(s);
+    const DirectionConstants d{set1(s.RHATX),  set1(s.RHATY),      set1(s.RHATZ),
+                               set1(TWOPI),    set1(dir.COSTCOSP), set1(dir.COSTSINP),
+                               set1(dir.SINT), set1(-dir.SINP),    set1(dir.COSP)};
+    const TrapsMasked masked;
+    // The batch's circles follow one another in the numbering.
+    int hi = circles[0].first;
+    for (int i = 0; i < n; ++i)
+        if (circles[i].count > 0) hi = circles[i].first + circles[i].count;
+    phase_factors(s, d, circles[0].first, hi);
+    for (int i = 0; i < n; ++i) {
+        const Circle& c = circles[i];
+        v4 acc = _mm256_setzero_pd();
+        int k = 0;
+        // Lanes past the circle read entries that are not added (the arrays have a tail).
+        for (; k + 4 <= c.count; k += 4)
+            sum_block<order>(s, d, c.first + k, 4, acc);
+        if (k < c.count) sum_block<order>(s, d, c.first + k, c.count - k, acc);
+        alignas(32) double out[4];
+        _mm256_store_pd(out, acc);
+        sum1[i] = complex(out[0], out[1]);
+        sum2[i] = complex(out[2], out[3]);
+        redo[i] = !finite(acc);
     }
 }
 
 } // namespace
 
-void initialise_circle_avx2(EngineState& s, int first, int count, float RI, float HPHI) {
-    for (int J0 = 0; J0 < count; J0 += chunk)
-        initialise_chunk(s, first + J0, count - J0 < chunk ? count - J0 : chunk, J0, RI, HPHI);
+void initialise_circles_avx2(EngineState& s, const Circle* circles, int n) {
+    if (!vector_initialisation_suits(s, circles, n))
+        return initialise_circles_scalar(s, circles, n);
+    // The feed's turn, the same for every point.
+    const float SINAZI = static_cast<float>(std::sin(-double(s.AZIMUT)));
+    const float COSAZI = static_cast<float>(std::cos(-double(s.AZIMUT)));
+    const float SINELE = static_cast<float>(std::sin(double(s.ELEVAT)));
+    const float COSELE = static_cast<float>(std::cos(double(s.ELEVAT)));
+    const InitConstants k{set1(s.D0),   set1(s.F),      set1(s.XELEM), set1(s.YELEM), set1(s.ZELEM),
+                          set1(SINAZI), set1(COSAZI),   set1(SINELE),  set1(COSELE),  set1(s.E),
+                          set1(s.H),    set1(s.PHIPOL), s.H == s.E};
+    // Points the scalar path does again, by point number.
+    int redo[IPTMAX + 1];
+    int redo_J[IPTMAX + 1];
+    int redo_circle[IPTMAX + 1];
+    int redone = 0;
+    {
+        const TrapsMasked masked;
+        for (int i = 0; i < n; ++i) {
+            const Circle& c = circles[i];
+            for (int j = 0; j < c.count; j += 4 * chunk_blocks) {
+                const int m = c.count - j < 4 * chunk_blocks ? c.count - j : 4 * chunk_blocks;
+                int lanes[chunk_blocks];
+                initialise_chunk(s, k, c, c.first + j, j, m, lanes);
+                for (int b = 0; b < (m + 3) / 4; ++b) {
+                    while (lanes[b] != 0) {
+                        const int l = __builtin_ctz(unsigned(lanes[b]));
+                        lanes[b] &= lanes[b] - 1;
+                        redo[redone] = c.first + j + 4 * b + l;
+                        redo_J[redone] = j + 4 * b + l + 1;
+                        redo_circle[redone++] = i;
+                    }
+                }
+            }
+        }
+    }
+    for (int r = 0; r < redone; ++r) {
+        const Circle& c = circles[redo_circle[r]];
+        const int IPT = redo[r], J = redo_J[r];
+        const float PHII = static_cast<float>(double(J - 1) * c.HPHI);
+        vintgd_initialise_point(s, IPT, c.RI, PHII, s.DP[IPT]);
+        fill_vector_caches(s, IPT, J);
+    }
 }
 
-void circle_sums_avx2(EngineState& s, int first, int count, WeightOrder order, complex& sum1,
-                      complex& sum2) {
-    constexpr float TWOPI = 6.2831855f;
-    const Direction d = direction_values(s);
-    const __m256d rx = _mm256_set1_pd(s.RHATX), ry = _mm256_set1_pd(s.RHATY),
-                  rz = _mm256_set1_pd(s.RHATZ), twopi = _mm256_set1_pd(double(TWOPI));
-    const __m256d a = _mm256_set1_pd(d.COSTCOSP), b = _mm256_set1_pd(d.COSTSINP),
-                  c = _mm256_set1_pd(d.SINT), sp = _mm256_set1_pd(d.SINP),
-                  cp = _mm256_set1_pd(d.COSP);
-    // J = 1, 2, 3, 4 of each block: weights 2, 4, 2, 4.
-    const __m256d w = _mm256_setr_pd(2, 4, 2, 4), one = _mm256_set1_pd(1);
-    const __m256d folded = order == WeightOrder::folded ? w : one;
-    const __m256d after = order == WeightOrder::folded ? one : w;
-    const __m256d sign = _mm256_set1_pd(-0.0);
-    // The phases of the circle: DOTPRO in double rounded to float, then the phase in
-    // double; then their sines and cosines in one masked run.
-    for (int k = 0; k < count; k += lanes) {
-        const int IPT = first + k;
-        const int m = count - k < lanes ? count - k : lanes;
-        // Lanes past the circle read entries that are not added (the arrays have a tail).
-        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(s.X + IPT)),
-                      y = _mm256_cvtps_pd(_mm_loadu_ps(s.Y + IPT)),
-                      z = _mm256_cvtps_pd(_mm_loadu_ps(s.Z + IPT));
-        const __m256d dot = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, rx), _mm256_mul_pd(y, ry)),
-                                          _mm256_mul_pd(z, rz));
-        store_lanes(s.PHASE + IPT, 0, m,
-                    _mm256_mul_pd(twopi, _mm256_cvtps_pd(_mm256_cvtpd_ps(dot))));
+void circle_sums_avx2(EngineState& s, const Circle* circles, int n, WeightOrder order,
+                      complex* sum1, complex* sum2) {
+    for (int i = 0; i < n; ++i) {
+        const Circle& c = circles[i];
+        if (c.count > 0 && (c.first < 1 || c.first + c.count - 1 > IPTMAX))
+            vintgd_dimensions_exceeded();
     }
-    sincos_array(s.PHASE + first, s.SINPH + first, s.COSPH + first, count);
-
-    // Lanes: sum1.re, sum1.im, sum2.re, sum2.im.
-    __m256d acc = _mm256_setr_pd(sum1.re, sum1.im, sum2.re, sum2.im);
-
-    for (int k = 0; k < count; k += lanes) {
-        const int IPT = first + k;
-        const int m = count - k < lanes ? count - k : lanes;
-
-        const __m256d cosph = _mm256_loadu_pd(s.COSPH + IPT),
-                      sinph = _mm256_loadu_pd(s.SINPH + IPT);
-        const __m256d Xr = _mm256_loadu_pd(s.JXR + IPT), Xi = _mm256_loadu_pd(s.JXI + IPT);
-        const __m256d Yr = _mm256_loadu_pd(s.JYR + IPT), Yi = _mm256_loadu_pd(s.JYI + IPT);
-        const __m256d Zr = _mm256_loadu_pd(s.JZR + IPT), Zi = _mm256_loadu_pd(s.JZI + IPT);
-        const __m256d Tr = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(Xr, a), _mm256_mul_pd(Yr, b)),
-                                         _mm256_mul_pd(Zr, c));
-        const __m256d Ti = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(Xi, a), _mm256_mul_pd(Yi, b)),
-                                         _mm256_mul_pd(Zi, c));
-        const __m256d Pr =
-            _mm256_add_pd(_mm256_mul_pd(_mm256_xor_pd(Xr, sign), sp), _mm256_mul_pd(Yr, cp));
-        const __m256d Pi =
-            _mm256_add_pd(_mm256_mul_pd(_mm256_xor_pd(Xi, sign), sp), _mm256_mul_pd(Yi, cp));
-        const __m256d p = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(s.PROFAC + IPT)), folded);
-        const __m256d Er = _mm256_mul_pd(cosph, p), Ei = _mm256_mul_pd(sinph, p);
-        __m256d D1r = _mm256_sub_pd(_mm256_mul_pd(Tr, Er), _mm256_mul_pd(Ti, Ei));
-        __m256d D1i = _mm256_add_pd(_mm256_mul_pd(Tr, Ei), _mm256_mul_pd(Ti, Er));
-        __m256d D2r = _mm256_sub_pd(_mm256_mul_pd(Pr, Er), _mm256_mul_pd(Pi, Ei));
-        __m256d D2i = _mm256_add_pd(_mm256_mul_pd(Pr, Ei), _mm256_mul_pd(Pi, Er));
-        D1r = _mm256_mul_pd(D1r, after);
-        D1i = _mm256_mul_pd(D1i, after);
-        D2r = _mm256_mul_pd(D2r, after);
-        D2i = _mm256_mul_pd(D2i, after);
-
-        // Transpose to one vector per point, then add the points in order.
-        const __m256d t0 = _mm256_unpacklo_pd(D1r, D1i); // p0: r1 i1 | p2: r1 i1
-        const __m256d t1 = _mm256_unpackhi_pd(D1r, D1i); // p1 | p3
-        const __m256d t2 = _mm256_unpacklo_pd(D2r, D2i);
-        const __m256d t3 = _mm256_unpackhi_pd(D2r, D2i);
-        const __m256d p0 = _mm256_permute2f128_pd(t0, t2, 0x20);
-        const __m256d p1 = _mm256_permute2f128_pd(t1, t3, 0x20);
-        const __m256d p2 = _mm256_permute2f128_pd(t0, t2, 0x31);
-        const __m256d p3 = _mm256_permute2f128_pd(t1, t3, 0x31);
-        acc = _mm256_add_pd(acc, p0);
-        if (m > 1) acc = _mm256_add_pd(acc, p1);
-        if (m > 2) acc = _mm256_add_pd(acc, p2);
-        if (m > 3) acc = _mm256_add_pd(acc, p3);
+    bool redo[64];
+    for (int i0 = 0; i0 < n; i0 += 64) {
+        const int m = n - i0 < 64 ? n - i0 : 64;
+        if (order == WeightOrder::folded)
+            sums<WeightOrder::folded>(s, circles + i0, m, sum1 + i0, sum2 + i0, redo);
+        else
+            sums<WeightOrder::weight_after>(s, circles + i0, m, sum1 + i0, sum2 + i0, redo);
+        for (int i = 0; i < m; ++i)
+            if (redo[i]) circle_sums_scalar(s, circles[i0 + i], order, sum1[i0 + i], sum2[i0 + i]);
     }
-    alignas(32) double out[lanes];
-    _mm256_store_pd(out, acc);
-    sum1 = complex(out[0], out[1]);
-    sum2 = complex(out[2], out[3]);
 }
 
 } // namespace pattern::detail

@@ -1,6 +1,8 @@
 #include "pattern/patter.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "pattern/complex.h"
 #include "pattern/engine_state.h"
@@ -23,6 +25,10 @@ float gain_db(complex e, const EngineState& s) {
     float G = g < 1e-20 ? 1e-20f : static_cast<float>(g);
     if (G < 1e-20) G = 1e-20f;
     return static_cast<float>(10 * std::log10(double(G)));
+}
+
+bool same_bits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 } // namespace
@@ -60,8 +66,15 @@ EngineStatus PATTER(EngineState& s, float DPAR, float rmin, float FPAR, float D0
     ETOT[2] = ETOT[2] * s.VJET02;
 
     // Ludwig's third definition, reference polarisation along x.
-    const float SINP = static_cast<float>(std::sin(double(s.PHI) - s.PHIPOL));
-    const float COSP = static_cast<float>(std::cos(double(s.PHI) - s.PHIPOL));
+    if (!s.ludwig_known || !same_bits(s.PHI, s.ludwig_phi) ||
+        !same_bits(s.PHIPOL, s.ludwig_phipol)) {
+        s.ludwig_sin = static_cast<float>(std::sin(double(s.PHI) - s.PHIPOL));
+        s.ludwig_cos = static_cast<float>(std::cos(double(s.PHI) - s.PHIPOL));
+        s.ludwig_phi = s.PHI, s.ludwig_phipol = s.PHIPOL;
+        s.ludwig_known = true;
+    }
+    const float SINP = s.ludwig_sin;
+    const float COSP = s.ludwig_cos;
     const complex ECO = ETOT[1] * double(COSP) - ETOT[2] * double(SINP);
     const complex ECX = ETOT[1] * double(SINP) + ETOT[2] * double(COSP);
     s.ECO = ECO;
@@ -69,8 +82,14 @@ EngineStatus PATTER(EngineState& s, float DPAR, float rmin, float FPAR, float D0
     ECOGDB = gain_db(ECO, s);
     ECXGDB = gain_db(ECX, s);
 
-    const double fraction = double(s.PWRR) / s.PFEED;
-    SUBSPL = fraction > 1e-20 ? static_cast<float>(std::log10(fraction) * (-10)) : 200.0f;
+    // The intercepted power changes only with an initialising pass.
+    if (!s.spill_known || !same_bits(s.PWRR, s.spill_pwrr) || !same_bits(s.PFEED, s.spill_pfeed)) {
+        const double fraction = double(s.PWRR) / s.PFEED;
+        s.spill = fraction > 1e-20 ? static_cast<float>(std::log10(fraction) * (-10)) : 200.0f;
+        s.spill_pwrr = s.PWRR, s.spill_pfeed = s.PFEED;
+        s.spill_known = true;
+    }
+    SUBSPL = s.spill;
     return EngineStatus::ok;
 }
 
