@@ -405,6 +405,10 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
     RowColumns columns;
     columns.figures = o.figures == "full" ? Figures::full : Figures::quick;
     columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
+    // Every parallel part (the design table's checks, the designs) on at most --jobs threads.
+    const int jobs = o.jobs > 0 ? o.jobs : tbb::info::default_concurrency();
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
+                                static_cast<std::size_t>(jobs));
     Shard shard;
     if (!o.shard.empty() && !parse_shard(o.shard, shard))
         return argument_error(err, "--shard: '" + o.shard + "' is not K/N with 1 <= K <= N");
@@ -444,9 +448,6 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
         return 1;
     }
 
-    const int jobs = o.jobs > 0 ? o.jobs : tbb::info::default_concurrency();
-    tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
-                                static_cast<std::size_t>(jobs));
     std::atomic<std::size_t> done{0};
     const std::size_t total = shard.count(source->size());
     bool ok = output.write(header_line(columns, format));
