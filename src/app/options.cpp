@@ -164,7 +164,7 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     bool solve = false, pattern = false, boresight = false, fullscreen = false;
     bool state = false;
     int scale = 0;
-    std::string table;
+    std::string table, plot;
     std::vector<std::string> words;
     app.add_flag("-h,--help", cl.help)->disable_flag_override();
     app.add_flag("--version", cl.version)->disable_flag_override();
@@ -181,6 +181,9 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     app.add_flag("--state", state)->disable_flag_override();
     app.add_option("--table", table)
         ->check(rule(file_name_check, "FILE"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--plot", plot)
+        ->check(rule(file_name_check, "FILE.png"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("design", words);
 
@@ -239,12 +242,23 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
         return exit_bad_args;
     }
 
+    if (app.count("--plot") > 0 && cl.mode != CommandLine::Mode::pattern) {
+        error = "--plot needs --pattern";
+        return exit_bad_args;
+    }
+    if (app.count("--plot") > 0 &&
+        (plot.size() < 4 || plot.compare(plot.size() - 4, 4, ".png") != 0)) {
+        error = "--plot: the gain cut is drawn as PNG: FILE.png";
+        return exit_bad_args;
+    }
+
     cl.window.scale = scale;
     cl.window.fullscreen = fullscreen;
     if (batch) {
         cl.design = startup_design_args();
         cl.design.state = state;
         cl.design.table = table;
+        cl.design.plot = plot;
         if (!parse_design_words(words, cl.design, error)) return exit_bad_args;
     }
     return -1;

@@ -34,6 +34,7 @@ struct DesignArgs {
     float phi_deg = 0;
     bool state = false; // --state: dump the state instead of the panel
     std::string table;  // --table FILE ("-": standard output); empty when not given
+    std::string plot;   // --plot FILE.png (full cut): the cut drawn for reports; or empty
 };
 
 // The arguments that accepting every row of the start-up dialog gives.
