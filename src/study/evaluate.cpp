@@ -148,9 +148,12 @@ bool budget_values(const DesignState& s, const pattern::CutSetup& setup, const R
     if (!b) return false;
     values = {dual(b->spillover), dual(b->illumination), dual(b->polarisation), dual(b->phase),
               dual(b->total())};
-    const budget::Closure c =
-        budget::check_closure(*b, budget::po_aperture_efficiency(setup.y1, s.d));
-    closure_note = c.message;
+    // The engine floors its gains at -200 dBi: a boresight gain there is no efficiency to
+    // close against (a feed turned away from the reflector).
+    constexpr float engine_gain_floor_dbi = -200;
+    if (setup.y1 > engine_gain_floor_dbi)
+        closure_note =
+            budget::check_closure(*b, budget::po_aperture_efficiency(setup.y1, s.d)).message;
     return true;
 }
 

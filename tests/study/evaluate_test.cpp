@@ -156,6 +156,21 @@ TEST_F(StudyRow, BudgetClosesForOtherDesigns) {
     }
 }
 
+// Regression: a feed turned far past a narrow edge angle leaves the boresight gain at the
+// engine's floor of -200 dBi, which is no efficiency to check the budget against; the
+// budget's own terms say that nothing reaches the aperture, and no defect is reported.
+TEST_F(StudyRow, BudgetOfAFeedTurnedAwayIsNotADefect) {
+    const study::DesignInputs in = {
+        {"204.76", "47.08", "18.7", "74.41", "0.72", "Gregorian", "39.84", "-2.81", "45"}};
+    const study::RowValues r = study::evaluate_design(
+        in, columns(study::Figures::full, study::BudgetColumns::on), *engine);
+    ASSERT_EQ(r.status, Status::ok);
+    EXPECT_EQ(r.figures[0].v, -200); // gain_dBi at the floor
+    EXPECT_EQ(r.message, "");
+    ASSERT_EQ(r.budget.size(), std::size_t(study::budget_count));
+    EXPECT_LT(r.budget[0].v, 1e-20); // eta_sp: the reflector intercepts nothing
+}
+
 // A chosen feed takes the design's place in the budget: a broader beam than the engine's
 // gives other terms, and a product that no longer closes against the engine's gain,
 // which the row's message reports. A feed that cannot be made leaves the terms empty.
