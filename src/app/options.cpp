@@ -294,7 +294,7 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     bool solve = false, pattern = false, boresight = false, fullscreen = false;
     bool state = false;
     int scale = 0;
-    std::string table;
+    std::string table, plot;
     std::vector<std::string> words;
     app.add_flag("-h,--help", cl.help)->disable_flag_override();
     app.add_flag("--version", cl.version)->disable_flag_override();
@@ -318,6 +318,9 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     FeedOptions feed_options;
     add_feed_options(app, feed_options);
+    app.add_option("--plot", plot)
+        ->check(rule(file_name_check, "FILE.png"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("design", words);
 
     try {
@@ -377,6 +380,15 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
         return exit_bad_args;
     }
 
+    if (app.count("--plot") > 0 && cl.mode != CommandLine::Mode::pattern) {
+        error = "--plot needs --pattern";
+        return exit_bad_args;
+    }
+    if (app.count("--plot") > 0 &&
+        (plot.size() < 4 || plot.compare(plot.size() - 4, 4, ".png") != 0)) {
+        error = "--plot: the gain cut is drawn as PNG: FILE.png";
+        return exit_bad_args;
+    }
     if (!model.empty()) parse_gain_model(model, cl.model);
     if (cl.model == GainModel::full && cl.mode == CommandLine::Mode::solve) {
         error = "--model needs --pattern, --boresight or the interactive program";
@@ -389,6 +401,7 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
         cl.design = startup_design_args();
         cl.design.state = state;
         cl.design.table = table;
+        cl.design.plot = plot;
         if (!parse_design_words(words, cl.design, error)) return exit_bad_args;
     }
     if (!read_feed_options(app, feed_options, cl, error)) return exit_bad_args;

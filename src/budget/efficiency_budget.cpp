@@ -187,4 +187,9 @@ Closure check_closure(const Budget& b, double po_efficiency) {
     return c;
 }
 
+Closure check_closure_against_gain(const Budget& b, double gain_dbi, double d) {
+    if (!(gain_dbi > engine_gain_floor_dbi)) return Closure{true, 0, ""};
+    return check_closure(b, po_aperture_efficiency(gain_dbi, d));
+}
+
 } // namespace budget

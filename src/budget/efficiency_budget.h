@@ -86,4 +86,10 @@ struct Closure {
 };
 Closure check_closure(const Budget& b, double po_efficiency);
 
+// The closure against the engine's boresight gain (dBi) of an aperture of d wavelengths.
+// The engine floors its gains at −200 dBi: a gain there (a feed turned away from the
+// reflector) is no efficiency to close against, and the budget counts as closed.
+constexpr double engine_gain_floor_dbi = -200;
+Closure check_closure_against_gain(const Budget& b, double gain_dbi, double d);
+
 } // namespace budget

@@ -42,6 +42,7 @@ struct DesignArgs {
     double cut_theta_from = 0, cut_theta_step = 0;
     int cut_theta_count = 0;
     std::string write_feed; // --write-feed FILE.cut: the chosen feed's own pattern
+    std::string plot;       // --plot FILE.png (full cut): the cut drawn for reports; or empty
 };
 
 // The arguments that accepting every row of the start-up dialog gives.

@@ -20,6 +20,7 @@
 #include "pattern/general_feed.h"
 #include "pattern/patter.h"
 #include "plot/pattern_window.h"
+#include "plots/plots.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ constexpr double pi = 3.141592653589793;
 
 int write_feed_pattern_file(const std::string& path, const exchange::ChosenFeed& feed,
                             std::FILE* err);
+int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, std::FILE* err);
 
 // The efficiency budget of the design's equivalent paraboloid and its closure against
 // the engine's boresight gain. 0 when it closes; 1 when it cannot be formed or does not
@@ -50,8 +52,7 @@ int print_budget(const pattern::GainCutInputs& in, const pattern::GainCutResult&
     }
     for (const std::string& line : budget::budget_lines(*b))
         std::fprintf(out, "%s\n", line.c_str());
-    const budget::Closure c =
-        budget::check_closure(*b, budget::po_aperture_efficiency(r.setup.y1, in.d));
+    const budget::Closure c = budget::check_closure_against_gain(*b, r.setup.y1, in.d);
     if (c.closes) return 0;
     std::fprintf(err, "vortan: defect: %s\n", c.message.c_str());
     return 1;
@@ -103,6 +104,7 @@ std::vector<exchange::Cut> far_field_cuts(const DesignArgs& args, const pattern:
     return cuts;
 }
 
+// The pattern table of the last cut into args.table: 0, or 1 with the reason on err.
 int write_table(const DesignArgs& args, std::FILE* out, std::FILE* err) {
     if (args.table == "-") {
         errno = 0;
@@ -209,10 +211,36 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchang
     if (args.state) dump_design_state(out);
     int status = 0;
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
+    if (!args.plot.empty() && mode == pattern::CutMode::full && write_plot(args, r.cut, err) != 0)
+        status = 1;
     if (!args.cut.empty() && write_cuts(args.cut, full_model_cuts(args, r), err) != 0) status = 1;
     if (!args.write_feed.empty() && write_feed_pattern_file(args.write_feed, feed, err) != 0)
         status = 1;
     return status;
+}
+
+// The cut just computed, drawn into args.plot: 0, or 1 with the reason on err.
+int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, std::FILE* err) {
+    constexpr double to_deg = 180 / 3.141592653589793;
+    plots::GainCutPlot cut;
+    cut.title = "Gain cut: " + design_words(args);
+    for (int k = 0; k < MAX_POINTS; ++k) {
+        cut.theta_deg.push_back(ds.plot_x[k] * to_deg);
+        cut.co_dBi.push_back(ds.plot_y1[k]);
+        cut.cross_dBi.push_back(ds.plot_y2[k]);
+    }
+    cut.max_dBi = r.max;
+    cut.hpbw_left_deg = r.hpbw.b1 * to_deg;
+    cut.hpbw_right_deg = r.hpbw.b2 * to_deg;
+    cut.hpbw_open = r.hpbw.lower_bound();
+    for (int k = 0; k < r.line_count; ++k)
+        cut.figure_lines.push_back(r.lines[k]);
+    std::string error;
+    if (!plots::plot_gain_cut(cut, args.plot, error)) {
+        std::fprintf(err, "vortan: --plot %s: %s\n", args.plot.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -239,6 +267,8 @@ int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, st
     int status = args.budget ? print_budget(in, r, feed, out, err) : 0;
     if (args.state) dump_design_state(out);
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
+    if (!args.plot.empty() && mode == pattern::CutMode::full && write_plot(args, r, err) != 0)
+        status = 1;
     if (!args.cut.empty() && write_cuts(args.cut, far_field_cuts(args, in, r.setup), err) != 0)
         status = 1;
     if (!args.write_feed.empty() && write_feed_pattern_file(args.write_feed, feed, err) != 0)

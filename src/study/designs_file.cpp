@@ -1,6 +1,8 @@
 // The reader of design tables (TSV or CSV).
 #include <cstdlib>
 
+#include <tbb/parallel_for.h>
+
 #include "study/grid.h"
 
 namespace study {
@@ -134,33 +136,45 @@ bool read_design_table(const std::string& text, DesignTable& table, std::string&
         error = "the header line names none of D Vs dc L ThetaE config Tf ThetaP PhiCut";
         return false;
     }
+    // Each row checked on its own (in parallel: a long table is read in a fraction of
+    // the time), then taken in file order, so the first faulty line is the one named.
     const DesignInputs start = startup_inputs();
-    for (std::size_t r = 1; r < records.size(); ++r) {
+    std::vector<DesignInputs> designs(records.size());
+    std::vector<std::string> errors(records.size());
+    tbb::parallel_for(std::size_t{1}, records.size(), [&](std::size_t r) {
         const Record& rec = records[r];
-        if (blank(rec)) continue;
+        if (blank(rec)) return;
         const std::string where = "line " + std::to_string(lines[r]) + ": ";
         if (rec.size() > records[0].size()) {
-            error = where + std::to_string(rec.size()) + " fields, the header has " +
-                    std::to_string(records[0].size());
-            return false;
+            errors[r] = where + std::to_string(rec.size()) + " fields, the header has " +
+                        std::to_string(records[0].size());
+            return;
         }
-        DesignInputs d = start;
+        DesignInputs& d = designs[r];
+        d = start;
         for (int k = 0; k < input_count; ++k) {
             if (column[k] < 0 || static_cast<std::size_t>(column[k]) >= rec.size()) continue;
             const std::string& cell = rec[column[k]];
             if (cell.empty()) continue;
             const std::string why = check_input(k, cell);
             if (!why.empty()) {
-                error = where + why;
-                return false;
+                errors[r] = where + why;
+                return;
             }
             d.text[k] = k == config_input ? cell : float_text(std::strtof(cell.c_str(), nullptr));
         }
+    });
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        if (!errors[r].empty()) {
+            error = errors[r];
+            return false;
+        }
+        if (blank(records[r])) continue;
         if (table.rows().size() >= max_designs) {
             error = "the table holds more than 1000000 designs";
             return false;
         }
-        table.rows().push_back(d);
+        table.rows().push_back(std::move(designs[r]));
     }
     return true;
 }

@@ -1,39 +1,67 @@
 #include "study/driver.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
+
+#include "pattern/engine_state.h"
 
 namespace study {
 
 namespace {
-// Designs held at once: enough to keep every thread busy, few enough that a study of a
-// million designs does not hold all its rows.
-constexpr std::size_t block_designs = 2048;
+
+// Designs held at once: enough to keep every thread busy and the wait for a block's
+// slowest design short against the block, few enough that a study of a million designs
+// does not hold all its rows.
+constexpr std::size_t block_designs = 4096;
+
+// One thread's engine, created on first use by that thread and kept for the whole study.
+// On the heap, on cache lines of its own: the threads' engines never share a line.
+struct alignas(64) Worker {
+    pattern::EngineState engine;
+};
+
+struct Slot {
+    DesignInputs in;
+    RowValues values;
+    std::string text;
+};
+
 } // namespace
 
-bool run_study(const DesignSource& source, Figures figures, Shard shard, const RowSink& sink,
-               std::atomic<std::size_t>& done) {
+bool run_study(const DesignSource& source, const RowColumns& columns, Shard shard,
+               const RowText& text, const RowSink& sink, std::atomic<std::size_t>& done) {
     const std::size_t count = shard.count(source.size());
-    std::vector<DesignInputs> inputs;
-    std::vector<RowValues> rows;
+    tbb::enumerable_thread_specific<std::unique_ptr<Worker>> workers;
+    std::vector<Slot> slots;
     for (std::size_t first = 0; first < count; first += block_designs) {
         const std::size_t n = std::min(block_designs, count - first);
-        inputs.assign(n, DesignInputs{});
-        rows.assign(n, RowValues{});
-        for (std::size_t j = 0; j < n; ++j)
-            inputs[j] = source.design(shard.position(first + j));
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1),
-                          [&](const tbb::blocked_range<std::size_t>& r) {
-                              for (std::size_t j = r.begin(); j != r.end(); ++j) {
-                                  rows[j] = evaluate_design(inputs[j], figures);
-                                  done.fetch_add(1, std::memory_order_relaxed);
-                              }
-                          });
-        for (std::size_t j = 0; j < n; ++j)
-            if (!sink(shard.position(first + j) + 1, inputs[j], rows[j])) return false;
+        slots.assign(n, Slot{});
+        // One design per task: a design costs far more than a task, and the costs vary
+        // with the grid density, so the threads balance design by design.
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, n, 1),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                std::unique_ptr<Worker>& w = workers.local();
+                if (!w) w = std::make_unique<Worker>();
+                for (std::size_t j = r.begin(); j != r.end(); ++j) {
+                    Slot& s = slots[j];
+                    const std::size_t position = shard.position(first + j);
+                    s.in = source.design(position);
+                    s.values = evaluate_design(s.in, columns, w->engine);
+                    s.text = text(position + 1, s.in, s.values);
+                    done.fetch_add(1, std::memory_order_relaxed);
+                }
+            },
+            tbb::simple_partitioner());
+        for (std::size_t j = 0; j < n; ++j) {
+            const Slot& s = slots[j];
+            if (!sink(shard.position(first + j) + 1, s.in, s.values, s.text)) return false;
+        }
     }
     return true;
 }

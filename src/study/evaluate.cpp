@@ -1,95 +1,65 @@
 #include "study/evaluate.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <mutex>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
+#include "budget/efficiency_budget.h"
 #include "design/batch_commands.h"
 #include "design/design_state.h"
+#include "design/evaluate.h"
+#include "feeds/feed.h"
 #include "geometry/equations.h"
 #include "output/checked_math.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
-#include "pattern/integration.h"
 
 namespace study {
 
 const std::array<const char*, input_count> input_names = {
     "D", "Vs", "dc", "L", "ThetaE", "config", "Tf", "ThetaP", "PhiCut"};
 
-const char* const capacity_message = "FATAL PROBLEM (VINTGD): SUBROUTINE  DIMENSIONS EXCEEDED";
-
 namespace {
-
-// The global design record and the pattern engine are shared by every caller.
-std::mutex global_path;
 
 constexpr double to_deg = 180 / 3.141592653589793; // as the parameter panel converts
 
-#if defined(__SSE__)
-constexpr unsigned mxcsr_denormal_flag = 1u << 1;
-constexpr unsigned mxcsr_all_masks = 0x3fu << 7;
-constexpr unsigned mxcsr_all_flags = 0x3fu;
-constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
-#endif
+// The arguments that accepting every row of the start-up dialog gives, made once.
+const DesignArgs& startup_args() {
+    static const DesignArgs args = startup_design_args();
+    return args;
+}
 
-// The arithmetic the batch commands run, with every trap masked: results are the same
-// (underflows flushed to zero), and what would have trapped is left in the flags, so a
-// faulting design is found without a signal.
-class MaskedArithmetic {
-  public:
-    MaskedArithmetic() {
-        std::feholdexcept(&saved_);
-#if defined(__SSE__)
-        _mm_setcsr(((_mm_getcsr() | mxcsr_all_masks) & ~mxcsr_all_flags) | mxcsr_flush_to_zero);
-#endif
-    }
-    ~MaskedArithmetic() {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        std::fesetenv(&saved_);
-    }
-    MaskedArithmetic(const MaskedArithmetic&) = delete;
-    MaskedArithmetic& operator=(const MaskedArithmetic&) = delete;
-
-    // What would have trapped so far, or nullptr.
-    const char* fault() const {
-        if (std::fetestexcept(FE_INVALID)) return "invalid operation";
-        if (std::fetestexcept(FE_DIVBYZERO)) return "division by zero";
-        if (std::fetestexcept(FE_OVERFLOW)) return "overflow";
-#if defined(__SSE__)
-        if (_mm_getcsr() & mxcsr_denormal_flag) return "denormal operand";
-#endif
-        return nullptr;
-    }
-
-  private:
-    std::fenv_t saved_{};
-};
-
-// The first math error of the design being evaluated (guarded by global_path).
-std::string math_note;
+// The first math error of the design being evaluated on this thread: the checked math
+// functions report to a handler of the calling thread, so each worker notes its own.
+thread_local std::string* math_note = nullptr;
 
 int note_math_error(struct exception* e) {
-    if (math_note.empty()) {
+    if (math_note && math_note->empty()) {
         char text[128];
         std::snprintf(text, sizeof text, "math error in %s(%g)", e->name, e->arg1);
-        math_note = text;
+        *math_note = text;
     }
     apply_matherr_retval(e);
     return 1;
 }
 
-// The engine of the designs run under the lock.
-pattern::EngineState& study_engine() {
-    static const auto engine = std::make_unique<pattern::EngineState>();
-    return *engine;
-}
+// Notes the first math error reported on this thread for the scope of one design.
+class MathNote {
+  public:
+    explicit MathNote(std::string& note) : previous_note_(math_note) {
+        math_note = &note;
+        previous_handler_ = set_matherr_handler(note_math_error);
+    }
+    ~MathNote() {
+        set_matherr_handler(previous_handler_);
+        math_note = previous_note_;
+    }
+    MathNote(const MathNote&) = delete;
+    MathNote& operator=(const MathNote&) = delete;
+
+  private:
+    std::string* previous_note_;
+    matherr_handler previous_handler_ = nullptr;
+};
 
 // Parses the inputs as --solve parses its arguments; writes the error line.
 bool parse_inputs(const DesignInputs& in, DesignArgs& args, std::string* error) {
@@ -99,7 +69,7 @@ bool parse_inputs(const DesignInputs& in, DesignArgs& args, std::string* error) 
         words.push_back(k == config_input ? in.text[k]
                                           : std::string(input_names[k]) + "=" + in.text[k]);
     }
-    args = startup_design_args();
+    args = startup_args();
     std::string why;
     const bool ok = parse_design_words(words, args, why);
     if (!ok && error) *error = why;
@@ -116,48 +86,130 @@ Value flag(bool b) {
     return Value{Value::Kind::flag, b ? 1.0 : 0.0};
 }
 
-std::vector<Value> solved_values() {
-    const double half_tan = std::tan(ds.thetae / 2.0);
-    const double feq = half_tan != 0 ? (ds.d / 4.0) / half_tan : HUGE_VAL;
-    return {single(ds.Do),
-            dual(ds.beta * to_deg),
-            single(ds.e),
-            dual(ds.alpha * to_deg),
-            single(2.0 * ds.c),
-            single(ds.focus_len),
-            single(ds.vs),
-            single(ds.dc),
-            dual(ds.thetae * to_deg),
+std::vector<Value> solved_values(const DesignState& s) {
+    const double half_tan = std::tan(s.thetae / 2.0);
+    const double feq = half_tan != 0 ? (s.d / 4.0) / half_tan : HUGE_VAL;
+    return {single(s.Do),
+            dual(s.beta * to_deg),
+            single(s.e),
+            dual(s.alpha * to_deg),
+            single(2.0 * s.c),
+            single(s.focus_len),
+            single(s.vs),
+            single(s.dc),
+            dual(s.thetae * to_deg),
             dual(feq)};
 }
 
-pattern::GainCutInputs cut_inputs() {
-    pattern::GainCutInputs in;
-    in.d = ds.d;
-    in.focus_len = ds.focus_len;
-    in.e = ds.e;
-    in.beta = ds.beta;
-    in.block_d = ds.block_d;
-    in.exponent = ds.exponent;
-    in.elevat = ds.elevat;
-    in.phi = ds.phi;
-    in.thetae = ds.thetae;
-    return in;
+std::vector<Value> figure_values(const pattern::GainCutResult& g, Figures figures) {
+    std::vector<Value> v = {single(g.max), dual(g.efficiency), single(g.setup.spillover)};
+    if (figures == Figures::full) {
+        v.push_back(dual(g.hpbw.degrees()));
+        v.push_back(flag(g.hpbw.lower_bound()));
+        v.push_back(single(g.side_lobe_max));
+        v.push_back(single(g.cross_pole_peak));
+        v.push_back(flag(double(g.max) - 60 > g.cross_pole_peak));
+    }
+    return v;
 }
 
-// Whether the cut's integration grid holds more points than the engine's caches: the
-// engine would stop the program at its first pass.
-bool exceeds_capacity(const pattern::GainCutInputs& in) {
-    const int NRADAL = pattern::NRADAL_for(in.exponent, in.thetae);
-    const float rmin = static_cast<float>(double(in.block_d) / 2);
-    const float rmax = static_cast<float>(double(in.d) / 2);
-    return pattern::smpson_point_count(rmin, rmax, NRADAL) > pattern::IPTMAX;
-}
-
-RowValues fault_row(const char* what) {
+RowValues fault_row(evaluation::Fault f, std::vector<Value> solved = {}) {
     RowValues r;
     r.status = Status::fault;
-    r.message = std::string("Severe arithmetic error. (") + what + ")";
+    r.message = evaluation::fault_text(f);
+    r.solved = std::move(solved);
+    return r;
+}
+
+// The design's own feed: the raised cosine of the gain commands, whose exponent is the
+// one for the obtained edge angle.
+std::unique_ptr<feeds::Feed> design_feed(const DesignState& s, std::string* why) {
+    const double q = feed_exponent(s, s.thetae);
+    auto feed = feeds::RaisedCosineFeed::make(q, q, why);
+    if (!feed) return nullptr;
+    return std::make_unique<feeds::RaisedCosineFeed>(*feed);
+}
+
+// The budget of the design's equivalent paraboloid, as the engine integrates it (the
+// focal length and blocked centre of the cut's setup), and whether its product closes
+// against the engine's boresight efficiency. False with the reason in *why when the
+// budget cannot be formed.
+bool budget_values(const DesignState& s, const pattern::CutSetup& setup, const RowColumns& columns,
+                   std::vector<Value>& values, std::string& closure_note, std::string& why) {
+    const std::unique_ptr<feeds::Feed> feed =
+        columns.feed ? columns.feed(s, &why) : design_feed(s, &why);
+    if (!feed) return false;
+    budget::Paraboloid p;
+    p.d = s.d;
+    p.f = setup.Feq;
+    p.rmin = setup.block_r;
+    p.elevat = s.elevat;
+    const std::optional<budget::Budget> b = budget::compute_budget(p, *feed, {}, &why);
+    if (!b) return false;
+    values = {dual(b->spillover), dual(b->illumination), dual(b->polarisation), dual(b->phase),
+              dual(b->total())};
+    closure_note = budget::check_closure_against_gain(*b, setup.y1, s.d).message;
+    return true;
+}
+
+void append_note(std::string& message, const std::string& note) {
+    if (note.empty()) return;
+    if (!message.empty()) message += "; ";
+    message += note;
+}
+
+// The row of a solved design; budget_note gets what the budget has to say beside its terms.
+RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
+                     pattern::EngineState& engine, std::string& budget_note) {
+    if (d.status == evaluation::Status::fault) return fault_row(d.fault);
+    RowValues r;
+    if (d.status == evaluation::Status::refused) {
+        r.status = Status::refused;
+        r.message = std::to_string(d.message) + ": " + pat_err_text[d.message];
+        return r;
+    }
+    {
+        ArithmeticFaultWatch watch;
+        r.solved = solved_values(d.state);
+        if (watch.faulted()) return fault_row(evaluation::Fault::arithmetic);
+    }
+    const pattern::CutMode mode =
+        columns.figures == Figures::full ? pattern::CutMode::full : pattern::CutMode::quick;
+    const evaluation::Figures f = evaluation::design_figures(d.state, mode, engine);
+    if (f.status == evaluation::Status::fault) return fault_row(f.fault, std::move(r.solved));
+    r.figures = figure_values(f.cut, columns.figures);
+    if (columns.budget == BudgetColumns::on) {
+        std::string closure_note, why;
+        bool formed = false;
+        {
+            ArithmeticFaultWatch watch;
+            formed = budget_values(d.state, f.cut.setup, columns, r.budget, closure_note, why);
+            if (watch.faulted()) {
+                RowValues faulted = fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
+                faulted.figures = std::move(r.figures);
+                return faulted;
+            }
+        }
+        if (!formed) r.budget.clear();
+        budget_note = formed ? closure_note : "no budget: " + why;
+    }
+    return r;
+}
+
+// The row of the design solve() gives, with the first math error met meanwhile (or the
+// budget's note) as its message when it is accepted.
+template <class Solve>
+RowValues noted_row(const Solve& solve, const RowColumns& columns, pattern::EngineState& engine) {
+    std::string note, budget_note;
+    RowValues r;
+    {
+        MathNote noting(note);
+        r = solved_row(solve(), columns, engine, budget_note);
+    }
+    if (r.status == Status::ok) {
+        r.message = note;
+        append_note(r.message, budget_note);
+    }
     return r;
 }
 
@@ -176,7 +228,7 @@ const char* status_name(Status s) {
 }
 
 DesignInputs startup_inputs() {
-    const DesignArgs a = startup_design_args();
+    const DesignArgs& a = startup_args();
     DesignInputs in;
     const float values[input_count] = {a.d, a.vs,    a.dc,         a.L,      a.edge_deg,
                                        0,   a.taper, a.elevat_deg, a.phi_deg};
@@ -200,67 +252,26 @@ std::string check_input(int input, const std::string& text) {
     one.text[input] = text;
     DesignArgs args;
     std::string error;
-    std::lock_guard<std::mutex> lock(global_path); // startup_design_args reads the record
     if (parse_inputs(one, args, &error)) return "";
     return error;
 }
 
-RowValues evaluate_design(const DesignInputs& in, Figures figures) {
-    std::lock_guard<std::mutex> lock(global_path);
-    MaskedArithmetic arithmetic;
-    math_note.clear();
-    const matherr_handler previous = set_matherr_handler(note_math_error);
-    struct Restore {
-        matherr_handler h;
-        ~Restore() { set_matherr_handler(h); }
-    } restore{previous};
+RowValues evaluate_solved(const evaluation::Solved& solved, const RowColumns& columns,
+                          pattern::EngineState& engine) {
+    return noted_row([&]() -> const evaluation::Solved& { return solved; }, columns, engine);
+}
 
-    RowValues r;
+RowValues evaluate_design(const DesignInputs& in, const RowColumns& columns,
+                          pattern::EngineState& engine) {
     DesignArgs args;
     std::string error;
     if (!parse_inputs(in, args, &error)) {
+        RowValues r;
         r.status = Status::refused;
         r.message = error;
         return r;
     }
-    apply_design_args(args);
-    const int code = solve_typed_design(ds, args.edge_deg);
-    if (const char* what = arithmetic.fault()) return fault_row(what);
-    if (code >= 0) {
-        r.status = Status::refused;
-        r.message = std::to_string(code) + ": " + ds.pat_err[code];
-        return r;
-    }
-    r.solved = solved_values();
-
-    ds.exponent = feed_exponent(ds, ds.thetae);
-    const pattern::GainCutInputs cut = cut_inputs();
-    if (const char* what = arithmetic.fault()) return fault_row(what);
-    if (exceeds_capacity(cut)) {
-        r.status = Status::fault;
-        r.message = capacity_message;
-        return r;
-    }
-    const pattern::CutMode mode =
-        figures == Figures::full ? pattern::CutMode::full : pattern::CutMode::quick;
-    float x[pattern::cut_samples], y1[pattern::cut_samples], y2[pattern::cut_samples];
-    const pattern::GainCutResult g =
-        pattern::compute_gain_cut(study_engine(), cut, mode, x, y1, y2);
-    if (const char* what = arithmetic.fault()) {
-        RowValues f = fault_row(what);
-        f.solved = r.solved;
-        return f;
-    }
-    r.figures = {single(g.max), dual(g.efficiency), single(g.setup.spillover)};
-    if (figures == Figures::full) {
-        r.figures.push_back(dual(g.hpbw.degrees()));
-        r.figures.push_back(flag(g.hpbw.lower_bound()));
-        r.figures.push_back(single(g.side_lobe_max));
-        r.figures.push_back(single(g.cross_pole_peak));
-        r.figures.push_back(flag(double(g.max) - 60 > g.cross_pole_peak));
-    }
-    r.message = math_note;
-    return r;
+    return noted_row([&] { return evaluation::solve_design(args); }, columns, engine);
 }
 
 } // namespace study

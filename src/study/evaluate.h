@@ -1,13 +1,27 @@
 // One design of a study: its inputs in, its row values out.
 //
-// Today this runs the screenless path of the batch commands, which works on the one
-// global design record and the one pattern engine: calls are serialised by a lock, and
-// this file is the only part of the study that touches that state.
+// Built on the screenless evaluation (design/evaluate.h): no global record, no shared
+// engine. Each calling thread passes its own pattern::EngineState, so designs run on many
+// threads at once without a lock; what would end the interactive program (an arithmetic
+// fault, the engine's capacity stop) comes back as a row with status fault.
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace pattern {
+struct EngineState;
+}
+namespace feeds {
+class Feed;
+}
+namespace evaluation {
+struct Solved;
+}
+struct DesignState;
 
 namespace study {
 
@@ -33,6 +47,9 @@ enum class Figures {
     full,  // the full cut's figures, as Ctrl-G shows them
 };
 
+// Whether the rows carry the efficiency budget's terms after the figures.
+enum class BudgetColumns { off, on };
+
 enum class Status { ok, refused, fault };
 const char* status_name(Status s);
 
@@ -43,6 +60,21 @@ constexpr int solved_count = 10;
 // sll_dBi xpol_dBi xpol_very_low.
 constexpr int quick_figure_count = 3;
 constexpr int full_figure_count = 8;
+// The budget: eta_sp eta_ill eta_pol eta_phi eta_total, fractions.
+constexpr int budget_count = 5;
+
+// The feed the budget integrates for a solved design. The default is the design's own
+// raised cosine (its exponent for the obtained edge angle, equal in both planes), the
+// feed the engine computes the figures with. May return null with the reason in *why.
+using FeedChoice =
+    std::function<std::unique_ptr<feeds::Feed>(const DesignState& solved, std::string* why)>;
+
+// What a row holds beyond the inputs, status and solved values.
+struct RowColumns {
+    Figures figures = Figures::quick;
+    BudgetColumns budget = BudgetColumns::off;
+    FeedChoice feed; // empty: the design's raised cosine
+};
 
 // One value and how it is printed: a float the program stores (9 significant digits
 // give it back exactly), a double it computes (17 digits), or a 0/1 flag.
@@ -56,11 +88,16 @@ struct RowValues {
     std::string message;        // design message, math-error note or fault
     std::vector<Value> solved;  // empty unless the design was solved
     std::vector<Value> figures; // empty unless the figures were computed
+    std::vector<Value> budget;  // empty unless asked for and computed
 };
 
-RowValues evaluate_design(const DesignInputs& in, Figures figures);
+// Evaluates one design on the calling thread with its own engine.
+RowValues evaluate_design(const DesignInputs& in, const RowColumns& columns,
+                          pattern::EngineState& engine);
 
-// The message of the engine's capacity stop.
-extern const char* const capacity_message;
+// The row of a design already solved (its status and record as evaluation::solve_design
+// gives them): the solved values, then the figures and the budget of an accepted one.
+RowValues evaluate_solved(const evaluation::Solved& solved, const RowColumns& columns,
+                          pattern::EngineState& engine);
 
 } // namespace study

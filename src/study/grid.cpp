@@ -1,6 +1,8 @@
 #include "study/grid.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,9 +51,19 @@ constexpr int scaled_inputs[] = {0, 1, 2, 3}; // D, Vs, dc, L
 } // namespace
 
 std::string float_text(float v) {
+    // No text of fewer significant digits than the shortest one that reads back as v can
+    // read back as v, so the search starts there.
     char text[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, double(v));
+    const std::to_chars_result shortest =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::scientific);
+    int least = 0;
+    for (const char* p = text; p < shortest.ptr && *p != 'e'; ++p)
+        least += *p >= '0' && *p <= '9';
+    for (int digits = std::max(least, 1); digits <= 9; ++digits) {
+        // As "%.*g" writes it (to_chars is that conversion, several times faster).
+        const std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, double(v),
+                                                     std::chars_format::general, digits);
+        *r.ptr = '\0';
         // An exponent only where plain digits would be long ("1e+01" is written 10).
         const bool exponent = std::strchr(text, 'e') != nullptr;
         const bool plain_range = std::fabs(v) >= 1e-4f && std::fabs(v) < 1e9f;

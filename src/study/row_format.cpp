@@ -9,6 +9,8 @@ const char* const solved_names[solved_count] = {
 const char* const figure_names[full_figure_count] = {"gain_dBi", "eff_pct",      "spill_dB",
                                                      "hpbw_deg", "hpbw_bound",   "sll_dBi",
                                                      "xpol_dBi", "xpol_very_low"};
+const char* const budget_names[budget_count] = {"eta_sp", "eta_ill", "eta_pol", "eta_phi",
+                                                "eta_total"};
 
 namespace {
 
@@ -55,7 +57,7 @@ std::string value_text(const Value& v) {
     return text;
 }
 
-std::string header_line(Figures figures, TableFormat format) {
+std::string header_line(const RowColumns& columns, TableFormat format) {
     std::string line;
     append(line, "index", format, true);
     for (const char* name : input_names)
@@ -64,13 +66,16 @@ std::string header_line(Figures figures, TableFormat format) {
     append(line, "message", format);
     for (const char* name : solved_names)
         append(line, name, format);
-    for (int k = 0; k < figure_count(figures); ++k)
+    for (int k = 0; k < figure_count(columns.figures); ++k)
         append(line, figure_names[k], format);
+    if (columns.budget == BudgetColumns::on)
+        for (const char* name : budget_names)
+            append(line, name, format);
     return line + '\n';
 }
 
 std::string format_row(std::size_t index, const DesignInputs& in, const RowValues& values,
-                       Figures figures, TableFormat format) {
+                       const RowColumns& columns, TableFormat format) {
     std::string line;
     append(line, std::to_string(index), format, true);
     for (const std::string& text : in.text)
@@ -79,8 +84,11 @@ std::string format_row(std::size_t index, const DesignInputs& in, const RowValue
     append(line, values.message, format);
     for (int k = 0; k < solved_count; ++k)
         append(line, k < int(values.solved.size()) ? value_text(values.solved[k]) : "", format);
-    for (int k = 0; k < figure_count(figures); ++k)
+    for (int k = 0; k < figure_count(columns.figures); ++k)
         append(line, k < int(values.figures.size()) ? value_text(values.figures[k]) : "", format);
+    if (columns.budget == BudgetColumns::on)
+        for (int k = 0; k < budget_count; ++k)
+            append(line, k < int(values.budget.size()) ? value_text(values.budget[k]) : "", format);
     return line + '\n';
 }
 

@@ -11,16 +11,22 @@ namespace study {
 
 enum class TableFormat { tsv, csv };
 
-// The column names after the inputs, status and message: the solved values, then the
-// figures of the mode.
+// The column names after the inputs, status and message: the solved values, the figures
+// of the mode, then the budget's terms when asked for.
 extern const char* const solved_names[solved_count];
 extern const char* const figure_names[full_figure_count];
+extern const char* const budget_names[budget_count];
 
-std::string header_line(Figures figures, TableFormat format);
+std::string header_line(const RowColumns& columns, TableFormat format);
+inline std::string header_line(Figures figures, TableFormat format) {
+    RowColumns columns;
+    columns.figures = figures;
+    return header_line(columns, format);
+}
 
 // One row, ending in a line feed; index counts from 1.
 std::string format_row(std::size_t index, const DesignInputs& in, const RowValues& values,
-                       Figures figures, TableFormat format);
+                       const RowColumns& columns, TableFormat format);
 
 // A field as CSV writes it: in double quotes, its quotes doubled, when it holds a comma,
 // a quote or a line break.

@@ -33,6 +33,7 @@ struct Options {
     std::string shard;
     int jobs = 0;
     bool timing = false;
+    bool budget = false;
 };
 
 int argument_error(std::FILE* err, const std::string& what) {
@@ -80,17 +81,31 @@ bool read_all(const std::string& path, std::string& text, std::string& error) {
 
 struct Column {
     std::string name;
-    bool solved = false; // else a figure
+    enum class Source { solved, figure, budget } source = Source::figure;
     int index = 0;
     std::string unit;
     plots::Best best = plots::Best::none;
 };
 
-bool find_column(const std::string& name, Figures figures, Column& c, std::string& error) {
+bool find_column(const std::string& name, const RowColumns& columns, Column& c,
+                 std::string& error) {
+    const Figures figures = columns.figures;
     c.name = name;
+    for (int k = 0; k < budget_count; ++k) {
+        if (name != budget_names[k]) continue;
+        if (columns.budget != BudgetColumns::on) {
+            error = "--y: " + name + " needs --budget";
+            return false;
+        }
+        c.source = Column::Source::budget;
+        c.index = k;
+        c.unit = "fraction";
+        c.best = plots::Best::max;
+        return true;
+    }
     for (int k = 0; k < solved_count; ++k) {
         if (name != solved_names[k]) continue;
-        c.solved = true;
+        c.source = Column::Source::solved;
         c.index = k;
         c.unit = k == 2 ? "ratio" : (k == 1 || k == 3 || k == 8) ? "deg" : "wavelengths";
         return true;
@@ -143,7 +158,7 @@ struct PlotPlan {
     std::vector<Point> points;
 };
 
-bool plan_plot(const Options& o, Figures figures, const Grid* grid, PlotPlan& plan,
+bool plan_plot(const Options& o, const RowColumns& columns, const Grid* grid, PlotPlan& plan,
                std::string& error) {
     plan.path = o.plot;
     if (o.x.empty() || o.y.empty()) {
@@ -159,7 +174,7 @@ bool plan_plot(const Options& o, Figures figures, const Grid* grid, PlotPlan& pl
     for (;;) {
         const std::size_t comma = o.y.find(',', start);
         Column c;
-        if (!find_column(o.y.substr(start, comma - start), figures, c, error)) return false;
+        if (!find_column(o.y.substr(start, comma - start), columns, c, error)) return false;
         int axis = -1;
         for (int a = 0; a < 2; ++a)
             if (plan.units[a] == c.unit || plan.units[a].empty()) {
@@ -224,7 +239,9 @@ void collect_point(PlotPlan& plan, const Grid* grid, std::size_t index, const De
             if (k != plan.x_input) p.key += std::string(input_names[k]) + "=" + in.text[k] + " ";
     }
     for (const Column& c : plan.columns) {
-        const std::vector<Value>& from = c.solved ? v.solved : v.figures;
+        const std::vector<Value>& from = c.source == Column::Source::solved   ? v.solved
+                                         : c.source == Column::Source::budget ? v.budget
+                                                                              : v.figures;
         p.y.push_back(int(from.size()) > c.index && v.status == Status::ok ? from[c.index].v : NAN);
     }
     plan.points.push_back(std::move(p));
@@ -385,7 +402,13 @@ class Output {
 namespace {
 
 int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
-    const Figures figures = o.figures == "full" ? Figures::full : Figures::quick;
+    RowColumns columns;
+    columns.figures = o.figures == "full" ? Figures::full : Figures::quick;
+    columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
+    // Every parallel part (the design table's checks, the designs) on at most --jobs threads.
+    const int jobs = o.jobs > 0 ? o.jobs : tbb::info::default_concurrency();
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
+                                static_cast<std::size_t>(jobs));
     Shard shard;
     if (!o.shard.empty() && !parse_shard(o.shard, shard))
         return argument_error(err, "--shard: '" + o.shard + "' is not K/N with 1 <= K <= N");
@@ -413,7 +436,7 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
     std::unique_ptr<PlotPlan> plan;
     if (!o.plot.empty()) {
         plan = std::make_unique<PlotPlan>();
-        if (!plan_plot(o, figures, grid, *plan, error)) return argument_error(err, error);
+        if (!plan_plot(o, columns, grid, *plan, error)) return argument_error(err, error);
     } else if (!o.x.empty() || !o.y.empty()) {
         return argument_error(err, "--x and --y go with --plot FILE.png");
     }
@@ -425,20 +448,21 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
         return 1;
     }
 
-    const int jobs = o.jobs > 0 ? o.jobs : tbb::info::default_concurrency();
-    tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
-                                static_cast<std::size_t>(jobs));
     std::atomic<std::size_t> done{0};
     const std::size_t total = shard.count(source->size());
-    bool ok = output.write(header_line(figures, format));
+    bool ok = output.write(header_line(columns, format));
     const auto start = std::chrono::steady_clock::now();
     {
         ProgressBar bar(err, total, done);
         ok = ok && run_study(
-                       *source, figures, shard,
+                       *source, columns, shard,
                        [&](std::size_t index, const DesignInputs& in, const RowValues& v) {
+                           return format_row(index, in, v, columns, format);
+                       },
+                       [&](std::size_t index, const DesignInputs& in, const RowValues& v,
+                           const std::string& text) {
                            if (plan) collect_point(*plan, grid, index, in, v);
-                           return output.write(format_row(index, in, v, figures, format));
+                           return output.write(text);
                        },
                        done);
         bar.finish();
@@ -481,6 +505,8 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     app.add_option("--y", o.y, "the columns to plot, comma-separated");
     app.add_option("--jobs", o.jobs, "threads (default: every core)")->check(CLI::Range(1, 4096));
     app.add_option("--shard", o.shard, "run designs K, K+N, K+2N, ... only (1 <= K <= N)");
+    app.add_flag("--budget", o.budget,
+                 "add the efficiency budget's terms: eta_sp eta_ill eta_pol eta_phi eta_total");
     app.add_flag("--timing", o.timing, "report the time of the designs alone on standard error");
     try {
         app.parse(argc - 1, argv + 1);

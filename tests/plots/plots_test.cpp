@@ -1,9 +1,12 @@
 // The report plots, read back from their PNG files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cairo.h>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "plots/plots.h"
@@ -21,6 +24,9 @@ struct Image {
     }
     // The longest horizontal run of exactly this colour: the legend's swatches are 36 px,
     // the steep test curves leave none that long.
+    std::size_t count(uint32_t rgb) const {
+        return std::size_t(std::count(px.begin(), px.end(), rgb));
+    }
     int longest_run(uint32_t rgb) const {
         int best = 0;
         for (int y = 0; y < height; ++y) {
@@ -140,6 +146,74 @@ TEST(GainCutPlot, CoAndCrossPolarCurvesWithTheirLegend) {
     EXPECT_EQ(im.height, 800);
     EXPECT_GE(im.longest_run(rgb(plots::curve_colours[0])), 30);
     EXPECT_GE(im.longest_run(rgb(plots::curve_colours[3])), 30);
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// The program itself (VORTAN_EXE), its standard output captured, standard error dropped.
+// Under the leak checker it is told of Fontconfig's caches as this program is.
+ProgramRun run_program(const std::string& args) {
+    const char* exe = std::getenv("VORTAN_EXE");
+    ProgramRun r;
+    if (!exe) return r;
+    const std::string suppressions = temp_png("lsan") + ".supp";
+    if (std::FILE* f = std::fopen(suppressions.c_str(), "w")) {
+        std::fputs("leak:libfontconfig.so\n", f);
+        std::fclose(f);
+    }
+    std::FILE* p = popen(
+        ("LSAN_OPTIONS=suppressions=" + suppressions + " " + exe + " " + args + " 2>/dev/null")
+            .c_str(),
+        "r");
+    if (!p) return r;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        r.out.append(buffer, n);
+    const int st = pclose(p);
+    std::remove(suppressions.c_str());
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// `vortan --pattern ... --plot FILE.png`: the figure lines as without it, and the cut drawn
+// with both curves, their legend and the -3 dB marks.
+TEST(GainCutPlot, ThePatternCommandDrawsItsCut) {
+    ASSERT_NE(std::getenv("VORTAN_EXE"), nullptr) << "VORTAN_EXE names the program";
+    const std::string design = "--pattern D=60 ThetaE=20 Tf=14 ThetaP=1 PhiCut=45";
+    const std::string path = temp_png("pattern");
+    const ProgramRun plain = run_program(design);
+    const ProgramRun plotted = run_program(design + " --plot " + path);
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plotted.status, 0);
+    EXPECT_EQ(plotted.out, plain.out);
+    const Image im = read_png(path);
+    std::remove(path.c_str());
+    EXPECT_EQ(im.width, 1280);
+    EXPECT_EQ(im.height, 800);
+    const uint32_t co = rgb(plots::curve_colours[0]), cross = rgb(plots::curve_colours[3]);
+    EXPECT_GE(im.longest_run(co), 30); // the legend's swatches
+    EXPECT_GE(im.longest_run(cross), 30);
+    EXPECT_GT(im.count(co), im.count(cross)); // the co-polar curve is drawn, and wider
+    EXPECT_TRUE(im.has(0x333333));            // the dashed -3 dB marks
+
+    struct Case {
+        std::string args;
+        int status;
+    };
+    const Case refused[] = {
+        {"--boresight --plot " + path, 2},            // a full cut only
+        {"--pattern --plot " + path + ".bmp", 2},     // PNG only
+        {"--pattern --plot /nonexistent/cut.png", 1}, // cannot be written
+        {"--pattern ThetaE=89 --plot " + path, 1},    // a refused design draws nothing
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(run_program(c.args).status, c.status) << c.args;
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << c.args;
+        EXPECT_NE(access((path + ".bmp").c_str(), F_OK), 0) << c.args;
+    }
 }
 
 TEST(NiceTicks, RoundSteps) {

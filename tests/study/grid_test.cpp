@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 #include "study/grid.h"
 #include "study/row_format.h"
@@ -117,6 +120,43 @@ TEST(FloatText, ShortestTextThatReadsBackTheSameFloat) {
     EXPECT_EQ(std::strtof(study::float_text(third).c_str(), nullptr), third);
 }
 
+// The plain definition: the first of "%.1g" ... "%.9g" that reads back as v, written with
+// an exponent only outside [1e-4, 1e9).
+std::string float_text_by_definition(float v) {
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, double(v));
+        const bool exponent = std::strchr(text, 'e') != nullptr;
+        const bool plain_range = std::fabs(v) >= 1e-4f && std::fabs(v) < 1e9f;
+        if (std::strtof(text, nullptr) == v && !(exponent && plain_range)) break;
+    }
+    return text;
+}
+
+TEST(FloatText, SameAsTheDefinitionOverEveryMagnitude) {
+    // Floats of every exponent (random bits), typed-looking decimals, and the edges of
+    // the plain range and of the binades, where the shortest digits are hardest to find.
+    std::mt19937 rng(5);
+    std::vector<float> values = {0.0f,  -0.0f, 1e-4f,    9.9999e-5f, 1e9f,   999999936.0f,
+                                 16.0f, 8.0f,  16777216, 0.1f,       1e-38f, 3.4e38f};
+    for (int i = 0; i < 20000; ++i) {
+        const unsigned bits = static_cast<unsigned>(rng());
+        float v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v) && std::fpclassify(v) != FP_SUBNORMAL) values.push_back(v);
+        values.push_back(static_cast<float>(std::uniform_int_distribution<int>(0, 999999)(rng) /
+                                            std::pow(10.0, i % 8)));
+    }
+    for (int e = -30; e <= 30; ++e) {
+        const float p = std::ldexp(1.0f, e);
+        values.push_back(p);
+        values.push_back(std::nextafter(p, 0.0f));
+        values.push_back(std::nextafter(p, 1e30f));
+    }
+    for (const float v : values)
+        ASSERT_EQ(study::float_text(v), float_text_by_definition(v)) << v;
+}
+
 TEST(DesignTable, TabInHeaderMeansTsvElseCsvWithQuoting) {
     DesignTable tsv;
     std::string error;
@@ -155,6 +195,9 @@ TEST(DesignTable, ErrorsNameTheLine) {
         {"Tf,D\n10,100,5\n", "line 2"},
         {"config\nNewtonian\n", "line 2"},
         {"Tf,Tf\n1,2\n", "twice"},
+        // Of several faulty lines the first is named.
+        {"Tf,D\n10,100\n10,x\n200,100\n10,100,5\n", "line 3"},
+        {"Tf,D\n10,100\n10,100,5\n10,x\n", "line 3"},
     };
     for (const Case& c : cases) {
         DesignTable t;
@@ -181,6 +224,13 @@ TEST(RowFormat, HeaderIsVerbatim) {
               "index,D,Vs,dc,L,ThetaE,config,Tf,ThetaP,PhiCut,status,message,do,beta,e,alpha,c2,F,"
               "Vs_solved,dc_solved,ThetaE_solved,Feq,gain_dBi,eff_pct,spill_dB,hpbw_deg,hpbw_bound,"
               "sll_dBi,xpol_dBi,xpol_very_low\n");
+    // The budget's terms follow the figures when asked for.
+    study::RowColumns columns;
+    columns.figures = study::Figures::full;
+    columns.budget = study::BudgetColumns::on;
+    const std::string full = study::header_line(study::Figures::full, study::TableFormat::tsv);
+    EXPECT_EQ(study::header_line(columns, study::TableFormat::tsv),
+              full.substr(0, full.size() - 1) + "\teta_sp\teta_ill\teta_pol\teta_phi\teta_total\n");
 }
 
 } // namespace

@@ -153,6 +153,42 @@ TEST(Sweep, OutputIsTheSameForAnyJobsAndShardsMergeToTheWhole) {
     EXPECT_EQ(lines_of(one.out).size(), 6u * 3 * 2 + 1);
 }
 
+// Full cuts and the budget on fifteen threads give the rows of one thread, byte for byte;
+// without --budget the rows are those of before, its five columns only appended.
+TEST(Sweep, FullCutsAndBudgetAreTheSameOnOneThreadAndOnFifteen) {
+    const std::vector<std::string> grid = {"ThetaE=8:20:3", "Tf=6:20:3.5", "Cassegrain",
+                                           "--figures", "full"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = grid;
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CommandRun r = sweep(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::string one = with({"--budget", "--jobs", "1"});
+    EXPECT_EQ(with({"--budget", "--jobs", "15"}), one);
+    const std::vector<std::string> plain = lines_of(with({"--jobs", "15"}));
+    const std::vector<std::string> budget = lines_of(one);
+    ASSERT_EQ(plain.size(), 26u);
+    ASSERT_EQ(budget.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const std::vector<std::string> f = fields_of(budget[i]);
+        ASSERT_EQ(f.size(), 35u) << budget[i];
+        EXPECT_EQ(budget[i].substr(0, plain[i].size() + 1), plain[i] + "\t") << i;
+        if (i == 0) {
+            EXPECT_EQ(f[30], "eta_sp");
+            EXPECT_EQ(f[34], "eta_total");
+        } else if (f[10] == "ok") {
+            // The product of the terms is the row's efficiency within 0.01 dB.
+            const double eff = std::stod(f[23]) / 100, total = std::stod(f[34]);
+            EXPECT_LT(std::fabs(10 * std::log10(total / eff)), 0.01) << budget[i];
+            EXPECT_NEAR(total,
+                        std::stod(f[30]) * std::stod(f[31]) * std::stod(f[32]) * std::stod(f[33]),
+                        1e-12);
+        }
+    }
+}
+
 TEST(Sweep, ArgumentErrorsExitTwoNamingTheFault) {
     struct Case {
         std::vector<std::string> args;
@@ -172,6 +208,7 @@ TEST(Sweep, ArgumentErrorsExitTwoNamingTheFault) {
         {{"Tf=6:20:1", "--plot", "p.png", "--x", "Tf", "--y", "hpbw_deg"}, "--figures full"},
         {{"Tf=6:20:1", "--plot", "p.png", "--x", "Tf", "--y", "eff_pct,spill_dB,beta"}, "units"},
         {{"Tf=6:20:1", "ThetaE=10:22:1", "--plot", "p.png", "--x", "Tf", "--y", "eff_pct"}, "12"},
+        {{"Tf=6:20:1", "--plot", "p.png", "--x", "Tf", "--y", "eta_ill"}, "--budget"},
     };
     for (const Case& c : cases) {
         const CommandRun r = sweep(c.args);
