@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "design/checks.h"
-#include "design/design_state.h"
 #include "design/solver.h"
 #include "geometry/equations.h"
 #include "geometry/parameter_panel.h"
+#include "state/design_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "output/safe_file.h"
+#include "safefile/safe_file.h"
 
 namespace exchange {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "design/design_state.h"
+#include "state/design_state.h"
 
 void parameter_panel_lines(const DesignState& s, char lines[panel_line_count][panel_line_size]) {
     const double to_deg = 180 / 3.141592653589793;

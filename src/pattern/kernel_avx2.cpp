@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
 #include "pattern/kernel.h"
 
 namespace pattern::detail {

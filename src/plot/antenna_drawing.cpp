@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "design/design_state.h"
+#include "device/graphics.h"
 #include "geometry/parameter_panel.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 #include "ui/mouse.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "design/design_state.h"
-#include "output/checked_math.h"
+#include "device/graphics.h"
+#include "numeric/checked_math.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 #include "ui/mouse.h"
 
 namespace {

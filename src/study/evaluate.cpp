@@ -11,12 +11,12 @@
 #endif
 
 #include "design/batch_commands.h"
-#include "design/design_state.h"
 #include "geometry/equations.h"
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "pattern/integration.h"
+#include "state/design_state.h"
 
 namespace study {
 
