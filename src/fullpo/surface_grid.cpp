@@ -4,11 +4,13 @@
 #include <cmath>
 #include <functional>
 
+#include "numeric/constants.h"
+
 namespace fullpo {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = constants::pi;
 
 double distance(Vec3 a, Vec3 b) {
     const Vec3 d = a - b;

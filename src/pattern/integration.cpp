@@ -1,12 +1,13 @@
 #include "pattern/integration.h"
 
+#include "numeric/constants.h"
 #include "pattern/kernel.h"
 
 namespace pattern {
 
 namespace {
 
-constexpr float TWOPI = 6.2831855f;
+constexpr float TWOPI = constants::two_pi_f;
 
 struct Grid {
     int NR = 0;     // radial intervals

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "numeric/checked_math.h"
+#include "numeric/constants.h"
 #include "pattern/kernel.h"
 
 namespace pattern::detail {
@@ -117,8 +118,8 @@ void pow_array(const double* c, double e, double* r, int n) {
 // Points first ... first + n − 1 of a circle, the first of them its point J = J0 + 1.
 void initialise_chunk(EngineState& s, int first, int n, int J0, float RI, float HPHI) {
     constexpr float ETA = 376.73032f;
-    constexpr double TWOPI = 6.2831853; // the feed model's
-    constexpr double PIO2 = 1.5707963;
+    constexpr double TWOPI = constants::feed_two_pi; // the feed model's
+    constexpr double PIO2 = constants::feed_half_pi;
     // Per-point work arrays.
     alignas(32) double phii[chunk] = {}, sphi[chunk], cphi[chunk];
     alignas(32) double costf[chunk], thetaf[chunk], sinpf[chunk], cospf[chunk], phif[chunk];
@@ -254,7 +255,7 @@ void initialise_circle_avx2(EngineState& s, int first, int count, float RI, floa
 
 void circle_sums_avx2(EngineState& s, int first, int count, WeightOrder order, complex& sum1,
                       complex& sum2) {
-    constexpr float TWOPI = 6.2831855f;
+    constexpr float TWOPI = constants::two_pi_f;
     const Direction d = direction_values(s);
     const __m256d rx = _mm256_set1_pd(s.RHATX), ry = _mm256_set1_pd(s.RHATY),
                   rz = _mm256_set1_pd(s.RHATZ), twopi = _mm256_set1_pd(double(TWOPI));

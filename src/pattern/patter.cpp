@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numeric/constants.h"
 #include "pattern/complex.h"
 #include "pattern/engine_state.h"
 #include "pattern/integration.h"
@@ -10,7 +11,7 @@ namespace pattern {
 
 namespace {
 
-constexpr float PI = 3.1415927f;
+constexpr float PI = constants::pi_f;
 constexpr float ETA0 = 376.73032f;
 constexpr complex VJ(0, 1);
 

@@ -7,6 +7,7 @@
 
 #include "device/graphics.h"
 #include "numeric/checked_math.h"
+#include "numeric/constants.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
 #include "state/design_state.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = constants::pi;
 
 // Half-width of the angular range, degrees: twice the feed edge angle rounded up to a
 // multiple of 10, and at least 10 so that a very narrow feed still gets a range.

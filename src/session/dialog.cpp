@@ -1,6 +1,7 @@
 // The parameter dialog: nine fields on ten rows below the antenna window.
 #include "design/batch_commands.h"
 #include "device/graphics.h"
+#include "numeric/constants.h"
 #include "plot/plot_type.h"
 #include "session/session.h"
 #include "state/design_state.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double pi = 3.14159265358979;
+constexpr double pi = constants::dialog_pi;
 
 int row_y(int k) {
     return 366 + k * ds.ANT_FONT_HEIGHT;

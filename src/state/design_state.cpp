@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "numeric/constants.h"
+
 const char* const pat_err_text[PAT_ERR_COUNT] = {
     "If you really want blockage, go for a symmetric design.",
     "Why would you want an antenna like this?",
@@ -40,11 +42,11 @@ void assign_startup_inputs(DesignState& s) {
     s.L = 67;
     s.vs = 15;
     s.dcdes = 14;
-    s.phi = static_cast<float>(3.14159265358979 / 2);
+    s.phi = static_cast<float>(constants::dialog_pi / 2);
     s.elevat = 0;
     s.taper = 10;
     s.block_d = 0;
-    s.thetaedesd = static_cast<float>(14.0 * 3.14159265358979 / 180.0);
+    s.thetaedesd = static_cast<float>(14.0 * constants::dialog_pi / 180.0);
 }
 
 void assign_startup_inputs() {

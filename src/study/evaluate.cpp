@@ -13,6 +13,7 @@
 #include "design/batch_commands.h"
 #include "geometry/equations.h"
 #include "numeric/checked_math.h"
+#include "numeric/constants.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "pattern/integration.h"
@@ -30,7 +31,7 @@ namespace {
 // The global design record and the pattern engine are shared by every caller.
 std::mutex global_path;
 
-constexpr double to_deg = 180 / 3.141592653589793; // as the parameter panel converts
+constexpr double to_deg = 180 / constants::pi; // as the parameter panel converts
 
 #if defined(__SSE__)
 constexpr unsigned mxcsr_denormal_flag = 1u << 1;

@@ -12,10 +12,11 @@
 #include <string>
 
 #include "feeds/vec3.h"
+#include "numeric/constants.h"
 
 namespace feeds {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = constants::pi;
 constexpr double eta0 = 376.730313668; // ohms, free-space wave impedance
 constexpr double k0 = 2 * pi;          // wave number per wavelength
 constexpr double radiated_power = 4 * pi;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "numeric/constants.h"
 #include "pattern/complex.h"
 #include "pattern/engine_state.h"
 
@@ -33,7 +34,7 @@ inline void vintgd_refresh_direction(EngineState& s, float THETA, float PHI) {
 
 // The phase factor e^(j·TWOPI·r̂·r′) of point IPT, kept in COSPH, SINPH.
 inline void vintgd_phase_factor(EngineState& s, int IPT) {
-    constexpr float TWOPI = 6.2831855f;
+    constexpr float TWOPI = constants::two_pi_f;
     const float phase = DOTPRO(s.X[IPT], s.Y[IPT], s.Z[IPT], s.RHATX, s.RHATY, s.RHATZ);
     ::sincos(double(TWOPI) * phase, &s.SINPH[IPT], &s.COSPH[IPT]);
 }
