@@ -4,8 +4,8 @@
 
 #include <climits>
 
+#include "device/graphics.h"
 #include "platform/framebuffer.h"
-#include "ui/graphics.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "design/design_state.h"
-#include "design/session.h"
+#include "device/graphics.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "session/session.h"
+#include "state/design_state.h"
 
 namespace {
 

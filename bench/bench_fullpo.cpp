@@ -15,9 +15,9 @@
 #include <tbb/parallel_for.h>
 
 #include "design/batch_commands.h"
-#include "design/design_state.h"
 #include "fullpo/full_po.h"
 #include "fullpo/near_kernel.h"
+#include "state/design_state.h"
 
 namespace {
 

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "batch/pattern_commands.h"
 #include "design/batch_commands.h"
-#include "design/design_state.h"
-#include "design/pattern_commands.h"
-#include "design/session.h"
 #include "exchange/feed_choice.h"
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
 #include "output/fault_reporting.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/platform.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
+#include "session/session.h"
+#include "state/design_state.h"
 #include "study/sweep_cli.h"
 
 namespace {

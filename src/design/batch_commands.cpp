@@ -8,15 +8,16 @@
 #include <cstdlib>
 
 #include "design/checks.h"
-#include "design/design_state.h"
 #include "design/solver.h"
 #include "geometry/equations.h"
 #include "geometry/parameter_panel.h"
+#include "numeric/constants.h"
+#include "state/design_state.h"
 
 namespace {
 
-constexpr double dialog_pi = 3.14159265358979; // the dialog's conversions
-constexpr double degree = 0.0174532925199433;  // the edge angle's pi/180
+constexpr double dialog_pi = constants::dialog_pi; // the dialog's conversions
+constexpr double degree = 0.0174532925199433;      // the edge angle's pi/180
 constexpr int not_possible = 4;
 
 // What a row gives back when its pre-filled "%.2f" text is accepted unchanged.

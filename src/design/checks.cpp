@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "design/design_state.h"
+#include "state/design_state.h"
 
 int pre_check1(const DesignState& s) {
     const float limit = 10000;

@@ -2,7 +2,7 @@
 
 #include "design/batch_commands.h"
 #include "geometry/equations.h"
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
 
 namespace evaluation {
 

@@ -3,9 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "design/design_state.h"
 #include "geometry/equations.h"
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
+#include "state/design_state.h"
 
 namespace {
 

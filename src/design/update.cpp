@@ -3,12 +3,13 @@
 
 #include <cmath>
 
-#include "design/design_state.h"
 #include "geometry/equations.h"
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
+#include "numeric/constants.h"
+#include "state/design_state.h"
 
 namespace {
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = constants::pi;
 }
 
 void Update1(float xt, float yt) {
@@ -39,7 +40,7 @@ void Update1(float xt, float yt) {
 
 void feed_moved(double xt, double yt) {
     // A feed straight below F1 (xt = 0) has the tilt an untrapped atan(y/0) gives.
-    ds.beta = static_cast<float>(xt == 0 ? std::copysign(M_PI / 2, yt) : std::atan(yt / xt));
+    ds.beta = static_cast<float>(xt == 0 ? std::copysign(pi / 2, yt) : std::atan(yt / xt));
     ds.c = static_cast<float>(checked::sqrt(xt * xt + yt * yt) / 2);
     ds.e = e_cal(ds);
     ds.alpha = alpha_cal(ds);

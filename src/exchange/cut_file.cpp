@@ -11,13 +11,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "output/safe_file.h"
+#include "numeric/constants.h"
+#include "safefile/safe_file.h"
 
 namespace exchange {
 
 namespace {
 
-constexpr double deg = 3.141592653589793 / 180;
+constexpr double deg = constants::pi / 180;
 
 // The lines of a text, without their line ends; a last line without one counts.
 std::vector<std::string_view> split_lines(std::string_view text) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
 
 namespace feeds {
 

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "numeric/constants.h"
+
 namespace fullpo {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = constants::pi;
 
 Vec3 unit(Vec3 v) {
     return (1 / std::sqrt(dot(v, v))) * v;

@@ -1,4 +1,5 @@
 #include "fullpo/surface_grid.h"
+#include "numeric/constants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace fullpo {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = constants::pi;
 
 double distance(Vec3 a, Vec3 b) {
     const Vec3 d = a - b;

@@ -3,12 +3,13 @@
 #include <cfloat>
 #include <cmath>
 
-#include "design/design_state.h"
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
+#include "numeric/constants.h"
+#include "state/design_state.h"
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+constexpr double pi = constants::pi;
 
 // Beyond this aperture the horn length 0.5*horn_d / tan(2*atan(0.4/horn_d)), about
 // horn_d^2 / 1.6, leaves the float range.

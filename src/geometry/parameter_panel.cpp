@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "design/design_state.h"
+#include "numeric/constants.h"
+#include "state/design_state.h"
 
 void parameter_panel_lines(const DesignState& s, char lines[panel_line_count][panel_line_size]) {
-    const double to_deg = 180 / 3.141592653589793;
+    const double to_deg = 180 / constants::pi;
     // The system focal length of an edge angle of 0 has no value; it is shown as inf.
     const double half_tan = std::tan(s.thetae / 2.0);
     const double feq = half_tan != 0 ? (s.d / 4.0) / half_tan : HUGE_VAL;

@@ -9,11 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "design/design_state.h"
-#include "output/safe_file.h"
+#include "device/graphics.h"
 #include "pattern/gain_cut.h"
 #include "platform/bmp4.h"
-#include "ui/graphics.h"
+#include "safefile/safe_file.h"
+#include "state/design_state.h"
 #include "ui/mouse.h"
 #include "ui/widgets.h"
 

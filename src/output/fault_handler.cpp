@@ -5,9 +5,9 @@
 
 #include <signal.h>
 
+#include "device/graphics.h"
 #include "output/fault_reporting.h"
 #include "platform/platform.h"
-#include "ui/graphics.h"
 #include "ui/mouse.h"
 
 namespace {

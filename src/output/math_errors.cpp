@@ -1,6 +1,6 @@
 // The on-screen notice of a math library error, and the matherr hook that shows it.
+#include "device/graphics.h"
 #include "output/fault_reporting.h"
-#include "ui/graphics.h"
 #include "ui/mouse.h"
 #include "ui/widgets.h"
 

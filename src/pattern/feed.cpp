@@ -2,14 +2,15 @@
 
 #include <cmath>
 
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
+#include "numeric/constants.h"
 
 namespace pattern {
 
 void RCFEED(float RO, float THETA, float PHI, complex& ETHETA, complex& EPHI, float& E, float& H,
             float& PHIPOL) {
-    constexpr double TWOPI = 6.2831853;
-    constexpr double PIO2 = 1.5707963;
+    constexpr double TWOPI = constants::feed_two_pi;
+    constexpr double PIO2 = constants::feed_half_pi;
     const complex EXP = exp(complex(0, -TWOPI * RO)) / double(RO);
     ETHETA = complex(0, 0);
     EPHI = complex(0, 0);

@@ -2,14 +2,15 @@
 
 #include <cmath>
 
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
+#include "numeric/constants.h"
 #include "pattern/patter.h"
 
 namespace pattern {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = constants::pi;
 constexpr double pi_squared = 9.869604401089358;
 constexpr int least_density = 14;
 // Beyond any grid the engine can hold; it then stops with its capacity message.

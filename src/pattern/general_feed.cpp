@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "feeds/feed.h"
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
 #include "pattern/kernel.h"
 #include "pattern/surface.h"
 

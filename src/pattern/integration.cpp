@@ -5,13 +5,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/constants.h"
 #include "pattern/kernel.h"
 
 namespace pattern {
 
 namespace {
 
-constexpr float TWOPI = 6.2831855f;
+constexpr float TWOPI = constants::two_pi_f;
 
 struct Grid {
     int NR = 0;     // radial intervals

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "numeric/constants.h"
 #include "pattern/kernel.h"
 
 namespace pattern::detail {
@@ -177,8 +178,8 @@ constexpr int chunk_blocks = 16;
 void initialise_chunk(EngineState& s, const InitConstants& k, const Circle& c, int first, int j,
                       int n, int* redo) {
     constexpr double ETA = 376.73032f;
-    constexpr double TWOPI = 6.2831853; // the feed model's
-    constexpr double PIO2 = 1.5707963;
+    constexpr double TWOPI = constants::feed_two_pi; // the feed model's
+    constexpr double PIO2 = constants::feed_half_pi;
     const v4 zero = _mm256_setzero_pd(), one = set1(1);
     const int nb = (n + 3) / 4;
     v4 X[chunk_blocks], Y[chunk_blocks], Z[chunk_blocks], VX[chunk_blocks], VY[chunk_blocks],
@@ -409,7 +410,7 @@ bool finite(v4 v) {
 
 template <WeightOrder order>
 void sums(EngineState& s, const Circle* circles, int n, complex* sum1, complex* sum2, bool* redo) {
-    constexpr float TWOPI = 6.2831855f;
+    constexpr float TWOPI = constants::two_pi_f;
     const Direction dir = direction_values(s);
     const DirectionConstants d{set1(s.RHATX),  set1(s.RHATY),      set1(s.RHATZ),
                                set1(TWOPI),    set1(dir.COSTCOSP), set1(dir.COSTSINP),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/constants.h"
 #include "pattern/complex.h"
 #include "pattern/engine_state.h"
 #include "pattern/general_feed.h"
@@ -13,7 +14,7 @@ namespace pattern {
 
 namespace {
 
-constexpr float PI = 3.1415927f;
+constexpr float PI = constants::pi_f;
 constexpr float ETA0 = 376.73032f;
 constexpr complex VJ(0, 1);
 

@@ -4,15 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "design/design_state.h"
+#include "device/graphics.h"
 #include "geometry/parameter_panel.h"
+#include "numeric/constants.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 #include "ui/mouse.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = constants::pi;
 constexpr double degrees_per_radian = 180.0 / pi;
 
 // Colours of the drawing.

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "design/design_state.h"
-#include "output/checked_math.h"
+#include "device/graphics.h"
+#include "numeric/checked_math.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 
 namespace {
 

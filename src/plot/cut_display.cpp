@@ -3,11 +3,11 @@
 // progress bar shown while it is computed.
 #include <algorithm>
 
-#include "design/design_state.h"
+#include "device/graphics.h"
 #include "platform/platform.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 
 namespace {
 

@@ -6,16 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "design/design_state.h"
-#include "output/checked_math.h"
+#include "device/graphics.h"
+#include "numeric/checked_math.h"
+#include "numeric/constants.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 #include "ui/mouse.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+constexpr double pi = constants::pi;
 
 // Half-width of the angular range, degrees: twice the feed edge angle rounded up to a
 // multiple of 10, and at least 10 so that a very narrow feed still gets a range.

@@ -2,12 +2,12 @@
 // pattern window, with its figures of merit above the plot.
 #include <cstring>
 
-#include "design/design_state.h"
+#include "device/graphics.h"
 #include "pattern/gain_cut.h"
 #include "platform/platform.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 #include "ui/mouse.h"
 
 void Draw_GainPattern(char mode) {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "design/design_state.h"
+#include "device/graphics.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 #include "ui/mouse.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The plot windows and description, the window mapping, and centred multi-line text.
 #include "plot/plot_type.h"
 
-#include "design/design_state.h"
-#include "ui/graphics.h"
+#include "device/graphics.h"
+#include "state/design_state.h"
 
 plot_type screen;
 plot_type FeedScr;

@@ -10,6 +10,8 @@
 
 #include <cairo.h>
 
+#include "numeric/constants.h"
+
 namespace plots {
 
 // Distinct on white and from each other (Tableau 10, then two darker tones).
@@ -204,7 +206,7 @@ void draw_axes(Canvas& cv, const Frame& f, const std::string& x_label,
     }
     cairo_stroke(cr);
     cv.text((f.x0 + f.x1) / 2, plot_height - 30, x_label, 20, 0.5, 0);
-    cv.text(30, (f.y0 + f.y1) / 2, y_label[0], 20, 0.5, 0, -M_PI / 2);
+    cv.text(30, (f.y0 + f.y1) / 2, y_label[0], 20, 0.5, 0, -constants::pi / 2);
     if (!right_axis) return;
     const std::vector<double> rt = nice_ticks(f.yr[1].lo, f.yr[1].hi, 8);
     const double rstep = rt.size() > 1 ? rt[1] - rt[0] : 1;
@@ -214,7 +216,7 @@ void draw_axes(Canvas& cv, const Frame& f, const std::string& x_label,
         cv.text(f.x1 + 12, f.py(y, 1), tick_text(y, rstep), 16, 0, 0.5);
     }
     cairo_stroke(cr);
-    cv.text(plot_width - 30, (f.y0 + f.y1) / 2, y_label[1], 20, 0.5, 0, M_PI / 2);
+    cv.text(plot_width - 30, (f.y0 + f.y1) / 2, y_label[1], 20, 0.5, 0, constants::pi / 2);
 }
 
 // A curve with its gaps: a NaN (or a point off the axis) lifts the pen; lone points
@@ -248,7 +250,7 @@ void draw_curve(cairo_t* cr, const Frame& f, const std::vector<double>& x,
     for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
         if (!std::isfinite(y[i]) || !std::isfinite(x[i])) continue;
         cairo_new_path(cr);
-        cairo_arc(cr, f.px(x[i]), f.py(y[i], axis), width + 1.5, 0, 2 * M_PI);
+        cairo_arc(cr, f.px(x[i]), f.py(y[i], axis), width + 1.5, 0, 2 * constants::pi);
         cairo_fill(cr);
     }
 }
@@ -267,10 +269,10 @@ std::string draw_best(Canvas& cv, const Frame& f, const Curve& c, const Rgb& col
     cairo_new_path(cr);
     cairo_set_line_width(cr, 2.5);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_arc(cr, X, Y, 9, 0, 2 * M_PI);
+    cairo_arc(cr, X, Y, 9, 0, 2 * constants::pi);
     cairo_stroke(cr);
     set_colour(cr, colour);
-    cairo_arc(cr, X, Y, 5, 0, 2 * M_PI);
+    cairo_arc(cr, X, Y, 5, 0, 2 * constants::pi);
     cairo_fill(cr);
     char text[96];
     std::snprintf(text, sizeof text, "%s %.4g at %.4g", c.best == Best::max ? "max" : "min",

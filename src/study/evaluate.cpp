@@ -5,13 +5,14 @@
 
 #include "budget/efficiency_budget.h"
 #include "design/batch_commands.h"
-#include "design/design_state.h"
 #include "design/evaluate.h"
 #include "feeds/feed.h"
 #include "geometry/equations.h"
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
+#include "numeric/constants.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
+#include "state/design_state.h"
 
 namespace study {
 
@@ -20,7 +21,7 @@ const std::array<const char*, input_count> input_names = {
 
 namespace {
 
-constexpr double to_deg = 180 / 3.141592653589793; // as the parameter panel converts
+constexpr double to_deg = 180 / constants::pi; // as the parameter panel converts
 
 // The arguments that accepting every row of the start-up dialog gives, made once.
 const DesignArgs& startup_args() {

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "design/design_state.h"
+#include "device/graphics.h"
 #include "platform/platform.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 #include "ui/mouse.h"
 #include "ui/window.h"
 

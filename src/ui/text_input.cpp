@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "design/design_state.h"
-#include "ui/graphics.h"
+#include "device/graphics.h"
+#include "state/design_state.h"
 #include "ui/widgets.h"
 #include "ui/window.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "device/graphics.h"
 #include "platform/platform.h"
-#include "ui/graphics.h"
 
 void beep() {
     std::printf("%c", 7);

@@ -1,7 +1,7 @@
 // A rectangular screen window: its rectangle, its empty bordered picture, the exit.
 #include "ui/window.h"
 
-#include "ui/graphics.h"
+#include "device/graphics.h"
 #include "ui/mouse.h"
 
 void window_type::frame(int xs, int ys, int xm, int ym) {

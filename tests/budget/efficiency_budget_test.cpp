@@ -9,11 +9,11 @@
 
 #include "budget/efficiency_budget.h"
 #include "design/batch_commands.h"
-#include "design/design_state.h"
 #include "exchange/feed_pattern.h"
 #include "exchange/tabulated_feed.h"
 #include "pattern/gain_cut.h"
 #include "pattern/patter.h"
+#include "state/design_state.h"
 #include "support/fp_traps.h"
 
 namespace {

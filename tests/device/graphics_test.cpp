@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "device/graphics.h"
 #include "platform/fonts.h"
 #include "platform/framebuffer.h"
 #include "support/fp_traps.h"
-#include "ui/graphics.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "device/graphics.h"
 #include "platform/platform.h"
-#include "ui/graphics.h"
 
 namespace {
 

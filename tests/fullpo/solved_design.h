@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "design/batch_commands.h"
-#include "design/design_state.h"
 #include "fullpo/geometry.h"
+#include "state/design_state.h"
 
 namespace fullpo_test {
 

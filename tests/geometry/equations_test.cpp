@@ -1,9 +1,9 @@
 #include <cmath>
 #include <vector>
 
-#include "design/design_state.h"
 #include "geometry/equations.h"
-#include "output/checked_math.h"
+#include "numeric/checked_math.h"
+#include "state/design_state.h"
 #include "support/fp_traps.h"
 
 namespace {

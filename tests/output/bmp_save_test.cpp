@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "output/bmp_save.h"
-#include "output/safe_file.h"
 #include "output_fixture.h"
+#include "safefile/safe_file.h"
 
 namespace {
 

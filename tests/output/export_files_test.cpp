@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "output/bmp_save.h"
-#include "output/safe_file.h"
 #include "output_fixture.h"
+#include "safefile/safe_file.h"
 #include "support/scratch_files.h"
 
 namespace {

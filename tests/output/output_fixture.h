@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "design/design_state.h"
+#include "device/graphics.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
+#include "state/design_state.h"
 #include "support/scripted_keys.h"
-#include "ui/graphics.h"
 #include "ui/window.h"
 
 class OutputTest : public ::testing::Test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/arithmetic_traps.h"
+#include "numeric/arithmetic_traps.h"
 #include "pattern/gain_cut.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "output/arithmetic_traps.h"
-#include "output/checked_math.h"
+#include "numeric/arithmetic_traps.h"
+#include "numeric/checked_math.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "pattern/kernel.h"

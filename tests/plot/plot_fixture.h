@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "design/design_state.h"
-#include "output/arithmetic_traps.h"
+#include "device/graphics.h"
+#include "numeric/arithmetic_traps.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "plot/plot_type.h"
-#include "ui/graphics.h"
+#include "state/design_state.h"
 
 namespace plot_test {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "design/design_state.h"
-#include "output/arithmetic_traps.h"
+#include "numeric/arithmetic_traps.h"
+#include "state/design_state.h"
 
 class TrappedArithmetic : public ::testing::Test {
   protected:

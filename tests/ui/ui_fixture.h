@@ -8,11 +8,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "design/design_state.h"
+#include "device/graphics.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
+#include "state/design_state.h"
 #include "support/scripted_keys.h"
-#include "ui/graphics.h"
 #include "ui/window.h"
 
 class UiTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "output/arithmetic_traps.h"
+#include "numeric/arithmetic_traps.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/platform.h"
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "design/design_state.h"
 #include "design/update.h"
 #include "geometry/equations.h"
+#include "state/design_state.h"
 
 namespace support::drag {
 

@@ -1,0 +1,302 @@
+#include "batch/pattern_commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "budget/efficiency_budget.h"
+#include "design/batch_commands.h"
+#include "design/full_model.h"
+#include "exchange/cut_file.h"
+#include "exchange/feed_pattern.h"
+#include "geometry/equations.h"
+#include "numeric/constants.h"
+#include "pattern/gain_cut.h"
+#include "pattern/general_feed.h"
+#include "pattern/patter.h"
+#include "plot/pattern_window.h"
+#include "plots/plots.h"
+#include "safefile/safe_file.h"
+#include "state/design_state.h"
+
+namespace {
+
+constexpr double pi = constants::pi;
+
+int write_feed_pattern_file(const std::string& path, const exchange::ChosenFeed& feed,
+                            std::FILE* err);
+int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, std::FILE* err);
+
+// The efficiency budget of the design's equivalent paraboloid and its closure against
+// the engine's boresight gain. 0 when it closes; 1 when it cannot be formed or does not
+// close: a budget that does not close is a defect of the model, said on err.
+int print_budget(const pattern::GainCutInputs& in, const pattern::GainCutResult& r,
+                 const exchange::ChosenFeed& feed, std::FILE* out, std::FILE* err) {
+    if (!feed.feed) {
+        std::fprintf(err, "vortan: no efficiency budget: %s\n", feed.feed_why.c_str());
+        return 1;
+    }
+    budget::Paraboloid p;
+    p.d = in.d;
+    p.f = r.setup.Feq;
+    p.rmin = r.setup.block_r;
+    p.elevat = in.elevat;
+    std::string why;
+    const auto b = budget::compute_budget(p, *feed.feed, {}, &why);
+    if (!b) {
+        std::fprintf(err, "vortan: no efficiency budget: %s\n", why.c_str());
+        return 1;
+    }
+    for (const std::string& line : budget::budget_lines(*b))
+        std::fprintf(out, "%s\n", line.c_str());
+    const budget::Closure c = budget::check_closure_against_gain(*b, r.setup.y1, in.d);
+    if (c.closes) return 0;
+    std::fprintf(err, "vortan: defect: %s\n", c.message.c_str());
+    return 1;
+}
+
+// The far field as polar cuts: the display's cut (its own samples, θ from −T to T at
+// PhiCut) unless --cut-phi or --cut-theta ask for others.
+std::vector<exchange::Cut> far_field_cuts(const DesignArgs& args, const pattern::GainCutInputs& in,
+                                          const pattern::CutSetup& setup) {
+    pattern::EngineState& engine = session_engine();
+    const float h = in.exponent_h < 0 ? in.exponent : in.exponent_h;
+    const bool display_phi = args.cut_phi.empty();
+    const std::vector<double> phis = display_phi ? std::vector<double>{args.phi_deg} : args.cut_phi;
+    std::vector<exchange::Cut> cuts;
+    for (const double phi_deg : phis) {
+        exchange::Cut cut;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "vortan far field, phi = %g deg: Ludwig-3 co/cross, |E|^2 = gain, phase "
+                      "referred to F1",
+                      phi_deg);
+        cut.text = text;
+        cut.c = phi_deg;
+        const float phi = display_phi ? in.phi : static_cast<float>(phi_deg * pi / 180);
+        int count = pattern::cut_samples;
+        if (args.cut_theta_given) {
+            cut.v_ini = args.cut_theta_from;
+            cut.v_inc = args.cut_theta_step;
+            count = args.cut_theta_count;
+        } else {
+            cut.v_ini = -double(setup.ranges.T);
+            cut.v_inc = setup.ranges.deltax;
+        }
+        for (int i = 0; i < count; ++i) {
+            // The display's cut takes the angles of its own samples, so that its fields
+            // are those of the pattern table.
+            const float theta = args.cut_theta_given
+                                    ? static_cast<float>(cut.theta_deg(i) * pi / 180)
+                                    : ds.plot_x[i];
+            float co = 0, cx = 0, spill = 0;
+            pattern::PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, h, in.elevat,
+                            theta, phi, setup.NRADAL, co, cx, spill, 0);
+            const pattern::LudwigField f = pattern::last_far_field(engine);
+            cut.samples.push_back(
+                {exchange::cplx(f.co.re, f.co.im), exchange::cplx(f.cx.re, f.cx.im)});
+        }
+        cuts.push_back(std::move(cut));
+    }
+    return cuts;
+}
+
+// The pattern table of the last cut into args.table: 0, or 1 with the reason on err.
+int write_table(const DesignArgs& args, std::FILE* out, std::FILE* err) {
+    if (args.table == "-") {
+        errno = 0;
+        if (!write_pattern_table(out, ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS) ||
+            std::fflush(out) != 0) {
+            std::fprintf(err, "vortan: cannot write standard output: %s\n",
+                         std::strerror(errno ? errno : EIO));
+            return 1;
+        }
+        return 0;
+    }
+    // Complete or not at all for a file; a device or a FIFO is written where it stands.
+    // Nothing that was there before is ever removed.
+    const char* const name = args.table.c_str();
+    output::SafeFile f;
+    if (!f.open(name, "w")) {
+        std::fprintf(err, "vortan: cannot create %s: %s\n", name, std::strerror(f.error()));
+        return 1;
+    }
+    if (!write_pattern_table(f.stream(), ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS)) f.fail();
+    if (!f.commit()) {
+        std::fprintf(err, "vortan: cannot write %s: %s\n", name, std::strerror(f.error()));
+        return 1;
+    }
+    return 0;
+}
+
+int write_cuts(const std::string& path, const std::vector<exchange::Cut>& cuts, std::FILE* err) {
+    std::string why;
+    if (exchange::write_cut_file(path, cuts, why)) return 0;
+    std::fprintf(err, "vortan: cannot write %s: %s\n", path.c_str(), why.c_str());
+    return 1;
+}
+
+// The cut by the full model into ds, as the equivalent paraboloid's fills it, with its
+// figure lines on out (the spillover line naming both spillovers). False when the model
+// refuses the design, said on err.
+bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::Feed& feed,
+                    fullpo::FullPoResult& r, std::FILE* out, std::FILE* err) {
+    r = compute_full_model_cut(ds, mode, {}, &feed);
+    if (!r.ok) {
+        std::fprintf(err, "vortan: full model refused: %s (%s)\n", r.error.c_str(),
+                     design_words(args).c_str());
+        return false;
+    }
+    const int n = mode == pattern::CutMode::full ? pattern::cut_samples : 1;
+    std::copy(r.plot_x, r.plot_x + n, ds.plot_x);
+    std::copy(r.plot_y1, r.plot_y1 + n, ds.plot_y1);
+    std::copy(r.plot_y2, r.plot_y2 + n, ds.plot_y2);
+    ds.spillover = r.cut.setup.spillover;
+    for (int k = 0; k < r.cut.line_count; ++k) {
+        if (k == spillover_line_index)
+            std::fprintf(out, "%s\n", batch_spillover_line(r).c_str());
+        else
+            std::fprintf(out, "%s\n", r.cut.lines[k]);
+    }
+    return true;
+}
+
+// The full model's budget: the two spillovers and the rest of the aperture efficiency
+// (illumination, phase, polarisation and diffraction together), which multiply to the
+// efficiency by construction.
+void print_full_model_budget(const fullpo::FullPoResult& r, std::FILE* out) {
+    const double efficiency = budget::po_aperture_efficiency(r.boresight_gain_db, ds.d);
+    const double spill = r.subreflector_intercepted * r.main_intercepted;
+    const double rest = spill > 0 ? efficiency / spill : 0;
+    for (const std::string& line :
+         budget::term_lines({{"Subreflector spill", r.subreflector_intercepted},
+                             {"Main-reflector spill", r.main_intercepted},
+                             {"Illumination & rest", rest},
+                             {"Total", efficiency}},
+                            20))
+        std::fprintf(out, "%s\n", line.c_str());
+}
+
+// The full model's cut as a polar-cut file: the display's cut only.
+std::vector<exchange::Cut> full_model_cuts(const DesignArgs& args, const fullpo::FullPoResult& r) {
+    exchange::Cut cut;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "vortan far field (full model), phi = %g deg: Ludwig-3 co/cross, |E|^2 = "
+                  "gain, phase referred to F1",
+                  args.phi_deg);
+    cut.text = text;
+    cut.c = args.phi_deg;
+    cut.v_ini = -double(r.cut.setup.ranges.T);
+    cut.v_inc = r.cut.setup.ranges.deltax;
+    for (int i = 0; i < pattern::cut_samples; ++i)
+        cut.samples.push_back({r.field_co[i], r.field_cx[i]});
+    return {cut};
+}
+
+int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchange::ChosenFeed& feed,
+                    std::FILE* out, std::FILE* err) {
+    const feeds::Feed* f = exchange::full_model_feed(feed);
+    if (!f) {
+        std::fprintf(err, "vortan: full model refused: %s (%s)\n", feed.feed_why.c_str(),
+                     design_words(args).c_str());
+        return 1;
+    }
+    fullpo::FullPoResult r;
+    if (!full_model_cut(mode, args, *f, r, out, err)) return 1;
+    if (args.budget) print_full_model_budget(r, out);
+    if (args.state) dump_design_state(out);
+    int status = 0;
+    if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
+    if (!args.plot.empty() && mode == pattern::CutMode::full && write_plot(args, r.cut, err) != 0)
+        status = 1;
+    if (!args.cut.empty() && write_cuts(args.cut, full_model_cuts(args, r), err) != 0) status = 1;
+    if (!args.write_feed.empty() && write_feed_pattern_file(args.write_feed, feed, err) != 0)
+        status = 1;
+    return status;
+}
+
+// The cut just computed, drawn into args.plot: 0, or 1 with the reason on err.
+int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, std::FILE* err) {
+    constexpr double to_deg = 180 / constants::pi;
+    plots::GainCutPlot cut;
+    cut.title = "Gain cut: " + design_words(args);
+    for (int k = 0; k < MAX_POINTS; ++k) {
+        cut.theta_deg.push_back(ds.plot_x[k] * to_deg);
+        cut.co_dBi.push_back(ds.plot_y1[k]);
+        cut.cross_dBi.push_back(ds.plot_y2[k]);
+    }
+    cut.max_dBi = r.max;
+    cut.hpbw_left_deg = r.hpbw.b1 * to_deg;
+    cut.hpbw_right_deg = r.hpbw.b2 * to_deg;
+    cut.hpbw_open = r.hpbw.lower_bound();
+    for (int k = 0; k < r.line_count; ++k)
+        cut.figure_lines.push_back(r.lines[k]);
+    std::string error;
+    if (!plots::plot_gain_cut(cut, args.plot, error)) {
+        std::fprintf(err, "vortan: --plot %s: %s\n", args.plot.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, std::FILE* err,
+                 GainModel model) {
+    const pattern::CutMode mode =
+        command == PatternKind::full_cut ? pattern::CutMode::full : pattern::CutMode::quick;
+    if (const int status = solve_batch_design(args, err)) return status;
+    ds.exponent = feed_exponent(ds, ds.thetae);
+    const exchange::ChosenFeed& feed = prepare_session_feed();
+    if (feed.refused) {
+        std::fprintf(err, "vortan: design refused: %s (%s)\n", feed.why.c_str(),
+                     design_words(args).c_str());
+        return 1;
+    }
+    if (model == GainModel::full) return full_model_main(mode, args, feed, out, err);
+    const pattern::GainCutInputs in = design_gain_cut_inputs();
+    const pattern::GainCutResult r =
+        pattern::compute_gain_cut(session_engine(), in, mode, ds.plot_x, ds.plot_y1, ds.plot_y2);
+    ds.spillover = r.setup.spillover;
+    for (int k = 0; k < r.line_count; ++k)
+        std::fprintf(out, "%s\n", r.lines[k]);
+    int status = args.budget ? print_budget(in, r, feed, out, err) : 0;
+    if (args.state) dump_design_state(out);
+    if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
+    if (!args.plot.empty() && mode == pattern::CutMode::full && write_plot(args, r, err) != 0)
+        status = 1;
+    if (!args.cut.empty() && write_cuts(args.cut, far_field_cuts(args, in, r.setup), err) != 0)
+        status = 1;
+    if (!args.write_feed.empty() && write_feed_pattern_file(args.write_feed, feed, err) != 0)
+        status = 1;
+    return status;
+}
+
+int write_session_feed(const std::string& path, std::FILE* err) {
+    return write_feed_pattern_file(path, prepare_session_feed(), err);
+}
+
+namespace {
+int write_feed_pattern_file(const std::string& path, const exchange::ChosenFeed& feed,
+                            std::FILE* err) {
+    if (feed.refused || !feed.feed) {
+        std::fprintf(err, "vortan: cannot write %s: %s\n", path.c_str(),
+                     (feed.refused ? feed.why : feed.feed_why).c_str());
+        return 1;
+    }
+    char text[160];
+    if (feed.name.empty())
+        std::snprintf(text, sizeof text, "vortan feed: cos E=%.4f H=%.4f", feed.qe, feed.qh);
+    else
+        std::snprintf(text, sizeof text, "vortan feed: %s", feed.name.c_str());
+    std::string why;
+    if (exchange::write_feed_pattern(path, *feed.feed, text, why)) return 0;
+    std::fprintf(err, "vortan: cannot write %s: %s\n", path.c_str(), why.c_str());
+    return 1;
+}
+} // namespace

@@ -1,0 +1,76 @@
+// The design path of the parameter dialog without the screen, and the batch command
+// `--solve` built on it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "state/design_state.h"
+
+// What the dialog does after its rows: converts the wanted edge angle (degrees) into
+// s.thetae, sets the feed exponent and sizes the horn, screens the inputs, solves and
+// judges the result (a negative c is refused with code 4). The caller has set s.d, vs,
+// dcdes, dc, L, Ldes, sigma, taper, elevat and phi as the dialog's rows do. Returns -1
+// when the design is accepted, else its message code. Touches nothing but s.
+int solve_typed_design(DesignState& s, float edge_angle_deg);
+
+// Usage of the batch design commands, for --help.
+extern const char* const solve_usage_text;
+
+// The design arguments of a batch command, in the units the dialog's rows take
+// (lengths in wavelengths, angles in degrees, taper in dB), and the command's own
+// output choices.
+struct DesignArgs {
+    float d = 0;
+    float vs = 0;
+    float dc = 0;
+    float L = 0;
+    float edge_deg = 0;
+    int16_t sigma = 1;
+    float taper = 0;
+    float elevat_deg = 0;
+    float phi_deg = 0;
+    bool state = false; // --state: dump the state instead of the panel
+    std::string table;  // --table FILE ("-": standard output); empty when not given
+    // The feed and pattern outputs of the batch commands (empty or false: not given).
+    bool budget = false;          // --budget: the efficiency budget after the figure lines
+    std::string cut;              // --cut FILE.cut: the far field as polar cuts
+    std::vector<double> cut_phi;  // --cut-phi: degrees, the cuts' φ; empty: PhiCut
+    bool cut_theta_given = false; // --cut-theta FROM:TO:STEP (degrees); else the display's
+    double cut_theta_from = 0, cut_theta_step = 0;
+    int cut_theta_count = 0;
+    std::string write_feed; // --write-feed FILE.cut: the chosen feed's own pattern
+    std::string plot;       // --plot FILE.png (full cut): the cut drawn for reports; or empty
+};
+
+// The arguments that accepting every row of the start-up dialog gives.
+DesignArgs startup_design_args();
+
+// Reads the design words of a batch command (`Key=value`, `Gregorian`, `Cassegrain`)
+// into args, which keeps its other values. A value is a decimal number (digits, a point,
+// an exponent: `12`, `-0.5`, `1e3`); on a malformed word returns false with one line
+// naming the word and saying what it may be in error. Safe with the traps on.
+bool parse_design_words(const std::vector<std::string>& words, DesignArgs& args,
+                        std::string& error);
+
+// The design as words a batch command takes: "D=100 Vs=15 ... Gregorian ... PhiCut=90".
+std::string design_words(const DesignArgs& args);
+
+// Sets the inputs of s as the dialog's rows do.
+void set_design_inputs(DesignState& s, const DesignArgs& args);
+
+// Puts the state at its start-up values and then sets the inputs as the dialog's rows do.
+void apply_design_args(const DesignArgs& args);
+
+// Applies and solves the design of a batch command: 0 when it was accepted, else 1 with
+// "vortan: design refused: MESSAGE (the design's words)" on err.
+int solve_batch_design(const DesignArgs& args, std::FILE* err);
+
+// The ten lines of the parameter panel, one per line.
+void print_parameter_panel(std::FILE* out);
+
+// `vortan --solve ...`: 0 with the panel (or, with args.state, the state) on out; 1 with
+// the design message on err for a refused design.
+int batch_main(const DesignArgs& args, std::FILE* out, std::FILE* err);

@@ -1,0 +1,13 @@
+// The validity checks of a design. Each returns -1 when the design is accepted, else
+// the index (0 ... 4) of its message in pat_err_text; the conditions are tested in a
+// fixed order and the last one that holds decides. Both only read the record given.
+#pragma once
+
+#include "state/design_state.h"
+
+// Screens the typed inputs before the solver runs (dc, L and thetae hold the typed
+// clearance, length and edge angle).
+int pre_check1(const DesignState& s);
+
+// Judges a solved or dragged geometry.
+int check_err1(const DesignState& s);

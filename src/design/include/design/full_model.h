@@ -1,0 +1,41 @@
+// The gain model a session computes its cuts with, and the full dual-reflector model
+// run on a solved design record.
+//
+// `--model paraboloid` (the default) is the equivalent paraboloid of the pattern engine;
+// `--model full` is the physical optics of both reflectors (src/fullpo/). Both give the
+// display's figure lines, plot arrays and pattern table; the full model also gives the
+// two spillovers, which the batch output names.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "design/gain_model.h"
+#include "feeds/feed.h"
+#include "fullpo/full_po.h"
+#include "pattern/gain_cut.h"
+#include "state/design_state.h"
+
+// The feed the full model illuminates the subreflector with: the session's raised cosine
+// (the dialog's taper at the edge angle, exponent s.exponent in both planes). The one
+// place where the feed is chosen: a feed option replaces what this returns.
+std::unique_ptr<feeds::Feed> session_feed(const DesignState& s);
+
+// The full model's inputs from a solved record (lengths in λ, angles in rad): the
+// geometry, thetap = s.elevat (the feed turned in the offset plane), phi = s.phi.
+fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& feed,
+                                       pattern::CutMode mode);
+
+// The cut of a solved record by the full model with feed, or with session_feed(s) when
+// feed is null. progress runs on the caller's thread between parts of the work and stops
+// it by returning true (result.stopped).
+fullpo::FullPoResult compute_full_model_cut(const DesignState& s, pattern::CutMode mode,
+                                            const fullpo::ProgressCallback& progress = {},
+                                            const feeds::Feed* feed = nullptr);
+
+// The figure line that carries the spillover ("Spillover Loss =..." after a quick cut,
+// "HPBW=...,  Spl Ls =..." after a full one), and the same line for the batch output
+// with the two spillovers named after it:
+//   "HPBW=0.717 deg,  Spl Ls =0.57 dB (subreflector 0.44 dB, main reflector 0.13 dB)".
+constexpr int spillover_line_index = 1;
+std::string batch_spillover_line(const fullpo::FullPoResult& r);

@@ -1,0 +1,46 @@
+#include "numeric/arithmetic_traps.h"
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace {
+
+// MXCSR: the denormal-operand mask and flag bits.
+constexpr unsigned mxcsr_denormal_mask = 1u << 8;
+constexpr unsigned mxcsr_denormal_flag = 1u << 1;
+// MXCSR: flush-to-zero, results below the normal range become 0.
+constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
+
+} // namespace
+
+void enable_arithmetic_traps() {
+    // A flag left raised would trap at the next x87 instruction once unmasked.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+#if defined(__SSE__)
+    // Results that underflow are flushed to 0 rather than left subnormal: an underflow is
+    // not a fault (a steep feed's field far off its axis underflows in ordinary designs),
+    // but a subnormal result would trip the denormal-operand trap at its next use. A
+    // subnormal that arrives from anywhere else still traps.
+    _mm_setcsr((_mm_getcsr() & ~(mxcsr_denormal_mask | mxcsr_denormal_flag)) | mxcsr_flush_to_zero);
+#endif
+}
+
+void mask_arithmetic_traps() {
+    fedisableexcept(FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+#if defined(__SSE__)
+    _mm_setcsr((_mm_getcsr() | mxcsr_denormal_mask) & ~(mxcsr_denormal_flag | mxcsr_flush_to_zero));
+#endif
+}
+
+ArithmeticTrapsHeld::ArithmeticTrapsHeld() {
+    std::feholdexcept(&saved_);
+}
+
+ArithmeticTrapsHeld::~ArithmeticTrapsHeld() {
+    // Not feupdateenv: it would raise the flags again, and trap.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetenv(&saved_);
+}

@@ -1,0 +1,300 @@
+// The batch gain commands with a chosen feed: the efficiency budget of each feed type
+// against closed forms, the far field as polar cuts against the pattern table, and a
+// feed written as polar cuts and read back.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "batch/pattern_commands.h"
+#include "design/batch_commands.h"
+#include "exchange/cut_file.h"
+#include "exchange/feed_choice.h"
+#include "exchange/tabulated_feed.h"
+#include "pattern/gain_cut.h"
+#include "plot/pattern_window.h"
+#include "state/design_state.h"
+#include "support/command_run.h"
+#include "support/scratch_files.h"
+
+namespace {
+
+constexpr double deg = M_PI / 180;
+
+class FeedCommand : public ::testing::Test {
+  protected:
+    void SetUp() override { reset_design_state(); }
+    void TearDown() override {
+        session_feed_choice() = {};
+        prepare_session_feed();
+        reset_design_state();
+    }
+    support::ScratchDir dir;
+};
+
+// Runs --pattern or --boresight with --feed feed (empty: none) and the given options.
+CommandRun run(PatternKind kind, const std::string& feed,
+               const std::function<void(DesignArgs&)>& options = {},
+               const std::vector<std::string>& words = {}) {
+    exchange::FeedChoice choice;
+    std::string error;
+    if (!feed.empty()) {
+        EXPECT_TRUE(exchange::parse_feed_choice(feed, 0, choice, error)) << error;
+    }
+    session_feed_choice() = choice;
+    DesignArgs args = startup_design_args();
+    EXPECT_TRUE(parse_design_words(words, args, error)) << error;
+    if (options) options(args);
+    return run_captured(
+        [&](std::FILE* out, std::FILE* err) { return pattern_main(kind, args, out, err); });
+}
+
+// The budget's fractions by term, from its lines.
+std::map<std::string, double> budget_terms(const std::string& out) {
+    std::map<std::string, double> terms;
+    for (size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1) {
+        char name[32];
+        double value = 0;
+        if (std::sscanf(out.substr(at, nl - at).c_str(), "%31s %lf", name, &value) == 2 &&
+            std::string(name) != "Gain=")
+            terms[name] = value;
+    }
+    return terms;
+}
+
+double boresight_gain(const std::string& out) {
+    double g = 0;
+    EXPECT_EQ(std::sscanf(out.c_str(), "Gain=%lf", &g), 1) << out;
+    return g;
+}
+
+// The rim half-angle of the design's equivalent paraboloid, seen from its focus.
+double rim_angle() {
+    const pattern::GainCutInputs in = design_gain_cut_inputs();
+    return 2 * std::atan(in.d / (4 * pattern::Feq_cal(in)));
+}
+
+// ∫₀^θ0 cos^n θ sin θ dθ.
+double cos_integral(double n, double theta0) {
+    return (1 - std::pow(std::cos(theta0), n + 1)) / (n + 1);
+}
+
+// The polarisation efficiency of a BOR1 feed with E- and H-plane fields cos^qe, cos^qh on
+// a paraboloid of rim angle θ0: in Ludwig's third definition, which a paraboloid maps
+// onto the aperture's x and y, co = (a + b)/2 + (a − b)/2·cos 2φ, cx = (a − b)/2·sin 2φ,
+// so over φ |co|² gives π((a + b)²/2 + (a − b)²/4) and |co|² + |cx|² gives π(a² + b²).
+double bor1_polarisation(double qe, double qh, double theta0) {
+    const double aa = cos_integral(2 * qe, theta0), bb = cos_integral(2 * qh, theta0);
+    const double ab = cos_integral(qe + qh, theta0);
+    return ((aa + 2 * ab + bb) / 2 + (aa - 2 * ab + bb) / 4) / (aa + bb);
+}
+
+// The fraction of a Gaussian beam's power (field ((1 + c)/2)·e^(kb(c − 1))) within θ0, by
+// Simpson's rule on 20000 intervals of cos θ.
+double gaussian_spillover(double taper_db, double angle, double theta0) {
+    const double c0 = std::cos(angle);
+    const double kb = (std::log((1 + c0) / 2) + taper_db * std::log(10.0) / 20) / (1 - c0);
+    auto integral = [&](double from) {
+        const int m = 20000;
+        const double h = (1 - from) / m;
+        double sum = 0;
+        for (int i = 0; i <= m; ++i) {
+            const double c = from + i * h, a = (1 + c) / 2 * std::exp(kb * (c - 1));
+            sum += (i == 0 || i == m ? 1 : (i % 2 ? 4 : 2)) * a * a;
+        }
+        return sum * h / 3;
+    };
+    return integral(std::cos(theta0)) / integral(-1);
+}
+
+} // namespace
+
+// The budget of the start-up design for each feed type, and its closure (a status of 0:
+// the product equals the engine's aperture efficiency within 0.01 dB).
+TEST_F(FeedCommand, BudgetOfEachFeedTypeMeetsItsCheckValues) {
+    struct Case {
+        const char* feed;
+        std::map<std::string, double> expected; // left out: checked below
+        double tolerance;
+    };
+    // The raised cosine's values are those of the start-up design (Tf 10 dB at 14°).
+    const Case cases[] = {
+        {"",
+         {{"Spillover", 0.90297},
+          {"Illumination", 0.90021},
+          {"Phase", 1},
+          {"Polarisation", 1},
+          {"Total", 0.81286}},
+         0.5e-5},
+        {"cos", {{"Spillover", 0.90297}, {"Total", 0.81286}}, 0.5e-5},
+        {"cos:E=30,H=45", {{"Phase", 1}}, 0.5e-5},
+        {"gauss", {{"Phase", 1}, {"Polarisation", 1}}, 0.5e-5},
+        {"gauss:6@14", {{"Phase", 1}, {"Polarisation", 1}}, 0.5e-5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feed);
+        const CommandRun r =
+            run(PatternKind::boresight, c.feed, [](DesignArgs& a) { a.budget = true; });
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const auto terms = budget_terms(r.out);
+        ASSERT_EQ(terms.size(), 5u) << r.out;
+        for (const auto& [name, value] : c.expected)
+            EXPECT_NEAR(terms.at(name), value, c.tolerance) << name;
+        const double product = terms.at("Spillover") * terms.at("Illumination") *
+                               terms.at("Phase") * terms.at("Polarisation");
+        EXPECT_NEAR(terms.at("Total"), product, 2e-5);
+        // The total is the efficiency on the first line, to its two decimals.
+        double gain = 0, efficiency = 0;
+        ASSERT_EQ(std::sscanf(r.out.c_str(), "Gain=%lf  dBi,  Eff=%lf", &gain, &efficiency), 2);
+        EXPECT_NEAR(100 * terms.at("Total"), efficiency, 0.006);
+
+        const std::string feed = c.feed;
+        const double theta0 = rim_angle();
+        if (feed == "cos:E=30,H=45") {
+            EXPECT_NEAR(terms.at("Polarisation"), bor1_polarisation(30, 45, theta0), 2e-5);
+            EXPECT_LT(terms.at("Polarisation"), 0.999);
+        }
+        if (feed.starts_with("gauss")) {
+            const double taper = feed == "gauss" ? 10 : 6;
+            EXPECT_NEAR(terms.at("Spillover"), gaussian_spillover(taper, 14 * deg, theta0), 2e-5);
+        }
+    }
+}
+
+// A default Gaussian follows the dialog; below the bound of its Huygens factor it is
+// refused as a design is.
+TEST_F(FeedCommand, DefaultGaussianFollowsTheDialogAndIsRefusedBelowItsBound) {
+    const CommandRun dialog = run(PatternKind::boresight, "gauss", {}, {"Tf=6"});
+    const CommandRun given = run(PatternKind::boresight, "gauss:6@14");
+    ASSERT_EQ(dialog.status, 0) << dialog.err;
+    EXPECT_EQ(dialog.out, given.out);
+
+    const CommandRun low = run(PatternKind::boresight, "gauss", {}, {"Tf=0.1"});
+    EXPECT_EQ(low.status, 1);
+    EXPECT_EQ(low.out, "");
+    EXPECT_EQ(
+        low.err.rfind("vortan: design refused: Gaussian feed: Tf=0.10 dB must exceed 0.13 dB", 0),
+        0u)
+        << low.err;
+}
+
+// Unequal planes radiate real cross-polarisation in the 45° plane, none in the principal.
+TEST_F(FeedCommand, UnequalPlanesGiveCrossPolarisationAt45Degrees) {
+    const CommandRun principal = run(PatternKind::full_cut, "cos:E=30,H=45", {}, {"PhiCut=0"});
+    const CommandRun diagonal = run(PatternKind::full_cut, "cos:E=30,H=45", {}, {"PhiCut=45"});
+    ASSERT_EQ(principal.status, 0) << principal.err;
+    ASSERT_EQ(diagonal.status, 0) << diagonal.err;
+    EXPECT_NE(principal.out.find("Cx Pk very low"), std::string::npos) << principal.out;
+    EXPECT_NE(diagonal.out.find("Cx Pk ="), std::string::npos) << diagonal.out;
+}
+
+// The far field as polar cuts: the display's cut agrees with the pattern table, and asked
+// for cuts share the boresight field.
+TEST_F(FeedCommand, PolarCutsAgreeWithThePatternTable) {
+    const std::string table = dir.path() + "/cut.dat", cut = dir.path() + "/cut.cut";
+    const CommandRun r = run(PatternKind::full_cut, "", [&](DesignArgs& a) {
+        a.table = table;
+        a.cut = cut;
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    exchange::CutError error;
+    const auto cuts = exchange::read_cut_file(cut, error);
+    ASSERT_TRUE(cuts) << error.text(cut);
+    ASSERT_EQ(cuts->size(), 1u);
+    const exchange::Cut& c = cuts->front();
+    EXPECT_EQ(c.icomp, exchange::CutComponents::ludwig3);
+    EXPECT_EQ(c.ncomp, 2);
+    EXPECT_EQ(c.v_num(), 101);
+    EXPECT_EQ(c.c, 90);
+    EXPECT_NEAR(c.v_ini, -3.0, 1e-12);
+    EXPECT_NEAR(c.v_inc, 0.06, 1e-7);
+
+    std::FILE* f = std::fopen(table.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[200];
+    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+    int rows = 0;
+    double angle = 0, co = 0, cx = 0;
+    while (std::fscanf(f, "%lf %lf %lf", &angle, &co, &cx) == 3 && rows < c.v_num()) {
+        EXPECT_NEAR(angle, c.theta_deg(rows), 1e-4) << rows;
+        EXPECT_NEAR(20 * std::log10(std::abs(c.samples[size_t(rows)][0])), co, 0.001) << rows;
+        ++rows;
+    }
+    std::fclose(f);
+    EXPECT_EQ(rows, 101);
+
+    // Cuts asked for: on boresight every φ gives the same field, |E|² the boresight gain.
+    const CommandRun asked = run(PatternKind::full_cut, "", [&](DesignArgs& a) {
+        a.cut = cut;
+        a.cut_phi = {0, 45, 90};
+        a.cut_theta_given = true;
+        a.cut_theta_from = -1;
+        a.cut_theta_step = 0.5;
+        a.cut_theta_count = 5;
+    });
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    const auto three = exchange::read_cut_file(cut, error);
+    ASSERT_TRUE(three) << error.text(cut);
+    ASSERT_EQ(three->size(), 3u);
+    const double gain = boresight_gain(asked.out);
+    for (const exchange::Cut& k : *three) {
+        ASSERT_EQ(k.v_num(), 5);
+        EXPECT_NEAR(k.theta_deg(2), 0, 1e-12);
+        EXPECT_NEAR(10 * std::log10(std::norm(k.samples[2][0])), gain, 0.005) << k.c;
+        EXPECT_LT(std::norm(k.samples[2][1]), 1e-6 * std::norm(k.samples[2][0])) << k.c;
+        EXPECT_NEAR(std::arg(k.samples[2][0]), std::arg((*three)[0].samples[2][0]), 1e-6);
+    }
+    // A cut over −T … T does not cover 0 … 180°: it is refused as a feed, with the reason.
+    exchange::FeedChoice choice;
+    std::string why;
+    EXPECT_FALSE(exchange::parse_feed_choice(cut, 0, choice, why));
+    EXPECT_NE(why.find("180"), std::string::npos) << why;
+}
+
+// A raised cosine written with --write-feed and read back as a tabulated feed gives the
+// analytic gain and budget within 0.01 dB.
+TEST_F(FeedCommand, AWrittenRaisedCosineReadBackReproducesTheAnalyticResults) {
+    for (const char* feed : {"", "cos:E=30,H=45"}) {
+        SCOPED_TRACE(feed);
+        const std::string file = dir.path() + "/feed.cut";
+        const CommandRun analytic = run(PatternKind::full_cut, feed, [&](DesignArgs& a) {
+            a.budget = true;
+            a.write_feed = file;
+        });
+        ASSERT_EQ(analytic.status, 0) << analytic.err;
+        const CommandRun tabulated =
+            run(PatternKind::full_cut, file, [](DesignArgs& a) { a.budget = true; });
+        ASSERT_EQ(tabulated.status, 0) << tabulated.err;
+        EXPECT_NEAR(boresight_gain(tabulated.out), boresight_gain(analytic.out), 0.01);
+        const auto a = budget_terms(analytic.out), t = budget_terms(tabulated.out);
+        ASSERT_EQ(a.size(), 5u);
+        for (const auto& [name, value] : a)
+            EXPECT_NEAR(10 * std::log10(t.at(name)), 10 * std::log10(value), 0.01) << name;
+    }
+}
+
+// The phase reference moved off the phase centre lowers the phase term alone.
+TEST_F(FeedCommand, FeedOffsetLowersThePhaseTerm) {
+    const std::string file = dir.path() + "/feed.cut";
+    ASSERT_EQ(run(PatternKind::boresight, "", [&](DesignArgs& a) { a.write_feed = file; }).status,
+              0);
+    exchange::FeedChoice choice;
+    std::string error;
+    ASSERT_TRUE(exchange::parse_feed_choice(file, 2, choice, error)) << error;
+    session_feed_choice() = choice;
+    DesignArgs args = startup_design_args();
+    args.budget = true;
+    const CommandRun moved = run_captured([&](std::FILE* out, std::FILE* err) {
+        return pattern_main(PatternKind::boresight, args, out, err);
+    });
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    const auto t = budget_terms(moved.out);
+    EXPECT_LT(t.at("Phase"), 0.99);
+    EXPECT_NEAR(t.at("Polarisation"), 1, 1e-4);
+}

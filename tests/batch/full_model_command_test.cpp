@@ -1,0 +1,171 @@
+// The batch commands with the full dual-reflector model: the same figure lines and
+// table as the equivalent paraboloid's, the spillover line naming both spillovers, and
+// the default model unchanged.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "batch/pattern_commands.h"
+#include "design/full_model.h"
+#include "exchange/cut_file.h"
+#include "fullpo/solved_design.h"
+#include "state/design_state.h"
+#include "support/command_run.h"
+
+namespace {
+
+CommandRun run_model(PatternKind which, GainModel model, std::vector<std::string> words = {},
+                     const std::string& table = "") {
+    return run_command(
+        [which, model](const DesignArgs& a, std::FILE* out, std::FILE* err) {
+            return pattern_main(which, a, out, err, model);
+        },
+        words, false, table);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(text.substr(at, nl - at));
+    return lines;
+}
+
+class FullModelCommand : public ::testing::Test {
+  protected:
+    void SetUp() override { reset_design_state(); }
+    void TearDown() override { reset_design_state(); }
+};
+
+std::string two_decimals(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+} // namespace
+
+// The start-up Gregorian: the printed boresight gain and spillovers are those of the
+// model run directly on the solved geometry with the session's raised cosine; the
+// subreflector's spillover is the closed form 1 − cos^(2q+1) θe of the raised cosine's
+// power outside the rim cone (0.4433 dB for the start-up design).
+TEST_F(FullModelCommand, FigureLinesOfTheStartupGregorian) {
+    const auto s = fullpo_test::solve(fullpo_test::startup_gregorian);
+    ASSERT_TRUE(s);
+    const auto feed = feeds::RaisedCosineFeed::make(s->exponent, s->exponent);
+    fullpo::FullPoInputs in;
+    in.geometry = s->geometry;
+    in.feed = &*feed;
+    in.mode = pattern::CutMode::quick;
+    const fullpo::FullPoResult direct = fullpo::compute_full_po_cut(in);
+    ASSERT_TRUE(direct.ok) << direct.error;
+    const double q = s->exponent, thetae = s->geometry.thetae;
+    const double closed_form = -10 * std::log10(1 - std::pow(std::cos(thetae), 2 * q + 1));
+    EXPECT_NEAR(closed_form, 0.4433, 5e-5);
+    EXPECT_NEAR(direct.subreflector_spillover_db, closed_form, 0.001);
+
+    const std::string gain = "Gain=" + two_decimals(float(direct.boresight_gain_db)) + "  dBi";
+    const std::string sub = two_decimals(direct.subreflector_spillover_db);
+    const std::string main = two_decimals(direct.main_spillover_db);
+    const std::string both = " (subreflector " + sub + " dB, main reflector " + main + " dB)";
+    const std::string total =
+        two_decimals(float(direct.subreflector_spillover_db + direct.main_spillover_db));
+
+    const CommandRun quick = run_model(PatternKind::boresight, GainModel::full);
+    ASSERT_EQ(quick.status, 0) << quick.err;
+    const std::vector<std::string> q_lines = lines_of(quick.out);
+    ASSERT_EQ(q_lines.size(), 2u) << quick.out;
+    EXPECT_EQ(q_lines[0].rfind(gain + ",  Eff=", 0), 0u) << q_lines[0] << " / " << gain;
+    EXPECT_EQ(q_lines[1], "Spillover Loss =" + total + " dB" + both);
+
+    const CommandRun full = run_model(PatternKind::full_cut, GainModel::full, {}, "-");
+    ASSERT_EQ(full.status, 0) << full.err;
+    const std::vector<std::string> f_lines = lines_of(full.out);
+    ASSERT_EQ(f_lines.size(), 3u + 2u + 101u) << full.out;
+    // The cut's peak lies within its first sample step of boresight: at most a few
+    // hundredths of a dB above the boresight gain.
+    double peak = 0;
+    ASSERT_EQ(std::sscanf(f_lines[0].c_str(), "Gain=%lf", &peak), 1) << f_lines[0];
+    EXPECT_NEAR(peak, direct.boresight_gain_db, 0.05);
+    EXPECT_EQ(f_lines[1].rfind("HPBW=", 0), 0u) << f_lines[1];
+    const std::string tail = "Spl Ls =" + total + " dB" + both;
+    ASSERT_GE(f_lines[1].size(), tail.size());
+    EXPECT_EQ(f_lines[1].substr(f_lines[1].size() - tail.size()), tail) << f_lines[1];
+    EXPECT_EQ(f_lines[2].rfind("SLL =", 0), 0u) << f_lines[2];
+    EXPECT_EQ(f_lines[3], "Angle (deg)\t\tCo-pol Gain (dB)\tCross-pol Gain (dB)");
+    EXPECT_EQ(f_lines[5].rfind("-3.0000\t\t\t", 0), 0u) << f_lines[5];
+    EXPECT_EQ(f_lines[105].rfind("3.0000\t\t\t", 0), 0u) << f_lines[105];
+    // The state keeps the loss of both spillovers together, as the screen shows it.
+    EXPECT_NEAR(ds.spillover, direct.subreflector_spillover_db + direct.main_spillover_db, 1e-6);
+}
+
+// --model paraboloid is the command without --model, to the byte.
+TEST_F(FullModelCommand, TheParaboloidModelIsTheDefault) {
+    for (const PatternKind which : {PatternKind::full_cut, PatternKind::boresight}) {
+        const CommandRun plain =
+            run_command([which](const DesignArgs& a, std::FILE* out,
+                                std::FILE* err) { return pattern_main(which, a, out, err); },
+                        {"Cassegrain"}, false, which == PatternKind::full_cut ? "-" : "");
+        const CommandRun named = run_model(which, GainModel::paraboloid, {"Cassegrain"},
+                                           which == PatternKind::full_cut ? "-" : "");
+        EXPECT_EQ(plain.status, 0);
+        EXPECT_EQ(named.out, plain.out);
+        EXPECT_EQ(named.err, plain.err);
+    }
+}
+
+// A design the full model cannot take (the feed turned a right angle, which the solver
+// takes) is refused by name, with the design's words; a
+// design the solver refuses is refused as without the model.
+TEST_F(FullModelCommand, Refusals) {
+    const CommandRun solver = run_model(PatternKind::boresight, GainModel::full, {"D=3"});
+    EXPECT_EQ(solver.status, 1);
+    EXPECT_EQ(solver.err.rfind("vortan: design refused: ", 0), 0u) << solver.err;
+    const CommandRun tilted = run_model(PatternKind::boresight, GainModel::full, {"ThetaP=90"});
+    EXPECT_EQ(tilted.status, 1) << tilted.out;
+    EXPECT_EQ(tilted.err.rfind("vortan: full model refused: ", 0), 0u) << tilted.err;
+    EXPECT_NE(tilted.err.find("(D=100 "), std::string::npos) << tilted.err;
+}
+
+// The full model's budget: the two spillovers and the rest multiply to the efficiency of
+// the figure line, the subreflector's term is the closed form's; its polar cut carries the
+// table's co-polar gains.
+TEST_F(FullModelCommand, BudgetAndPolarCut) {
+    DesignArgs a = startup_design_args();
+    a.budget = true;
+    a.cut = testing::TempDir() + "full_model.cut";
+    a.table = "-";
+    const CommandRun run = run_captured([&](std::FILE* out, std::FILE* err) {
+        return pattern_main(PatternKind::full_cut, a, out, err, GainModel::full);
+    });
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_GE(lines.size(), 7u + 2u + 101u);
+    double gain = 0, efficiency = 0;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "Gain=%lf  dBi,  Eff=%lf %%", &gain, &efficiency), 2);
+    double terms[4] = {};
+    const char* names[4] = {"Subreflector spill", "Main-reflector spill", "Illumination & rest",
+                            "Total"};
+    for (int k = 0; k < 4; ++k) {
+        const std::string& line = lines[3 + k];
+        ASSERT_EQ(line.rfind(names[k], 0), 0u) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + 20, "%lf", &terms[k]), 1) << line;
+    }
+    EXPECT_NEAR(terms[0], 0.90297, 5e-6); // 1 − cos^(2q+1) θe of the start-up feed
+    EXPECT_NEAR(terms[0] * terms[1] * terms[2], terms[3], 2e-5);
+    EXPECT_NEAR(100 * terms[3], efficiency, 0.006);
+
+    exchange::CutError error;
+    const auto cuts = exchange::read_cut_file(a.cut, error);
+    ASSERT_TRUE(cuts) << error.text(a.cut);
+    ASSERT_EQ(cuts->size(), 1u);
+    ASSERT_EQ((*cuts)[0].samples.size(), 101u);
+    for (int i = 0; i < 101; ++i) {
+        double angle = 0, co = 0;
+        ASSERT_EQ(std::sscanf(lines[9 + i].c_str(), "%lf %lf", &angle, &co), 2) << lines[9 + i];
+        const double written = 20 * std::log10(std::abs((*cuts)[0].samples[i][0]));
+        EXPECT_NEAR(written, co, 0.001) << "sample " << i;
+    }
+}

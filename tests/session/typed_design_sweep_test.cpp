@@ -1,0 +1,92 @@
+// Seeded random typed designs, as the dialog's rows can take them, through the whole
+// screening and solving path, the antenna drawing, the feed display and the gain cut,
+// with every arithmetic trap on: no design may fault, and none may need a math-error
+// notice.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <random>
+
+#include "design/batch_commands.h"
+#include "device/graphics.h"
+#include "geometry/equations.h"
+#include "numeric/checked_math.h"
+#include "output/fault_reporting.h"
+#include "plot/pattern_window.h"
+#include "plot/plot_type.h"
+#include "state/design_state.h"
+
+namespace {
+
+int math_errors = 0;
+int count_math_error(struct exception* e) {
+    ++math_errors;
+    apply_matherr_retval(e);
+    return 1;
+}
+
+class TypedDesignSweep : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_design_state();
+        graphics_reset_state();
+        settextstyle(ANT_FONT, HORIZ_DIR, 0);
+        setusercharsize(1, 2, 1, 2);
+        ds.cursize = static_cast<int16_t>(textwidth("_"));
+        ds.ANT_FONT_HEIGHT = static_cast<int16_t>(textheight("H") + 2);
+        ds.XMAX = 639;
+        ds.YMAX = 479;
+        screen.frame(Xmin_ANT, Ymin_ANT, Xmax_ANT, Ymax_ANT);
+        screen.assign_info(200, 250, 30, 30, 1, 1);
+        screen.grid_mode = NO_LINE;
+        previous_ = set_matherr_handler(count_math_error);
+        math_errors = 0;
+        enable_arithmetic_traps();
+    }
+    void TearDown() override {
+        mask_arithmetic_traps();
+        set_matherr_handler(previous_);
+        reset_design_state();
+    }
+    matherr_handler previous_ = nullptr;
+};
+
+// A value as a dialog field can hold it: up to seven characters of "-", digits and ".".
+float field_value(std::mt19937& rng, float lo, float hi) {
+    std::uniform_real_distribution<float> u(0, 1);
+    const float v = lo + (hi - lo) * u(rng) * u(rng); // denser near lo
+    return static_cast<float>(static_cast<long>(v * 100)) / 100;
+}
+
+TEST_F(TypedDesignSweep, NoDesignFaultsOrNeedsANotice) {
+    std::mt19937 rng(20261222);
+    int accepted = 0;
+    for (int k = 0; k < 2000; ++k) {
+        DesignArgs a = startup_design_args();
+        // Mostly near the start-up design, sometimes anywhere a field can reach.
+        const bool wild = k % 4 == 0;
+        a.d = field_value(rng, wild ? 0 : 4, wild ? 99999 : 2000);
+        a.vs = field_value(rng, wild ? -99 : 1, wild ? 99999 : a.d);
+        a.dc = field_value(rng, wild ? -999 : 0, wild ? 99999 : a.d / 2);
+        a.L = field_value(rng, wild ? -999 : 1, wild ? 999999 : 3 * a.d);
+        a.edge_deg = field_value(rng, 0.01f, wild ? 999 : 60);
+        if (a.edge_deg <= 0) a.edge_deg = 0.01f;
+        a.sigma = rng() % 2 ? 1 : -1;
+        a.taper = field_value(rng, 0, 100);
+        a.elevat_deg = field_value(rng, wild ? -999 : -5, wild ? 9999 : 5);
+        a.phi_deg = field_value(rng, 0, 360);
+        apply_design_args(a);
+        if (solve_typed_design(ds, a.edge_deg) >= 0) continue;
+        ++accepted;
+        screen.autoresolute1();
+        Draw_FeedPattern();
+        // The gain cut is the costly part: a quick one mostly, a full one now and then.
+        ds.exponent = feed_exponent(ds, ds.thetae);
+        Draw_GainPattern(accepted % 10 == 0 ? 7 : 21);
+        ASSERT_EQ(math_errors, 0) << "design " << k << ": d " << a.d << " vs " << a.vs << " dc "
+                                  << a.dc << " L " << a.L << " edge " << a.edge_deg;
+    }
+    EXPECT_GT(accepted, 200);
+}
+
+} // namespace
