@@ -2,6 +2,7 @@
 #include "design/batch_commands.h"
 #include "device/graphics.h"
 #include "numeric/constants.h"
+#include "plot/pattern_window.h"
 #include "plot/plot_type.h"
 #include "session/session.h"
 #include "state/design_state.h"
@@ -65,6 +66,15 @@ void KeybControl1(int mode) {
         if (code >= 0) {
             beep();
             msg(0, 0, ds.pat_err[code]);
+            redraw_caption();
+            continue;
+        }
+        // The session's feed made for the design: the feed display below draws it, and a
+        // default Gaussian whose taper is too low for the edge angle refuses the design.
+        const exchange::ChosenFeed& feed = prepare_session_feed();
+        if (feed.refused) {
+            beep();
+            msg(0, 0, feed.why.c_str());
             redraw_caption();
             continue;
         }

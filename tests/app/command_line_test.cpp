@@ -1,30 +1,18 @@
 // The command line as a user meets it: the program run as a subprocess, its exit status
 // and the first lines it writes.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/program_run.h"
+
 namespace {
-
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string first_line(const std::string& text) {
     return text.substr(0, text.find('\n'));
@@ -41,52 +29,12 @@ std::string write_file(const std::string& name, const std::string& text) {
     return path;
 }
 
-enum class Stdout { file, full_device, closed };
+using support::ProgramRun;
+using support::Stdout;
 
-// Runs the program with args, standard input from /dev/null, in an environment without a
-// display unless display names one.
 ProgramRun run(const std::vector<std::string>& args, Stdout where = Stdout::file,
                const char* display = nullptr) {
-    const char* exe = std::getenv("VORTAN_EXE");
-    if (exe == nullptr) ADD_FAILURE() << "VORTAN_EXE is not set";
-    const std::string out_path = temp_path("out.txt"), err_path = temp_path("err.txt");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(err, 2);
-        if (where == Stdout::closed) {
-            close(1);
-        } else {
-            // The program's own standard output goes to the full device; nothing else
-            // writes there.
-            const int out = where == Stdout::full_device
-                                ? open("/dev/full", O_WRONLY)
-                                : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-        }
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("SDL_VIDEODRIVER");
-        if (display)
-            setenv("DISPLAY", display, 1);
-        else
-            unsetenv("DISPLAY");
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1); // SDL's own leaks at exit
-        std::vector<char*> argv{const_cast<char*>(exe)};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(exe, argv.data());
-        _exit(127);
-    }
-    ProgramRun r;
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    if (where == Stdout::file) r.out = read_all(out_path);
-    r.err = read_all(err_path);
-    return r;
+    return support::run_program(args, where, display);
 }
 
 std::string arg_list(const std::vector<std::string>& args) {

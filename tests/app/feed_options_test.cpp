@@ -1,14 +1,16 @@
 // The feed and pattern-file options as a user meets them: bad input is an argument error
 // naming the problem (exit 2), a feed refused for the design is a refused design (exit 1).
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/program_run.h"
 
 namespace {
 
@@ -21,24 +23,15 @@ std::string read_all(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct ProgramResult {
-    int status = -1;
-    std::string out, err;
-};
+using ProgramResult = support::ProgramRun;
 
-// Runs the program with args (shell words) and standard input from /dev/null.
+// Runs the program with args, words separated by spaces.
 ProgramResult run(const std::string& args) {
-    const char* exe = std::getenv("VORTAN_EXE");
-    if (exe == nullptr) ADD_FAILURE() << "VORTAN_EXE is not set";
-    const std::string out = scratch("out"), err = scratch("err");
-    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 DISPLAY= ") + exe + " " +
-                                args + " </dev/null >" + out + " 2>" + err;
-    const int w = std::system(command.c_str());
-    ProgramResult r;
-    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-    r.out = read_all(out);
-    r.err = read_all(err);
-    return r;
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return support::run_program(words);
 }
 
 } // namespace

@@ -42,3 +42,32 @@ expect_bitmap_layout() {
 expect_same_pixels() {
   cmp -s <(tail -c 153600 "$1") <(tail -c 153600 "$2") || fail "$2 does not hold the screen of $1"
 }
+
+# text_cells FILE X Y N: the N cells of 8 x 8 pixels from (X, Y) rightwards, one line
+# each, as 64 digits (1 where the pixel is not black): a row of text in the 8 x 8 font.
+text_cells() {
+  convert "$1" -crop "$((8 * $4))x8+${2}+${3}" +repage txt:- | awk -F'[ ,:]+' -v n="$4" '
+    NR > 1 { cell = int($1 / 8); bit[cell, ($2 * 8) + ($1 % 8)] = ($0 ~ /#000000/) ? 0 : 1 }
+    END { for (c = 0; c < n; c++) { s = ""; for (k = 0; k < 64; k++) s = s bit[c, k]; print s } }'
+}
+
+# expect_text FILE X Y TEXT: the screen shows TEXT in the 8 x 8 font from (X, Y), as far
+# as the picture can tell without the font: a blank cell for every space and only there,
+# the same glyph for the same character and a different one for a different character,
+# and nothing in the cell after the text.
+expect_text() {
+  local text="$4" n=$((${#4} + 1))
+  text_cells "$1" "$2" "$3" "$n" | awk -v text="$text" -v n="$n" '
+    { cell[NR - 1] = "c" $0 } # compared as text, never as numbers
+    END {
+      blank = "c" sprintf("%064d", 0)
+      for (i = 0; i < n; i++) {
+        c = i < n - 1 ? substr(text, i + 1, 1) : " "
+        if ((c == " ") != (cell[i] == blank)) { printf "cell %d (\"%s\") is %s\n", i, c, c == " " ? "drawn" : "blank"; exit 1 }
+        for (j = 0; j < i; j++) {
+          d = substr(text, j + 1, 1)
+          if ((c == d) != (cell[i] == cell[j])) { printf "cells %d and %d (\"%s\", \"%s\")\n", j, i, d, c; exit 1 }
+        }
+      }
+    }' >&2 || fail "$1 does not show \"$text\" at ($2, $3)"
+}
