@@ -124,10 +124,10 @@ struct EngineState {
     bool lanes_known = false; // the lanes hold the caches for lanes_first, lanes_count
     int lanes_n = 0, lanes_steps = 0;
     int lanes_first[grid_circles_max] = {}, lanes_count[grid_circles_max] = {};
-    // Each lane's circles in their order on it, and the steps at which a lane's circle
-    // ends (bit l: lane l).
-    int lane_circles[4][grid_circles_max] = {}, lane_circle_count[4] = {};
-    unsigned char lane_ends[lane_steps_max] = {};
+    // The entry of each circle's last point, and for each entry an all-ones mask unless a
+    // circle begins there (its lane's sums then start again from 0).
+    int lane_last[grid_circles_max] = {};
+    alignas(32) unsigned long long lane_keep[lane_entries] = {};
     // The currents' φ parts −VJSX·SINP + VJSY·COSP for lane_sinp, lane_cosp (bit patterns).
     bool lane_phi_known = false;
     float lane_sinp = 0, lane_cosp = 0;
@@ -137,7 +137,9 @@ struct EngineState {
     alignas(32) double LPR[lane_entries] = {}, LPI[lane_entries] = {};
     alignas(32) double LX[lane_entries] = {}, LY[lane_entries] = {}, LZ[lane_entries] = {};
     alignas(32) double LW[lane_entries] = {};
+    // The phase factors of a pass, then the lanes' running sums after each step.
     alignas(32) double LCOS[lane_entries] = {}, LSIN[lane_entries] = {};
+    alignas(32) double LS2R[lane_entries] = {}, LS2I[lane_entries] = {};
 };
 
 // Whether s runs the vector path: asked for, and AVX2 present.

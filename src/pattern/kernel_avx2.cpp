@@ -464,14 +464,12 @@ bool deal_lanes(EngineState& s, const Circle* circles, int n) {
     s.lanes_n = n, s.lanes_steps = steps;
     for (int i = 0; i < n; ++i)
         s.lanes_first[i] = circles[i].first, s.lanes_count[i] = circles[i].count;
-    std::fill(s.lane_ends, s.lane_ends + steps, 0);
-    for (int l = 0; l < 4; ++l)
-        s.lane_circle_count[l] = 0;
+    std::fill(s.lane_keep, s.lane_keep + 4 * steps, ~0ull);
     for (int k = 0; k < m; ++k) {
         const Circle& c = circles[order[k]];
         const int l = lane[k];
-        s.lane_circles[l][s.lane_circle_count[l]++] = order[k];
-        s.lane_ends[start[k] + c.count - 1] |= static_cast<unsigned char>(1u << l);
+        s.lane_keep[4 * start[k] + l] = 0;
+        s.lane_last[order[k]] = 4 * (start[k] + c.count - 1) + l;
         for (int J = 0; J < c.count; ++J) {
             const int e = 4 * (start[k] + J) + l, IPT = c.first + J;
             s.LXR[e] = s.JXR[IPT], s.LXI[e] = s.JXI[IPT];
@@ -534,13 +532,9 @@ void lane_sums(EngineState& s, const Circle* circles, int n, complex* sum1, comp
         _mm256_store_pd(s.LSIN + e, sc.x);
         _mm256_store_pd(s.LCOS + e, sc.y);
     }
-    for (int i = 0; i < n; ++i)
-        if (circles[i].count <= 0) sum1[i] = sum2[i] = complex(0, 0), redo[i] = false;
-    int next[4] = {0, 0, 0, 0};
     const v4 zero = _mm256_setzero_pd();
     v4 s1r = zero, s1i = zero, s2r = zero, s2i = zero;
-    for (int t = 0; t < s.lanes_steps; ++t) {
-        const int e = 4 * t;
+    for (int e = 0; e < entries; e += 4) {
         const v4 Xr = _mm256_load_pd(s.LXR + e), Xi = _mm256_load_pd(s.LXI + e);
         const v4 Yr = _mm256_load_pd(s.LYR + e), Yi = _mm256_load_pd(s.LYI + e);
         const v4 Zr = _mm256_load_pd(s.LZR + e), Zi = _mm256_load_pd(s.LZI + e);
@@ -549,27 +543,26 @@ void lane_sums(EngineState& s, const Circle* circles, int n, complex* sum1, comp
         const v4 Pr = _mm256_load_pd(s.LPR + e), Pi = _mm256_load_pd(s.LPI + e);
         const v4 p = _mm256_load_pd(s.LW + e);
         const v4 Er = mul(_mm256_load_pd(s.LCOS + e), p), Ei = mul(_mm256_load_pd(s.LSIN + e), p);
-        s1r = add(s1r, sub(mul(Tr, Er), mul(Ti, Ei)));
-        s1i = add(s1i, add(mul(Tr, Ei), mul(Ti, Er)));
-        s2r = add(s2r, sub(mul(Pr, Er), mul(Pi, Ei)));
-        s2i = add(s2i, add(mul(Pr, Ei), mul(Pi, Er)));
-        if (unsigned ends = s.lane_ends[t]) {
-            alignas(32) double a[4], b[4], c[4], f[4];
-            _mm256_store_pd(a, s1r), _mm256_store_pd(b, s1i);
-            _mm256_store_pd(c, s2r), _mm256_store_pd(f, s2i);
-            for (int l = 0; l < 4; ++l) {
-                if (!(ends & (1u << l))) continue;
-                const int i = s.lane_circles[l][next[l]++];
-                sum1[i] = complex(a[l], b[l]);
-                sum2[i] = complex(c[l], f[l]);
-                redo[i] = !std::isfinite(a[l] - a[l] + b[l] - b[l] + c[l] - c[l] + f[l] - f[l]);
-            }
-            const v4 kept = _mm256_castsi256_pd(_mm256_cmpeq_epi64(
-                _mm256_and_si256(_mm256_set1_epi64x(ends), _mm256_setr_epi64x(1, 2, 4, 8)),
-                _mm256_setzero_si256()));
-            s1r = _mm256_and_pd(s1r, kept), s1i = _mm256_and_pd(s1i, kept);
-            s2r = _mm256_and_pd(s2r, kept), s2i = _mm256_and_pd(s2i, kept);
+        // A lane whose circle begins here starts again from 0.
+        const v4 keep = _mm256_load_pd(reinterpret_cast<const double*>(s.lane_keep + e));
+        s1r = add(_mm256_and_pd(s1r, keep), sub(mul(Tr, Er), mul(Ti, Ei)));
+        s1i = add(_mm256_and_pd(s1i, keep), add(mul(Tr, Ei), mul(Ti, Er)));
+        s2r = add(_mm256_and_pd(s2r, keep), sub(mul(Pr, Er), mul(Pi, Ei)));
+        s2i = add(_mm256_and_pd(s2i, keep), add(mul(Pr, Ei), mul(Pi, Er)));
+        _mm256_store_pd(s.LCOS + e, s1r), _mm256_store_pd(s.LSIN + e, s1i);
+        _mm256_store_pd(s.LS2R + e, s2r), _mm256_store_pd(s.LS2I + e, s2i);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (circles[i].count <= 0) {
+            sum1[i] = sum2[i] = complex(0, 0), redo[i] = false;
+            continue;
         }
+        const int e = s.lane_last[i];
+        sum1[i] = complex(s.LCOS[e], s.LSIN[e]);
+        sum2[i] = complex(s.LS2R[e], s.LS2I[e]);
+        const double all = s.LCOS[e] - s.LCOS[e] + s.LSIN[e] - s.LSIN[e] + s.LS2R[e] - s.LS2R[e] +
+                           s.LS2I[e] - s.LS2I[e];
+        redo[i] = !std::isfinite(all);
     }
 }
 
