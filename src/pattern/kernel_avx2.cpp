@@ -450,7 +450,8 @@ bool deal_lanes(EngineState& s, const Circle* circles, int n) {
     for (int a = 1; a < m; ++a)
         for (int b = a; b > 0 && circles[order[b]].count > circles[order[b - 1]].count; --b)
             std::swap(order[b], order[b - 1]);
-    int load[4] = {0, 0, 0, 0}, start[EngineState::grid_circles_max], lane[EngineState::grid_circles_max];
+    int load[4] = {0, 0, 0, 0}, start[EngineState::grid_circles_max],
+        lane[EngineState::grid_circles_max];
     for (int k = 0; k < m; ++k) {
         int l = 0;
         for (int q = 1; q < 4; ++q)
@@ -510,7 +511,8 @@ void lane_sums(EngineState& s, const Circle* circles, int n, complex* sum1, comp
                                set1(dir.SINT), set1(-dir.SINP),    set1(dir.COSP)};
     const TrapsMasked masked;
     const int entries = 4 * s.lanes_steps;
-    if (!s.lane_phi_known || std::bit_cast<std::uint32_t>(s.SINP) != std::bit_cast<std::uint32_t>(s.lane_sinp) ||
+    if (!s.lane_phi_known ||
+        std::bit_cast<std::uint32_t>(s.SINP) != std::bit_cast<std::uint32_t>(s.lane_sinp) ||
         std::bit_cast<std::uint32_t>(s.COSP) != std::bit_cast<std::uint32_t>(s.lane_cosp)) {
         // −x·s is x·(−s), exactly.
         for (int e = 0; e < entries; e += 4) {
