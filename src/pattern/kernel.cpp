@@ -98,6 +98,7 @@ void circle_sums_scalar(EngineState& s, const Circle& c, WeightOrder order, comp
 } // namespace detail
 
 void initialise_circles(EngineState& s, const Circle* circles, int n) {
+    s.lanes_known = false;
     if (s.general_feed) {
         for (int i = 0; i < n; ++i) {
             const Circle& c = circles[i];

@@ -16,6 +16,7 @@
 #include <immintrin.h>
 #include <sleef.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -437,6 +438,137 @@ void sums(EngineState& s, const Circle* circles, int n, complex* sum1, complex* 
     }
 }
 
+// Deals the batch's circles of points to the four lanes, the longest first, each to the
+// lane with the fewest steps so far, and copies the caches into the lanes; a lane's
+// entries past its last circle are zero. False, and nothing kept, when the longest lane
+// would exceed the lanes' capacity.
+bool deal_lanes(EngineState& s, const Circle* circles, int n) {
+    int order[EngineState::grid_circles_max];
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+        if (circles[i].count > 0) order[m++] = i;
+    // Longest first; equal counts keep their order.
+    for (int a = 1; a < m; ++a)
+        for (int b = a; b > 0 && circles[order[b]].count > circles[order[b - 1]].count; --b)
+            std::swap(order[b], order[b - 1]);
+    int load[4] = {0, 0, 0, 0}, start[EngineState::grid_circles_max],
+        lane[EngineState::grid_circles_max];
+    for (int k = 0; k < m; ++k) {
+        int l = 0;
+        for (int q = 1; q < 4; ++q)
+            if (load[q] < load[l]) l = q;
+        lane[k] = l, start[k] = load[l];
+        load[l] += circles[order[k]].count;
+    }
+    const int steps = std::max(std::max(load[0], load[1]), std::max(load[2], load[3]));
+    if (steps > EngineState::lane_steps_max) return false;
+
+    s.lanes_n = n, s.lanes_steps = steps;
+    for (int i = 0; i < n; ++i)
+        s.lanes_first[i] = circles[i].first, s.lanes_count[i] = circles[i].count;
+    std::fill(s.lane_keep, s.lane_keep + 4 * steps, ~0ull);
+    for (int k = 0; k < m; ++k) {
+        const Circle& c = circles[order[k]];
+        const int l = lane[k];
+        s.lane_keep[4 * start[k] + l] = 0;
+        s.lane_last[order[k]] = 4 * (start[k] + c.count - 1) + l;
+        for (int J = 0; J < c.count; ++J) {
+            const int e = 4 * (start[k] + J) + l, IPT = c.first + J;
+            s.LXR[e] = s.JXR[IPT], s.LXI[e] = s.JXI[IPT];
+            s.LYR[e] = s.JYR[IPT], s.LYI[e] = s.JYI[IPT];
+            s.LZR[e] = s.JZR[IPT], s.LZI[e] = s.JZI[IPT];
+            s.LX[e] = s.XD[IPT], s.LY[e] = s.YD[IPT], s.LZ[e] = s.ZD[IPT];
+            s.LW[e] = s.WPROFAC[IPT];
+        }
+    }
+    for (int l = 0; l < 4; ++l) {
+        for (int t = load[l]; t < steps; ++t) {
+            const int e = 4 * t + l;
+            s.LXR[e] = s.LXI[e] = s.LYR[e] = s.LYI[e] = s.LZR[e] = s.LZI[e] = 0;
+            s.LX[e] = s.LY[e] = s.LZ[e] = s.LW[e] = 0;
+        }
+    }
+    s.lanes_known = true;
+    s.lane_phi_known = false;
+    return true;
+}
+
+bool lanes_hold(const EngineState& s, const Circle* circles, int n) {
+    if (!s.lanes_known || s.lanes_n != n) return false;
+    for (int i = 0; i < n; ++i)
+        if (s.lanes_first[i] != circles[i].first || s.lanes_count[i] != circles[i].count)
+            return false;
+    return true;
+}
+
+// A further pass over the lanes: the phases, their sines and cosines, then the
+// projections, each step's four into the four circles' sums.
+void lane_sums(EngineState& s, const Circle* circles, int n, complex* sum1, complex* sum2,
+               bool* redo) {
+    constexpr float TWOPI = 6.2831855f;
+    const Direction dir = direction_values(s);
+    const DirectionConstants d{set1(s.RHATX),  set1(s.RHATY),      set1(s.RHATZ),
+                               set1(TWOPI),    set1(dir.COSTCOSP), set1(dir.COSTSINP),
+                               set1(dir.SINT), set1(-dir.SINP),    set1(dir.COSP)};
+    const TrapsMasked masked;
+    const int entries = 4 * s.lanes_steps;
+    if (!s.lane_phi_known ||
+        std::bit_cast<std::uint32_t>(s.SINP) != std::bit_cast<std::uint32_t>(s.lane_sinp) ||
+        std::bit_cast<std::uint32_t>(s.COSP) != std::bit_cast<std::uint32_t>(s.lane_cosp)) {
+        // −x·s is x·(−s), exactly.
+        for (int e = 0; e < entries; e += 4) {
+            _mm256_store_pd(s.LPR + e, add(mul(_mm256_load_pd(s.LXR + e), d.nsp),
+                                           mul(_mm256_load_pd(s.LYR + e), d.cp)));
+            _mm256_store_pd(s.LPI + e, add(mul(_mm256_load_pd(s.LXI + e), d.nsp),
+                                           mul(_mm256_load_pd(s.LYI + e), d.cp)));
+        }
+        s.lane_sinp = s.SINP, s.lane_cosp = s.COSP, s.lane_phi_known = true;
+    }
+    for (int e = 0; e < entries; e += 4) {
+        const v4 x = _mm256_load_pd(s.LX + e), y = _mm256_load_pd(s.LY + e),
+                 z = _mm256_load_pd(s.LZ + e);
+        const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
+        _mm256_store_pd(s.LCOS + e, mul(d.twopi, f32(dot)));
+    }
+    for (int e = 0; e < entries; e += 4) {
+        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(_mm256_load_pd(s.LCOS + e));
+        _mm256_store_pd(s.LSIN + e, sc.x);
+        _mm256_store_pd(s.LCOS + e, sc.y);
+    }
+    const v4 zero = _mm256_setzero_pd();
+    v4 s1r = zero, s1i = zero, s2r = zero, s2i = zero;
+    for (int e = 0; e < entries; e += 4) {
+        const v4 Xr = _mm256_load_pd(s.LXR + e), Xi = _mm256_load_pd(s.LXI + e);
+        const v4 Yr = _mm256_load_pd(s.LYR + e), Yi = _mm256_load_pd(s.LYI + e);
+        const v4 Zr = _mm256_load_pd(s.LZR + e), Zi = _mm256_load_pd(s.LZI + e);
+        const v4 Tr = sub(add(mul(Xr, d.a), mul(Yr, d.b)), mul(Zr, d.c));
+        const v4 Ti = sub(add(mul(Xi, d.a), mul(Yi, d.b)), mul(Zi, d.c));
+        const v4 Pr = _mm256_load_pd(s.LPR + e), Pi = _mm256_load_pd(s.LPI + e);
+        const v4 p = _mm256_load_pd(s.LW + e);
+        const v4 Er = mul(_mm256_load_pd(s.LCOS + e), p), Ei = mul(_mm256_load_pd(s.LSIN + e), p);
+        // A lane whose circle begins here starts again from 0.
+        const v4 keep = _mm256_load_pd(reinterpret_cast<const double*>(s.lane_keep + e));
+        s1r = add(_mm256_and_pd(s1r, keep), sub(mul(Tr, Er), mul(Ti, Ei)));
+        s1i = add(_mm256_and_pd(s1i, keep), add(mul(Tr, Ei), mul(Ti, Er)));
+        s2r = add(_mm256_and_pd(s2r, keep), sub(mul(Pr, Er), mul(Pi, Ei)));
+        s2i = add(_mm256_and_pd(s2i, keep), add(mul(Pr, Ei), mul(Pi, Er)));
+        _mm256_store_pd(s.LCOS + e, s1r), _mm256_store_pd(s.LSIN + e, s1i);
+        _mm256_store_pd(s.LS2R + e, s2r), _mm256_store_pd(s.LS2I + e, s2i);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (circles[i].count <= 0) {
+            sum1[i] = sum2[i] = complex(0, 0), redo[i] = false;
+            continue;
+        }
+        const int e = s.lane_last[i];
+        sum1[i] = complex(s.LCOS[e], s.LSIN[e]);
+        sum2[i] = complex(s.LS2R[e], s.LS2I[e]);
+        const double all = s.LCOS[e] - s.LCOS[e] + s.LSIN[e] - s.LSIN[e] + s.LS2R[e] - s.LS2R[e] +
+                           s.LS2I[e] - s.LS2I[e];
+        redo[i] = !std::isfinite(all);
+    }
+}
+
 } // namespace
 
 void initialise_circles_avx2(EngineState& s, const Circle* circles, int n) {
@@ -494,7 +626,10 @@ void circle_sums_avx2(EngineState& s, const Circle* circles, int n, WeightOrder 
     bool redo[64];
     for (int i0 = 0; i0 < n; i0 += 64) {
         const int m = n - i0 < 64 ? n - i0 : 64;
-        if (order == WeightOrder::folded)
+        if (order == WeightOrder::folded && m == n &&
+            (lanes_hold(s, circles, n) || deal_lanes(s, circles, n)))
+            lane_sums(s, circles, n, sum1, sum2, redo);
+        else if (order == WeightOrder::folded)
             sums<WeightOrder::folded>(s, circles + i0, m, sum1 + i0, sum2 + i0, redo);
         else
             sums<WeightOrder::weight_after>(s, circles + i0, m, sum1 + i0, sum2 + i0, redo);

@@ -114,6 +114,32 @@ struct EngineState {
     double XD[IPTMAX + 1 + vector_tail] = {}, YD[IPTMAX + 1 + vector_tail] = {};
     double ZD[IPTMAX + 1 + vector_tail] = {};
     double WPROFAC[IPTMAX + 1 + vector_tail] = {};
+
+    // --- A further pass of the vector path deals a batch's circles to four lanes, each
+    // lane a run of whole circles, so that the four lanes of a vector are four circles'
+    // sums and no transposition is needed; entry 4·t + l is step t of lane l. Filled from
+    // the caches above at the first further pass after an initialising call ---
+    static constexpr int lane_steps_max = (IPTMAX + 3) / 4 + 64;
+    static constexpr int lane_entries = 4 * lane_steps_max;
+    bool lanes_known = false; // the lanes hold the caches for lanes_first, lanes_count
+    int lanes_n = 0, lanes_steps = 0;
+    int lanes_first[grid_circles_max] = {}, lanes_count[grid_circles_max] = {};
+    // The entry of each circle's last point, and for each entry an all-ones mask unless a
+    // circle begins there (its lane's sums then start again from 0).
+    int lane_last[grid_circles_max] = {};
+    alignas(32) unsigned long long lane_keep[lane_entries] = {};
+    // The currents' φ parts −VJSX·SINP + VJSY·COSP for lane_sinp, lane_cosp (bit patterns).
+    bool lane_phi_known = false;
+    float lane_sinp = 0, lane_cosp = 0;
+    alignas(32) double LXR[lane_entries] = {}, LXI[lane_entries] = {};
+    alignas(32) double LYR[lane_entries] = {}, LYI[lane_entries] = {};
+    alignas(32) double LZR[lane_entries] = {}, LZI[lane_entries] = {};
+    alignas(32) double LPR[lane_entries] = {}, LPI[lane_entries] = {};
+    alignas(32) double LX[lane_entries] = {}, LY[lane_entries] = {}, LZ[lane_entries] = {};
+    alignas(32) double LW[lane_entries] = {};
+    // The phase factors of a pass, then the lanes' running sums after each step.
+    alignas(32) double LCOS[lane_entries] = {}, LSIN[lane_entries] = {};
+    alignas(32) double LS2R[lane_entries] = {}, LS2I[lane_entries] = {};
 };
 
 // Whether s runs the vector path: asked for, and AVX2 present.
