@@ -501,29 +501,51 @@ bool lanes_hold(const EngineState& s, const Circle* circles, int n) {
     return true;
 }
 
+// The φ part of the lanes' currents, X·(−sin φ) + Y·cos φ, kept while the cut's φ stays.
+// −x·s is x·(−s), exactly.
+void refresh_lane_phi_parts(EngineState& s, const DirectionConstants& d, int entries) {
+    if (s.lane_phi_known &&
+        std::bit_cast<std::uint32_t>(s.SINP) == std::bit_cast<std::uint32_t>(s.lane_sinp) &&
+        std::bit_cast<std::uint32_t>(s.COSP) == std::bit_cast<std::uint32_t>(s.lane_cosp))
+        return;
+    for (int e = 0; e < entries; e += 4) {
+        _mm256_store_pd(s.LPR + e, add(mul(_mm256_load_pd(s.LXR + e), d.nsp),
+                                       mul(_mm256_load_pd(s.LYR + e), d.cp)));
+        _mm256_store_pd(s.LPI + e, add(mul(_mm256_load_pd(s.LXI + e), d.nsp),
+                                       mul(_mm256_load_pd(s.LYI + e), d.cp)));
+    }
+    s.lane_sinp = s.SINP, s.lane_cosp = s.COSP, s.lane_phi_known = true;
+}
+
+// Each circle's two sums, read at its last point, and whether they are finite.
+void read_lane_sums(const EngineState& s, const Circle* circles, int n, complex* sum1,
+                    complex* sum2, bool* redo) {
+    for (int i = 0; i < n; ++i) {
+        if (circles[i].count <= 0) {
+            sum1[i] = sum2[i] = complex(0, 0), redo[i] = false;
+            continue;
+        }
+        const int e = s.lane_last[i];
+        sum1[i] = complex(s.LCOS[e], s.LSIN[e]);
+        sum2[i] = complex(s.LS2R[e], s.LS2I[e]);
+        const double all = s.LCOS[e] - s.LCOS[e] + s.LSIN[e] - s.LSIN[e] + s.LS2R[e] - s.LS2R[e] +
+                           s.LS2I[e] - s.LS2I[e];
+        redo[i] = !std::isfinite(all);
+    }
+}
+
 // A further pass over the lanes: the phases, their sines and cosines, then the
 // projections, each step's four into the four circles' sums.
 void lane_sums(EngineState& s, const Circle* circles, int n, complex* sum1, complex* sum2,
                bool* redo) {
-    constexpr float TWOPI = 6.2831855f;
+    constexpr float TWOPI = constants::two_pi_f;
     const Direction dir = direction_values(s);
     const DirectionConstants d{set1(s.RHATX),  set1(s.RHATY),      set1(s.RHATZ),
                                set1(TWOPI),    set1(dir.COSTCOSP), set1(dir.COSTSINP),
                                set1(dir.SINT), set1(-dir.SINP),    set1(dir.COSP)};
     const TrapsMasked masked;
     const int entries = 4 * s.lanes_steps;
-    if (!s.lane_phi_known ||
-        std::bit_cast<std::uint32_t>(s.SINP) != std::bit_cast<std::uint32_t>(s.lane_sinp) ||
-        std::bit_cast<std::uint32_t>(s.COSP) != std::bit_cast<std::uint32_t>(s.lane_cosp)) {
-        // −x·s is x·(−s), exactly.
-        for (int e = 0; e < entries; e += 4) {
-            _mm256_store_pd(s.LPR + e, add(mul(_mm256_load_pd(s.LXR + e), d.nsp),
-                                           mul(_mm256_load_pd(s.LYR + e), d.cp)));
-            _mm256_store_pd(s.LPI + e, add(mul(_mm256_load_pd(s.LXI + e), d.nsp),
-                                           mul(_mm256_load_pd(s.LYI + e), d.cp)));
-        }
-        s.lane_sinp = s.SINP, s.lane_cosp = s.COSP, s.lane_phi_known = true;
-    }
+    refresh_lane_phi_parts(s, d, entries);
     for (int e = 0; e < entries; e += 4) {
         const v4 x = _mm256_load_pd(s.LX + e), y = _mm256_load_pd(s.LY + e),
                  z = _mm256_load_pd(s.LZ + e);
@@ -555,18 +577,7 @@ void lane_sums(EngineState& s, const Circle* circles, int n, complex* sum1, comp
         _mm256_store_pd(s.LCOS + e, s1r), _mm256_store_pd(s.LSIN + e, s1i);
         _mm256_store_pd(s.LS2R + e, s2r), _mm256_store_pd(s.LS2I + e, s2i);
     }
-    for (int i = 0; i < n; ++i) {
-        if (circles[i].count <= 0) {
-            sum1[i] = sum2[i] = complex(0, 0), redo[i] = false;
-            continue;
-        }
-        const int e = s.lane_last[i];
-        sum1[i] = complex(s.LCOS[e], s.LSIN[e]);
-        sum2[i] = complex(s.LS2R[e], s.LS2I[e]);
-        const double all = s.LCOS[e] - s.LCOS[e] + s.LSIN[e] - s.LSIN[e] + s.LS2R[e] - s.LS2R[e] +
-                           s.LS2I[e] - s.LS2I[e];
-        redo[i] = !std::isfinite(all);
-    }
+    read_lane_sums(s, circles, n, sum1, sum2, redo);
 }
 
 } // namespace
