@@ -542,7 +542,11 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
                  "VAR=FROM:TO:STEP or VAR=v1,v2,... sweeps a design value (D Vs dc L ThetaE\n"
                  "config Tf ThetaP PhiCut, or scale, which multiplies D, Vs, dc and L);\n"
                  "NAME=value and Gregorian|Cassegrain fix one as --solve takes it. Several\n"
-                 "VARs make the full grid, the last varying fastest.",
+                 "VARs make the full grid, the last varying fastest. --feed radiates the\n"
+                 "feed made for each design (default: the raised cosine of Tf). --model\n"
+                 "full adds the columns spill_sub_dB spill_main_dB after the figures;\n"
+                 "--budget adds eta_sp eta_ill eta_pol eta_phi eta_total, or with --model\n"
+                 "full eta_sp_sub eta_sp_main eta_rest eta_total.",
                  "vortan --sweep"};
     app.add_option("values", o.values, "swept and fixed design values");
     app.add_option("--designs", o.designs, "a table of designs (TSV or CSV, - for standard input)");
@@ -554,18 +558,12 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     app.add_option("--y", o.y, "the columns to plot, comma-separated");
     app.add_option("--jobs", o.jobs, "threads (default: every core)")->check(CLI::Range(1, 4096));
     app.add_option("--shard", o.shard, "run designs K, K+N, K+2N, ... only (1 <= K <= N)");
-    app.add_option("--feed", o.feed,
-                   "the feed every design radiates: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | "
-                   "FILE.cut (default: the raised cosine of Tf)");
+    app.add_option("--feed", o.feed, "cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut");
     app.add_option("--feed-offset", o.feed_offset,
-                   "moves a FILE.cut feed's phase reference DZ wavelengths along its axis");
-    app.add_option("--model", o.model,
-                   "paraboloid (the equivalent paraboloid, default) or full (both reflectors "
-                   "by physical optics; adds spill_sub_dB spill_main_dB)")
+                   "moves a FILE.cut feed's phase reference (wavelengths)");
+    app.add_option("--model", o.model, "the gain model (full: both reflectors by PO)")
         ->check(CLI::IsMember({"paraboloid", "full"}));
-    app.add_flag("--budget", o.budget,
-                 "add the efficiency budget's terms: eta_sp eta_ill eta_pol eta_phi eta_total; "
-                 "with --model full: eta_sp_sub eta_sp_main eta_rest eta_total");
+    app.add_flag("--budget", o.budget, "add the efficiency budget's terms as columns");
     app.add_flag("--timing", o.timing, "report the time of the designs alone on standard error");
     try {
         app.parse(argc - 1, argv + 1);
