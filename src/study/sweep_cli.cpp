@@ -97,44 +97,41 @@ struct Column {
     plots::Best best = plots::Best::none;
 };
 
+// The budget's and the full model's own columns: true when name is one of them, with c
+// set, or the reason it is not in the rows in error.
+bool find_model_column(const std::string& name, const RowColumns& columns, Column& c,
+                       std::string& error) {
+    const std::vector<const char*> budget = budget_column_names(columns);
+    for (int k = 0; k < int(budget.size()); ++k) {
+        if (name != budget[k]) continue;
+        c = {name, Column::Source::budget, k, "fraction", plots::Best::max};
+        return true;
+    }
+    for (int k = 0; k < full_model_spill_count; ++k) {
+        if (name != full_model_spill_names[k]) continue;
+        if (columns.model == GainModel::full) {
+            c = {name, Column::Source::spill, k, "dB", plots::Best::min};
+            return true;
+        }
+        error = "--y: " + name + " needs --model full";
+    }
+    for (int k = 0; k < budget_count; ++k)
+        if (name == budget_names[k])
+            error = "--y: " + name +
+                    (columns.budget != BudgetColumns::on ? " needs --budget"
+                                                         : " is not a term of the full model");
+    for (int k = 0; k < full_model_budget_count; ++k)
+        if (name == full_model_budget_names[k] && error.empty())
+            error = "--y: " + name + " needs --budget --model full";
+    return false;
+}
+
 bool find_column(const std::string& name, const RowColumns& columns, Column& c,
                  std::string& error) {
     const Figures figures = columns.figures;
     c.name = name;
-    const bool full_model = columns.model == GainModel::full;
-    const std::vector<const char*> budget = budget_column_names(columns);
-    for (int k = 0; k < int(budget.size()); ++k) {
-        if (name != budget[k]) continue;
-        c.source = Column::Source::budget;
-        c.index = k;
-        c.unit = "fraction";
-        c.best = plots::Best::max;
-        return true;
-    }
-    for (int k = 0; k < budget_count; ++k)
-        if (name == budget_names[k]) {
-            error = "--y: " + name +
-                    (columns.budget != BudgetColumns::on ? " needs --budget"
-                                                         : " is not a term of the full model");
-            return false;
-        }
-    for (int k = 0; k < full_model_budget_count; ++k)
-        if (name == full_model_budget_names[k]) {
-            error = "--y: " + name + " needs --budget --model full";
-            return false;
-        }
-    for (int k = 0; k < full_model_spill_count; ++k) {
-        if (name != full_model_spill_names[k]) continue;
-        if (!full_model) {
-            error = "--y: " + name + " needs --model full";
-            return false;
-        }
-        c.source = Column::Source::spill;
-        c.index = k;
-        c.unit = "dB";
-        c.best = plots::Best::min;
-        return true;
-    }
+    if (find_model_column(name, columns, c, error)) return true;
+    if (!error.empty()) return false;
     for (int k = 0; k < solved_count; ++k) {
         if (name != solved_names[k]) continue;
         c.source = Column::Source::solved;
