@@ -50,8 +50,20 @@ pattern::GainCutInputs gain_cut_inputs(const DesignState& s) {
     return in;
 }
 
+void apply_chosen_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in) {
+    // The same choices as the session's apply_feed (src/plot), which the screen uses.
+    if (feed.refused || (feed.raised_cosine && feed.name.empty())) return;
+    if (feed.raised_cosine) {
+        in.exponent = static_cast<float>(feed.qe);
+        in.exponent_h = static_cast<float>(feed.qh);
+        return;
+    }
+    in.exponent = static_cast<float>(feed.density_exponent);
+    in.feed = feed.feed.get();
+}
+
 Figures design_figures(const DesignState& solved, pattern::CutMode mode,
-                       pattern::EngineState& engine) {
+                       pattern::EngineState& engine, const exchange::ChosenFeed* feed) {
     Figures f;
     const int errors_before = matherr_report_count();
     engine.capacity_stop = pattern::CapacityStop::report;
@@ -60,7 +72,9 @@ Figures design_figures(const DesignState& solved, pattern::CutMode mode,
         DesignState s = solved;
         // The exponent for the obtained edge angle, as the gain commands take it.
         s.exponent = feed_exponent(s, s.thetae);
-        f.cut = pattern::compute_gain_cut(engine, gain_cut_inputs(s), mode, f.x, f.y1, f.y2);
+        pattern::GainCutInputs in = gain_cut_inputs(s);
+        if (feed) apply_chosen_feed(*feed, in);
+        f.cut = pattern::compute_gain_cut(engine, in, mode, f.x, f.y1, f.y2);
         if (watch.faulted()) f.fault = Fault::arithmetic;
     }
     // A fault met first (in the density or the focal length) is the one the program shows.

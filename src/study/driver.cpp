@@ -7,7 +7,9 @@
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
+#include "numeric/checked_math.h"
 #include "pattern/engine_state.h"
 
 namespace study {
@@ -31,10 +33,8 @@ struct Slot {
     std::string text;
 };
 
-} // namespace
-
-bool run_study(const DesignSource& source, const RowColumns& columns, Shard shard,
-               const RowText& text, const RowSink& sink, std::atomic<std::size_t>& done) {
+bool run_blocks(const DesignSource& source, const RowColumns& columns, Shard shard,
+                const RowText& text, const RowSink& sink, std::atomic<std::size_t>& done) {
     const std::size_t count = shard.count(source.size());
     tbb::enumerable_thread_specific<std::unique_ptr<Worker>> workers;
     std::vector<Slot> slots;
@@ -52,7 +52,11 @@ bool run_study(const DesignSource& source, const RowColumns& columns, Shard shar
                     Slot& s = slots[j];
                     const std::size_t position = shard.position(first + j);
                     s.in = source.design(position);
-                    s.values = evaluate_design(s.in, columns, w->engine);
+                    // Isolated: while this thread waits for the full model's parts of
+                    // the design it takes no other design, whose evaluation would run
+                    // on this thread's engine and fault watch in the middle of this one.
+                    tbb::this_task_arena::isolate(
+                        [&] { s.values = evaluate_design(s.in, columns, w->engine); });
                     s.text = text(position + 1, s.in, s.values);
                     done.fetch_add(1, std::memory_order_relaxed);
                 }
@@ -64,6 +68,23 @@ bool run_study(const DesignSource& source, const RowColumns& columns, Shard shar
         }
     }
     return true;
+}
+
+} // namespace
+
+bool run_study(const DesignSource& source, const RowColumns& columns, Shard shard,
+               const RowText& text, const RowSink& sink, std::atomic<std::size_t>& done) {
+    // Each design computes in the environment of an ArithmeticFaultWatch on its own
+    // thread; the full model shares parts of a design with other threads, which take the
+    // floating-point settings the arena captures when it is made: the same environment
+    // (traps masked, underflow flushed to zero), so that a design's numbers do not depend
+    // on which thread computed which part.
+    ArithmeticFaultWatch environment;
+    tbb::task_arena arena;
+    arena.initialize();
+    bool ok = true;
+    arena.execute([&] { ok = run_blocks(source, columns, shard, text, sink, done); });
+    return ok;
 }
 
 } // namespace study

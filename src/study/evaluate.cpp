@@ -6,6 +6,8 @@
 #include "budget/efficiency_budget.h"
 #include "design/batch_commands.h"
 #include "design/evaluate.h"
+#include "design/full_model.h"
+#include "exchange/feed_choice.h"
 #include "feeds/feed.h"
 #include "geometry/equations.h"
 #include "numeric/checked_math.h"
@@ -133,12 +135,24 @@ std::unique_ptr<feeds::Feed> design_feed(const DesignState& s, std::string* why)
 
 // The budget of the design's equivalent paraboloid, as the engine integrates it (the
 // focal length and blocked centre of the cut's setup), and whether its product closes
-// against the engine's boresight efficiency. False with the reason in *why when the
-// budget cannot be formed.
+// against the engine's boresight efficiency. The feed is the budget's own (columns.feed),
+// else the chosen one, else the design's raised cosine. False with the reason in *why
+// when the budget cannot be formed.
 bool budget_values(const DesignState& s, const pattern::CutSetup& setup, const RowColumns& columns,
-                   std::vector<Value>& values, std::string& closure_note, std::string& why) {
-    const std::unique_ptr<feeds::Feed> feed =
-        columns.feed ? columns.feed(s, &why) : design_feed(s, &why);
+                   const exchange::ChosenFeed* chosen, std::vector<Value>& values,
+                   std::string& closure_note, std::string& why) {
+    std::unique_ptr<feeds::Feed> own;
+    const feeds::Feed* feed = nullptr;
+    if (columns.feed) {
+        own = columns.feed(s, &why);
+        feed = own.get();
+    } else if (chosen) {
+        feed = chosen->feed.get();
+        if (!feed) why = chosen->feed_why;
+    } else {
+        own = design_feed(s, &why);
+        feed = own.get();
+    }
     if (!feed) return false;
     budget::Paraboloid p;
     p.d = s.d;
@@ -159,6 +173,63 @@ void append_note(std::string& message, const std::string& note) {
     message += note;
 }
 
+RowValues refused_row(std::string message, std::vector<Value> solved) {
+    RowValues r;
+    r.status = Status::refused;
+    r.message = std::move(message);
+    r.solved = std::move(solved);
+    return r;
+}
+
+// Whether the full model's results are all numbers: a fault on one of the threads it
+// shares its work with raises no flag on the calling thread, but its NaN or infinity
+// reaches the spillovers or the far field.
+bool full_model_finite(const fullpo::FullPoResult& r, int n) {
+    bool finite = std::isfinite(r.subreflector_intercepted) && std::isfinite(r.main_intercepted);
+    for (int i = 0; i < n; ++i)
+        finite = finite && std::isfinite(r.field_co[i].real()) &&
+                 std::isfinite(r.field_co[i].imag()) && std::isfinite(r.field_cx[i].real()) &&
+                 std::isfinite(r.field_cx[i].imag());
+    return finite;
+}
+
+// The row of a solved, accepted design by the full dual-reflector model: its figures in
+// the figure columns, its two spillovers after them, and with the budget its own terms
+// as --budget --model full prints them.
+RowValues full_model_row(RowValues r, const DesignState& s, const exchange::ChosenFeed& chosen,
+                         const RowColumns& columns) {
+    const feeds::Feed* feed = exchange::full_model_feed(chosen);
+    if (!feed) return refused_row("full model refused: " + chosen.feed_why, std::move(r.solved));
+    const pattern::CutMode mode =
+        columns.figures == Figures::full ? pattern::CutMode::full : pattern::CutMode::quick;
+    fullpo::FullPoResult m;
+    {
+        ArithmeticFaultWatch watch;
+        m = compute_full_model_cut(s, mode, {}, feed);
+        const int n = mode == pattern::CutMode::full ? pattern::cut_samples : 1;
+        if (watch.faulted() || (m.ok && !full_model_finite(m, n)))
+            return fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
+    }
+    if (!m.ok) return refused_row("full model refused: " + m.error, std::move(r.solved));
+    r.figures = figure_values(m.cut, columns.figures);
+    r.spills = {dual(m.subreflector_spillover_db), dual(m.main_spillover_db)};
+    if (columns.budget == BudgetColumns::on) {
+        ArithmeticFaultWatch watch;
+        const double efficiency = budget::po_aperture_efficiency(m.boresight_gain_db, s.d);
+        const double spill = m.subreflector_intercepted * m.main_intercepted;
+        const double rest = spill > 0 ? efficiency / spill : 0;
+        r.budget = {dual(m.subreflector_intercepted), dual(m.main_intercepted), dual(rest),
+                    dual(efficiency)};
+        if (watch.faulted()) {
+            RowValues faulted = fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
+            faulted.figures = std::move(r.figures);
+            faulted.spills = std::move(r.spills);
+            return faulted;
+        }
+    }
+    return r;
+}
+
 // The row of a solved design; budget_note gets what the budget has to say beside its terms.
 RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
                      pattern::EngineState& engine, std::string& budget_note) {
@@ -169,14 +240,29 @@ RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
         r.message = std::to_string(d.message) + ": " + pat_err_text[d.message];
         return r;
     }
+    // The feed made for this design, as the batch commands make the session's: from the
+    // exponent for the obtained edge angle, the taper and the edge angle. Without --feed
+    // the design's raised cosine, by the paths the rows have always taken.
+    DesignState s = d.state;
+    exchange::ChosenFeed chosen;
+    const bool choose = columns.feed_choice || columns.model == GainModel::full;
     {
         ArithmeticFaultWatch watch;
         r.solved = solved_values(d.state);
+        if (choose) {
+            s.exponent = feed_exponent(s, s.thetae);
+            chosen = exchange::choose_feed(columns.feed_choice ? *columns.feed_choice
+                                                               : exchange::FeedChoice{},
+                                           {s.exponent, s.taper, s.thetae});
+        }
         if (watch.faulted()) return fault_row(evaluation::Fault::arithmetic);
     }
+    if (chosen.refused) return refused_row(chosen.why, std::move(r.solved));
+    if (columns.model == GainModel::full) return full_model_row(std::move(r), s, chosen, columns);
     const pattern::CutMode mode =
         columns.figures == Figures::full ? pattern::CutMode::full : pattern::CutMode::quick;
-    const evaluation::Figures f = evaluation::design_figures(d.state, mode, engine);
+    const evaluation::Figures f =
+        evaluation::design_figures(d.state, mode, engine, columns.feed_choice ? &chosen : nullptr);
     if (f.status == evaluation::Status::fault) return fault_row(f.fault, std::move(r.solved));
     r.figures = figure_values(f.cut, columns.figures);
     if (columns.budget == BudgetColumns::on) {
@@ -184,7 +270,9 @@ RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
         bool formed = false;
         {
             ArithmeticFaultWatch watch;
-            formed = budget_values(d.state, f.cut.setup, columns, r.budget, closure_note, why);
+            formed =
+                budget_values(d.state, f.cut.setup, columns,
+                              columns.feed_choice ? &chosen : nullptr, r.budget, closure_note, why);
             if (watch.faulted()) {
                 RowValues faulted = fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
                 faulted.figures = std::move(r.figures);
@@ -215,6 +303,11 @@ RowValues noted_row(const Solve& solve, const RowColumns& columns, pattern::Engi
 }
 
 } // namespace
+
+int budget_columns(const RowColumns& columns) {
+    if (columns.budget != BudgetColumns::on) return 0;
+    return columns.model == GainModel::full ? full_model_budget_count : budget_count;
+}
 
 const char* status_name(Status s) {
     switch (s) {

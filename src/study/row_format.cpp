@@ -9,8 +9,19 @@ const char* const solved_names[solved_count] = {
 const char* const figure_names[full_figure_count] = {"gain_dBi", "eff_pct",      "spill_dB",
                                                      "hpbw_deg", "hpbw_bound",   "sll_dBi",
                                                      "xpol_dBi", "xpol_very_low"};
+const char* const full_model_spill_names[full_model_spill_count] = {"spill_sub_dB",
+                                                                    "spill_main_dB"};
 const char* const budget_names[budget_count] = {"eta_sp", "eta_ill", "eta_pol", "eta_phi",
                                                 "eta_total"};
+const char* const full_model_budget_names[full_model_budget_count] = {"eta_sp_sub", "eta_sp_main",
+                                                                      "eta_rest", "eta_total"};
+
+std::vector<const char*> budget_column_names(const RowColumns& columns) {
+    if (columns.budget != BudgetColumns::on) return {};
+    if (columns.model == GainModel::full)
+        return {full_model_budget_names, full_model_budget_names + full_model_budget_count};
+    return {budget_names, budget_names + budget_count};
+}
 
 namespace {
 
@@ -68,9 +79,11 @@ std::string header_line(const RowColumns& columns, TableFormat format) {
         append(line, name, format);
     for (int k = 0; k < figure_count(columns.figures); ++k)
         append(line, figure_names[k], format);
-    if (columns.budget == BudgetColumns::on)
-        for (const char* name : budget_names)
+    if (columns.model == GainModel::full)
+        for (const char* name : full_model_spill_names)
             append(line, name, format);
+    for (const char* name : budget_column_names(columns))
+        append(line, name, format);
     return line + '\n';
 }
 
@@ -86,9 +99,11 @@ std::string format_row(std::size_t index, const DesignInputs& in, const RowValue
         append(line, k < int(values.solved.size()) ? value_text(values.solved[k]) : "", format);
     for (int k = 0; k < figure_count(columns.figures); ++k)
         append(line, k < int(values.figures.size()) ? value_text(values.figures[k]) : "", format);
-    if (columns.budget == BudgetColumns::on)
-        for (int k = 0; k < budget_count; ++k)
-            append(line, k < int(values.budget.size()) ? value_text(values.budget[k]) : "", format);
+    if (columns.model == GainModel::full)
+        for (int k = 0; k < full_model_spill_count; ++k)
+            append(line, k < int(values.spills.size()) ? value_text(values.spills[k]) : "", format);
+    for (int k = 0; k < budget_columns(columns); ++k)
+        append(line, k < int(values.budget.size()) ? value_text(values.budget[k]) : "", format);
     return line + '\n';
 }
 

@@ -1,6 +1,7 @@
 #include "study/sweep_cli.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <tbb/global_control.h>
 #include <tbb/info.h>
 
+#include "exchange/feed_choice.h"
 #include "plots/plots.h"
 #include "study/driver.h"
 #include "study/grid.h"
@@ -31,6 +33,7 @@ struct Options {
     std::string out;
     std::string plot, x, y;
     std::string shard;
+    std::string feed, feed_offset, model;
     int jobs = 0;
     bool timing = false;
     bool budget = false;
@@ -60,6 +63,13 @@ bool parse_shard(const std::string& text, Shard& shard) {
     return true;
 }
 
+// A whole text as a finite number, as the single-design commands read --feed-offset.
+bool parse_offset(const std::string& text, double& v) {
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    return r.ec == std::errc{} && r.ptr == end && std::isfinite(v) && std::fabs(v) <= 1e9;
+}
+
 bool read_all(const std::string& path, std::string& text, std::string& error) {
     const bool from_stdin = path == "-";
     std::FILE* f = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
@@ -81,28 +91,47 @@ bool read_all(const std::string& path, std::string& text, std::string& error) {
 
 struct Column {
     std::string name;
-    enum class Source { solved, figure, budget } source = Source::figure;
+    enum class Source { solved, figure, spill, budget } source = Source::figure;
     int index = 0;
     std::string unit;
     plots::Best best = plots::Best::none;
 };
 
+// The budget's and the full model's own columns: true when name is one of them, with c
+// set, or the reason it is not in the rows in error.
+bool find_model_column(const std::string& name, const RowColumns& columns, Column& c,
+                       std::string& error) {
+    const std::vector<const char*> budget = budget_column_names(columns);
+    for (int k = 0; k < int(budget.size()); ++k) {
+        if (name != budget[k]) continue;
+        c = {name, Column::Source::budget, k, "fraction", plots::Best::max};
+        return true;
+    }
+    for (int k = 0; k < full_model_spill_count; ++k) {
+        if (name != full_model_spill_names[k]) continue;
+        if (columns.model == GainModel::full) {
+            c = {name, Column::Source::spill, k, "dB", plots::Best::min};
+            return true;
+        }
+        error = "--y: " + name + " needs --model full";
+    }
+    for (int k = 0; k < budget_count; ++k)
+        if (name == budget_names[k])
+            error = "--y: " + name +
+                    (columns.budget != BudgetColumns::on ? " needs --budget"
+                                                         : " is not a term of the full model");
+    for (int k = 0; k < full_model_budget_count; ++k)
+        if (name == full_model_budget_names[k] && error.empty())
+            error = "--y: " + name + " needs --budget --model full";
+    return false;
+}
+
 bool find_column(const std::string& name, const RowColumns& columns, Column& c,
                  std::string& error) {
     const Figures figures = columns.figures;
     c.name = name;
-    for (int k = 0; k < budget_count; ++k) {
-        if (name != budget_names[k]) continue;
-        if (columns.budget != BudgetColumns::on) {
-            error = "--y: " + name + " needs --budget";
-            return false;
-        }
-        c.source = Column::Source::budget;
-        c.index = k;
-        c.unit = "fraction";
-        c.best = plots::Best::max;
-        return true;
-    }
+    if (find_model_column(name, columns, c, error)) return true;
+    if (!error.empty()) return false;
     for (int k = 0; k < solved_count; ++k) {
         if (name != solved_names[k]) continue;
         c.source = Column::Source::solved;
@@ -241,6 +270,7 @@ void collect_point(PlotPlan& plan, const Grid* grid, std::size_t index, const De
     for (const Column& c : plan.columns) {
         const std::vector<Value>& from = c.source == Column::Source::solved   ? v.solved
                                          : c.source == Column::Source::budget ? v.budget
+                                         : c.source == Column::Source::spill  ? v.spills
                                                                               : v.figures;
         p.y.push_back(int(from.size()) > c.index && v.status == Status::ok ? from[c.index].v : NAN);
     }
@@ -405,6 +435,22 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
     RowColumns columns;
     columns.figures = o.figures == "full" ? Figures::full : Figures::quick;
     columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
+    if (!o.model.empty()) parse_gain_model(o.model, columns.model);
+    // The feed, read once (a file's cuts included) and shared read-only by the workers,
+    // which make each design's feed from it.
+    exchange::FeedChoice feed;
+    if (!o.feed_offset.empty() && o.feed.empty())
+        return argument_error(err, "--feed-offset needs --feed FILE.cut");
+    if (!o.feed.empty()) {
+        double offset = 0;
+        if (!o.feed_offset.empty() && !parse_offset(o.feed_offset, offset))
+            return argument_error(err, "invalid --feed-offset '" + o.feed_offset +
+                                           "': a number of wavelengths");
+        std::string why;
+        if (!exchange::parse_feed_choice(o.feed, offset, feed, why))
+            return argument_error(err, why);
+        columns.feed_choice = &feed;
+    }
     // Every parallel part (the design table's checks, the designs) on at most --jobs threads.
     const int jobs = o.jobs > 0 ? o.jobs : tbb::info::default_concurrency();
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
@@ -493,7 +539,11 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
                  "VAR=FROM:TO:STEP or VAR=v1,v2,... sweeps a design value (D Vs dc L ThetaE\n"
                  "config Tf ThetaP PhiCut, or scale, which multiplies D, Vs, dc and L);\n"
                  "NAME=value and Gregorian|Cassegrain fix one as --solve takes it. Several\n"
-                 "VARs make the full grid, the last varying fastest.",
+                 "VARs make the full grid, the last varying fastest. --feed radiates the\n"
+                 "feed made for each design (default: the raised cosine of Tf). --model\n"
+                 "full adds the columns spill_sub_dB spill_main_dB after the figures;\n"
+                 "--budget adds eta_sp eta_ill eta_pol eta_phi eta_total, or with --model\n"
+                 "full eta_sp_sub eta_sp_main eta_rest eta_total.",
                  "vortan --sweep"};
     app.add_option("values", o.values, "swept and fixed design values");
     app.add_option("--designs", o.designs, "a table of designs (TSV or CSV, - for standard input)");
@@ -505,8 +555,12 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     app.add_option("--y", o.y, "the columns to plot, comma-separated");
     app.add_option("--jobs", o.jobs, "threads (default: every core)")->check(CLI::Range(1, 4096));
     app.add_option("--shard", o.shard, "run designs K, K+N, K+2N, ... only (1 <= K <= N)");
-    app.add_flag("--budget", o.budget,
-                 "add the efficiency budget's terms: eta_sp eta_ill eta_pol eta_phi eta_total");
+    app.add_option("--feed", o.feed, "cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut");
+    app.add_option("--feed-offset", o.feed_offset,
+                   "moves a FILE.cut feed's phase reference (wavelengths)");
+    app.add_option("--model", o.model, "the gain model (full: both reflectors by PO)")
+        ->check(CLI::IsMember({"paraboloid", "full"}));
+    app.add_flag("--budget", o.budget, "add the efficiency budget's terms as columns");
     app.add_flag("--timing", o.timing, "report the time of the designs alone on standard error");
     try {
         app.parse(argc - 1, argv + 1);

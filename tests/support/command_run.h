@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "design/batch_commands.h"
@@ -62,4 +64,35 @@ inline CommandRun run_command_line(CommandMain entry, const char* command,
     return run_captured([&](std::FILE* out, std::FILE* err) {
         return entry(static_cast<int>(args.size()), argv.data(), out, err);
     });
+}
+
+// Runs a shell command as its own process: its exit status (-1 when it did not exit),
+// standard output, and standard error by way of a scratch file.
+inline CommandRun run_process(const std::string& command) {
+    const char* tmp = std::getenv("TMPDIR");
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/vortan-run-XXXXXX", tmp ? tmp : "/tmp");
+    const int fd = mkstemp(path);
+    CommandRun r;
+    r.status = -1;
+    if (fd < 0) return r;
+    close(fd);
+    std::FILE* p = popen((command + " 2>" + path).c_str(), "r");
+    if (p) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            r.out.append(buffer, n);
+        const int st = pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    if (std::FILE* e = std::fopen(path, "r")) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, e)) > 0)
+            r.err.append(buffer, n);
+        std::fclose(e);
+    }
+    std::remove(path);
+    return r;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "design/gain_model.h"
+
 namespace pattern {
 struct EngineState;
 }
@@ -20,6 +22,9 @@ class Feed;
 }
 namespace evaluation {
 struct Solved;
+}
+namespace exchange {
+struct FeedChoice;
 }
 struct DesignState;
 
@@ -62,10 +67,16 @@ constexpr int quick_figure_count = 3;
 constexpr int full_figure_count = 8;
 // The budget: eta_sp eta_ill eta_pol eta_phi eta_total, fractions.
 constexpr int budget_count = 5;
+// The full dual-reflector model's own columns after the figures: spill_sub_dB
+// spill_main_dB, the two spillovers whose sum spill_dB is.
+constexpr int full_model_spill_count = 2;
+// The full model's budget: eta_sp_sub eta_sp_main eta_rest eta_total, fractions (the
+// subreflector's and the main reflector's spillover efficiencies, the rest of the aperture
+// efficiency, and the efficiency, their product).
+constexpr int full_model_budget_count = 4;
 
-// The feed the budget integrates for a solved design. The default is the design's own
-// raised cosine (its exponent for the obtained edge angle, equal in both planes), the
-// feed the engine computes the figures with. May return null with the reason in *why.
+// A feed for the budget alone, in place of the one the figures radiate. May return null
+// with the reason in *why.
 using FeedChoice =
     std::function<std::unique_ptr<feeds::Feed>(const DesignState& solved, std::string* why)>;
 
@@ -73,8 +84,19 @@ using FeedChoice =
 struct RowColumns {
     Figures figures = Figures::quick;
     BudgetColumns budget = BudgetColumns::off;
-    FeedChoice feed; // empty: the design's raised cosine
+    // The feed every design radiates (--feed), made for each design from its exponent,
+    // taper and edge angle; read-only, shared by all threads. Null: the design's raised
+    // cosine, as without --feed.
+    const exchange::FeedChoice* feed_choice = nullptr;
+    // The gain model: the equivalent paraboloid or the full dual-reflector model, whose
+    // rows add the two spillovers and, with the budget, its own terms.
+    GainModel model = GainModel::paraboloid;
+    FeedChoice feed; // empty: the budget integrates the feed the figures radiate
 };
+
+// The columns of the budget in a row of these columns: budget_count, or the full
+// model's full_model_budget_count; 0 without --budget.
+int budget_columns(const RowColumns& columns);
 
 // One value and how it is printed: a float the program stores (9 significant digits
 // give it back exactly), a double it computes (17 digits), or a 0/1 flag.
@@ -88,10 +110,14 @@ struct RowValues {
     std::string message;        // design message, math-error note or fault
     std::vector<Value> solved;  // empty unless the design was solved
     std::vector<Value> figures; // empty unless the figures were computed
+    std::vector<Value> spills;  // the full model's two spillovers (dB), with its figures
     std::vector<Value> budget;  // empty unless asked for and computed
 };
 
-// Evaluates one design on the calling thread with its own engine.
+// Evaluates one design on the calling thread with its own engine. The full model also
+// runs parts of the design on other threads of the calling thread's task arena, which
+// must compute with the traps masked and underflow flushed to zero (run_study's arena),
+// as the calling thread does for the design.
 RowValues evaluate_design(const DesignInputs& in, const RowColumns& columns,
                           pattern::EngineState& engine);
 

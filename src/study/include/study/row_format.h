@@ -12,10 +12,16 @@ namespace study {
 enum class TableFormat { tsv, csv };
 
 // The column names after the inputs, status and message: the solved values, the figures
-// of the mode, then the budget's terms when asked for.
+// of the mode, the full model's two spillovers (with --model full only), then the
+// budget's terms when asked for (the full model's own with --model full).
 extern const char* const solved_names[solved_count];
 extern const char* const figure_names[full_figure_count];
+extern const char* const full_model_spill_names[full_model_spill_count];
 extern const char* const budget_names[budget_count];
+extern const char* const full_model_budget_names[full_model_budget_count];
+
+// The names of the budget columns of a row of these columns (none without --budget).
+std::vector<const char*> budget_column_names(const RowColumns& columns);
 
 std::string header_line(const RowColumns& columns, TableFormat format);
 inline std::string header_line(Figures figures, TableFormat format) {
