@@ -38,113 +38,116 @@ std::string format_shift(int shift) {
     return text;
 }
 
+// Tick numbers lie outside the window, so clipping is lifted while they are written.
+template <class Draw> void unclipped(const plot_type& w, Draw draw) {
+    setviewport(w.Xmin, w.Ymin, w.Xmax, w.Ymax, 0);
+    draw();
+    setviewport(w.Xmin, w.Ymin, w.Xmax, w.Ymax, 1);
+}
+
+// The passes add the spacing up in single precision: a tick that the sum puts a hair
+// outside the window's edge is the tick on that edge (the feed display's top tick
+// lands 1e-5 pixels above the frame).
+constexpr float on_edge = 1e-3f;
+
+// Marks every tick of one axis: from the origin upwards while below `top` (or on it, if
+// `include_top`), then from one spacing under the origin down to the window's start. The
+// origin may lie outside the window; each pass first steps to its first tick inside.
+template <class Mark>
+void each_tick(float origin, float spacing, float top, bool include_top, Mark mark) {
+    float p = origin;
+    while (p < -on_edge)
+        p = p + spacing;
+    for (; include_top ? p <= top : p < top; p = p + spacing)
+        mark(p);
+    p = origin - spacing;
+    while (p > top)
+        p = p - spacing;
+    for (; p >= -on_edge; p = p - spacing)
+        mark(p);
+}
+
+// One vertical mark at window-relative x `p`: a grid line, or tick marks on the axis and
+// the sides, and the tick's number under the window.
+void draw_x_mark(const plot_type& w, int mode, float p, double x_unity) {
+    const int16_t px = to_i16(p);
+    if (w.grid_mode >= 0) {
+        line(px, 0, px, w.Width);
+    } else {
+        if (mode & Scale_on_Axes) line(px, to_i16(w.Y0 - Scale_Wid), px, to_i16(w.Y0 + Scale_Wid));
+        if (mode & Scale_on_Sides) {
+            line(px, 0, px, Scale_Wid);
+            line(px, w.Width, px, w.Width - Scale_Wid);
+        }
+    }
+    if (mode & Number_On) {
+        unclipped(w, [&] {
+            std::string text =
+                format_number((double(p) - w.X0) / w.X_scale / x_unity, ds.x_decimal_digit);
+            Print_CenterText(px, px, w.Width + 2, text.data());
+        });
+    }
+}
+
+// One horizontal mark at window-relative y `p`, its number left of the window.
+void draw_y_mark(const plot_type& w, int mode, float p, double y_unity) {
+    const int16_t py = to_i16(p);
+    if (w.grid_mode >= 0) {
+        line(0, py, w.Length, py);
+    } else {
+        if (mode & Scale_on_Axes) line(to_i16(w.X0 - Scale_Wid), py, to_i16(w.X0 + Scale_Wid), py);
+        if (mode & Scale_on_Sides) {
+            line(0, py, Scale_Wid, py);
+            line(w.Length, py, w.Length - Scale_Wid, py);
+        }
+    }
+    if (mode & Number_On) {
+        unclipped(w, [&] {
+            const std::string text =
+                format_number((double(w.Y0) - p) / w.Y_scale / y_unity, ds.y_decimal_digit);
+            outtextxy(-textwidth(text.c_str()) - 2, py, text.c_str());
+        });
+    }
+}
+
+// The power-of-ten shifts of the tick numbers, by the x axis's end and over the y axis.
+void draw_normalize_shifts(const plot_type& w, int x_normalize_shift, int y_normalize_shift) {
+    unclipped(w, [&] {
+        if (x_normalize_shift != 0) {
+            const std::string text = format_shift(x_normalize_shift);
+            outtextxy(w.Length - textwidth(text.c_str()), w.Width + 12, text.c_str());
+        }
+        if (y_normalize_shift != 0) {
+            const std::string text = format_shift(y_normalize_shift);
+            outtextxy(-textwidth(text.c_str()) - 2, -10, text.c_str());
+        }
+    });
+}
+
 } // namespace
 
 void plot_type::draw_axis(int mode, int x_normalize_shift, int y_normalize_shift) {
     const double x_unity = normalize_unit(x_normalize_shift);
     const double y_unity = normalize_unit(y_normalize_shift);
-    const int16_t x_origin = to_i16(X0);
-    const int16_t y_origin = to_i16(Y0);
 
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     setviewport(Xmin, Ymin, Xmax, Ymax, 1);
-    line(x_origin, 0, x_origin, Width);
-    line(0, y_origin, Length, y_origin);
+    line(to_i16(X0), 0, to_i16(X0), Width);
+    line(0, to_i16(Y0), Length, to_i16(Y0));
 
-    // Tick numbers lie outside the window, so clipping is lifted while they are written.
-    auto unclipped = [&](auto&& draw) {
-        setviewport(Xmin, Ymin, Xmax, Ymax, 0);
-        draw();
-        setviewport(Xmin, Ymin, Xmax, Ymax, 1);
-    };
-
-    auto x_mark = [&](float p) {
-        const int16_t px = to_i16(p);
-        if (grid_mode >= 0) {
-            line(px, 0, px, Width);
-        } else {
-            if (mode & Scale_on_Axes) line(px, to_i16(Y0 - Scale_Wid), px, to_i16(Y0 + Scale_Wid));
-            if (mode & Scale_on_Sides) {
-                line(px, 0, px, Scale_Wid);
-                line(px, Width, px, Width - Scale_Wid);
-            }
-        }
-        if (mode & Number_On) {
-            unclipped([&] {
-                std::string text =
-                    format_number((double(p) - X0) / X_scale / x_unity, ds.x_decimal_digit);
-                Print_CenterText(px, px, Width + 2, text.data());
-            });
-        }
-    };
-
-    auto y_mark = [&](float p) {
-        const int16_t py = to_i16(p);
-        if (grid_mode >= 0) {
-            line(0, py, Length, py);
-        } else {
-            if (mode & Scale_on_Axes) line(to_i16(X0 - Scale_Wid), py, to_i16(X0 + Scale_Wid), py);
-            if (mode & Scale_on_Sides) {
-                line(0, py, Scale_Wid, py);
-                line(Length, py, Length - Scale_Wid, py);
-            }
-        }
-        if (mode & Number_On) {
-            unclipped([&] {
-                const std::string text =
-                    format_number((double(Y0) - p) / Y_scale / y_unity, ds.y_decimal_digit);
-                outtextxy(-textwidth(text.c_str()) - 2, py, text.c_str());
-            });
-        }
-    };
-
-    // The passes add the spacing up in single precision: a tick that the sum puts a hair
-    // outside the window's edge is the tick on that edge (the feed display's top tick
-    // lands 1e-5 pixels above the frame).
-    constexpr float on_edge = 1e-3f;
-    const float dx = X_interval * X_scale;
     if (grid_mode >= 0) setlinestyle(grid_mode, 1, NORM_WIDTH);
-    if (usable_tick_spacing(X0, dx, Length)) {
-        float p = X0;
-        while (p < -on_edge)
-            p = p + dx;
-        for (; p <= Length + on_edge; p = p + dx)
-            x_mark(p);
-        p = X0 - dx;
-        while (p > Length + on_edge)
-            p = p - dx;
-        for (; p >= -on_edge; p = p - dx)
-            x_mark(p);
-    }
-
+    const float dx = X_interval * X_scale;
+    if (usable_tick_spacing(X0, dx, Length))
+        each_tick(X0, dx, Length + on_edge, true,
+                  [&](float p) { draw_x_mark(*this, mode, p, x_unity); });
     // No y mark is drawn in the bottom 4 rows, where the x tick numbers begin.
     const float dy = Y_interval * Y_scale;
     const int y_limit = Width - 4;
-    if (usable_tick_spacing(Y0, dy, Width)) {
-        float p = Y0;
-        while (p < -on_edge)
-            p = p + dy;
-        for (; p < y_limit; p = p + dy)
-            y_mark(p);
-        p = Y0 - dy;
-        while (p > y_limit)
-            p = p - dy;
-        for (; p >= -on_edge; p = p - dy)
-            y_mark(p);
-    }
+    if (usable_tick_spacing(Y0, dy, Width))
+        each_tick(Y0, dy, static_cast<float>(y_limit), false,
+                  [&](float p) { draw_y_mark(*this, mode, p, y_unity); });
 
-    if (mode & Number_On) {
-        unclipped([&] {
-            if (x_normalize_shift != 0) {
-                const std::string text = format_shift(x_normalize_shift);
-                outtextxy(Length - textwidth(text.c_str()), Width + 12, text.c_str());
-            }
-            if (y_normalize_shift != 0) {
-                const std::string text = format_shift(y_normalize_shift);
-                outtextxy(-textwidth(text.c_str()) - 2, -10, text.c_str());
-            }
-        });
-    }
+    if (mode & Number_On) draw_normalize_shifts(*this, x_normalize_shift, y_normalize_shift);
     setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
 }
 
