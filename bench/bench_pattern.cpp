@@ -13,6 +13,7 @@
 #include "pattern/gain_cut.h"
 #include "pattern/integration.h"
 #include "pattern/patter.h"
+#include "support/startup_cut_inputs.h"
 
 namespace {
 
@@ -77,17 +78,19 @@ BENCHMARK(BM_FurtherDirection)->Arg(0)->Arg(1);
 
 // A bare loop of the complex exponentials one direction needs, of its own phases,
 // summed so that none is skipped.
+pattern::complex exponential_sum(const std::vector<double>& phase) {
+    pattern::complex sum;
+    for (const double p : phase)
+        sum += pattern::exp(pattern::complex(0, p));
+    return sum;
+}
+
 void BM_ExponentialFloor(benchmark::State& state) {
     const GridCase g = grid_case(int(state.range(0)));
     const std::vector<double> phase = direction_phases(g);
-    const int n = int(phase.size());
-    for (auto _ : state) {
-        pattern::complex sum;
-        for (int i = 0; i < n; ++i)
-            sum += pattern::exp(pattern::complex(0, phase[i]));
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["points"] = n;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exponential_sum(phase));
+    state.counters["points"] = double(phase.size());
 }
 BENCHMARK(BM_ExponentialFloor)->Arg(0)->Arg(1);
 
@@ -119,69 +122,54 @@ void BM_VectorExponentialFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_VectorExponentialFloor)->Arg(0)->Arg(1);
 
-// One further direction and the vectorised floor timed alternately in the same loop, so
-// that the ratio holds up on a loaded machine (target: at most 1.2).
-void BM_DirectionOverVectorFloor(benchmark::State& state) {
-    using clock = std::chrono::steady_clock;
-    const GridCase g = grid_case(int(state.range(0)));
-    const std::vector<double> phase = direction_phases(g);
+// One further direction (θ = 0.01, φ = π/2) of the initialised grid.
+void further_direction(const GridCase& g) {
     float co = 0, cx = 0, spill = 0;
+    pattern::PATTER(engine, D, g.rmin, F, 0, q, q, 0, 0.01f, 1.5707963f, g.NRADAL, co, cx, spill,
+                    0);
+    benchmark::DoNotOptimize(co);
+}
+
+// One further direction and a floor timed alternately in the same loop, so that their
+// ratio holds up on a loaded machine.
+template <class Floor>
+void time_direction_over(benchmark::State& state, const GridCase& g, const Floor& floor_pass) {
+    using clock = std::chrono::steady_clock;
     clock::duration direction{}, floor{};
     for (auto _ : state) {
         const auto t0 = clock::now();
-        pattern::PATTER(engine, D, g.rmin, F, 0, q, q, 0, 0.01f, 1.5707963f, g.NRADAL, co, cx,
-                        spill, 0);
-        benchmark::DoNotOptimize(co);
+        further_direction(g);
         const auto t1 = clock::now();
-        benchmark::DoNotOptimize(vector_exponential_sum(phase));
+        floor_pass();
         const auto t2 = clock::now();
         direction += t1 - t0;
         floor += t2 - t1;
     }
     state.counters["ratio"] = double(direction.count()) / double(floor.count());
+}
+
+// The vectorised floor against one further direction (target: at most 1.2).
+void BM_DirectionOverVectorFloor(benchmark::State& state) {
+    const GridCase g = grid_case(int(state.range(0)));
+    const std::vector<double> phase = direction_phases(g);
+    time_direction_over(state, g, [&] { benchmark::DoNotOptimize(vector_exponential_sum(phase)); });
     state.counters["points"] = double(phase.size());
     state.SetLabel("target ratio 1.2");
 }
 BENCHMARK(BM_DirectionOverVectorFloor)->Arg(0)->Arg(1);
 
-// One further direction and the scalar floor timed alternately in the same loop, so that the
-// ratio holds up on a loaded machine.
+// The scalar floor against one further direction.
 void BM_DirectionOverFloor(benchmark::State& state) {
-    using clock = std::chrono::steady_clock;
     const GridCase g = grid_case(int(state.range(0)));
     const std::vector<double> phase = direction_phases(g);
-    const int n = int(phase.size());
-    float co = 0, cx = 0, spill = 0;
-    clock::duration direction{}, floor{};
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        pattern::PATTER(engine, D, g.rmin, F, 0, q, q, 0, 0.01f, 1.5707963f, g.NRADAL, co, cx,
-                        spill, 0);
-        benchmark::DoNotOptimize(co);
-        const auto t1 = clock::now();
-        pattern::complex sum;
-        for (int i = 0; i < n; ++i)
-            sum += pattern::exp(pattern::complex(0, phase[i]));
-        benchmark::DoNotOptimize(sum);
-        const auto t2 = clock::now();
-        direction += t1 - t0;
-        floor += t2 - t1;
-    }
-    state.counters["ratio"] = double(direction.count()) / double(floor.count());
-    state.counters["points"] = n;
+    time_direction_over(state, g, [&] { benchmark::DoNotOptimize(exponential_sum(phase)); });
+    state.counters["points"] = double(phase.size());
 }
 BENCHMARK(BM_DirectionOverFloor)->Arg(0)->Arg(1);
 
 // Ctrl-G on the start-up Gregorian design: the boresight initialisation and 101 samples.
 void BM_WholeCut(benchmark::State& state) {
-    pattern::GainCutInputs in;
-    in.d = 100;
-    in.focus_len = 57.1432f;
-    in.e = 0.570083f;
-    in.beta = 0.0899866f;
-    in.exponent = 38.180f;
-    in.thetae = 0.244346f;
-    in.phi = 1.5707963f;
+    const pattern::GainCutInputs in = support::startup_cut_inputs();
     float x[pattern::cut_samples], y1[pattern::cut_samples], y2[pattern::cut_samples];
     pattern::EngineState& e = engine;
     e.path = state.range(0) == 0 ? pattern::KernelPath::automatic : pattern::KernelPath::scalar;

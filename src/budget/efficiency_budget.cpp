@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numeric/legendre.h"
+
 namespace budget {
 
 namespace {
@@ -25,14 +27,9 @@ std::vector<Node> gauss_legendre(int n) {
         double x = std::cos(pi * (i + 0.75) / (n + 0.5));
         double dp = 1;
         for (int iter = 0; iter < 100; ++iter) {
-            double p0 = 1, p1 = x;
-            for (int k = 2; k <= n; ++k) {
-                const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-                p0 = p1;
-                p1 = p2;
-            }
-            dp = n * (x * p1 - p0) / (x * x - 1);
-            const double dx = p1 / dp;
+            double p = 0;
+            dp = quadrature::legendre_slope(n, x, p);
+            const double dx = p / dp;
             x -= dx;
             if (std::fabs(dx) < 1e-15) break;
         }

@@ -1,5 +1,6 @@
 #include "fullpo/surface_grid.h"
 #include "numeric/constants.h"
+#include "numeric/legendre.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,30 +74,15 @@ void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weig
     weights.assign(n, 0);
     for (int i = 0; i < (n + 1) / 2; ++i) {
         double x = std::cos(pi * (i + 0.75) / (n + 0.5)); // Tricomi's first guess
-        double dp = 1;
         for (int iter = 0; iter < 100; ++iter) {
-            double p0 = 1, p1 = x;
-            for (int k = 2; k <= n; ++k) {
-                const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-                p0 = p1;
-                p1 = p2;
-            }
-            if (n == 1) p0 = 1;
-            dp = n * (x * p1 - p0) / (x * x - 1);
-            const double dx = p1 / dp;
+            double p = 0;
+            const double dp = quadrature::legendre_slope(n, x, p);
+            const double dx = p / dp;
             x -= dx;
             if (std::fabs(dx) < 1e-16) break;
         }
-        {
-            double p0 = 1, p1 = x;
-            for (int k = 2; k <= n; ++k) {
-                const double p2 = ((2 * k - 1) * x * p1 - (k - 1) * p0) / k;
-                p0 = p1;
-                p1 = p2;
-            }
-            if (n == 1) p0 = 1;
-            dp = n * (x * p1 - p0) / (x * x - 1);
-        }
+        double p = 0;
+        const double dp = quadrature::legendre_slope(n, x, p); // at the converged node
         nodes[i] = -x;
         nodes[n - 1 - i] = x;
         weights[i] = weights[n - 1 - i] = 2 / ((1 - x * x) * dp * dp);

@@ -18,12 +18,8 @@ complex to_engine(feeds::cplx z) {
 // The caches of point IPT, as vintgd_initialise_point fills them, with the general feed's
 // fields in place of the raised cosine's.
 void initialise_point(EngineState& s, int IPT, float RI, float PHII, float& DP) {
-    if (IPT > IPTMAX) vintgd_dimensions_exceeded();
-    s.X[IPT] = static_cast<float>(double(RI) * std::cos(double(PHII)) + s.D0);
-    s.Y[IPT] = static_cast<float>(double(RI) * std::sin(double(PHII)));
-
     float VNSX = 0, VNSY = 0, VNSZ = 0;
-    SURFCE(s.X[IPT], s.Y[IPT], s.Z[IPT], VNSX, VNSY, VNSZ, s.F);
+    place_point(s, IPT, RI, PHII, VNSX, VNSY, VNSZ);
 
     complex EX, EY, EZ, HX, HY, HZ;
     general_feed_field(s, s.X[IPT], s.Y[IPT], s.Z[IPT], EX, EY, EZ, HX, HY, HZ);

@@ -15,12 +15,8 @@ void vintgd_dimensions_exceeded() {
 }
 
 void vintgd_initialise_point(EngineState& s, int IPT, float RI, float PHII, float& DP) {
-    if (IPT > IPTMAX) vintgd_dimensions_exceeded();
-    s.X[IPT] = static_cast<float>(double(RI) * std::cos(double(PHII)) + s.D0);
-    s.Y[IPT] = static_cast<float>(double(RI) * std::sin(double(PHII)));
-
     float VNSX = 0, VNSY = 0, VNSZ = 0;
-    SURFCE(s.X[IPT], s.Y[IPT], s.Z[IPT], VNSX, VNSY, VNSZ, s.F);
+    place_point(s, IPT, RI, PHII, VNSX, VNSY, VNSZ);
 
     complex EX, EY, EZ, HX, HY, HZ;
     FEED(s.X[IPT], s.Y[IPT], s.Z[IPT], EX, EY, EZ, HX, HY, HZ, s.XELEM, s.YELEM, s.ZELEM, s.AZIMUT,

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "pattern/engine_state.h"
+#include "pattern/kernel.h"
+
 namespace pattern {
 
 void SURFCE(float X, float Y, float& Z, float& VNSX, float& VNSY, float& VNSZ, float& F) {
@@ -18,6 +21,14 @@ void SURFCE(float X, float Y, float& Z, float& VNSX, float& VNSY, float& VNSZ, f
     VNSX = static_cast<float>(double(VNSX) / VMODUL);
     VNSY = static_cast<float>(double(VNSY) / VMODUL);
     VNSZ = static_cast<float>(double(VNSZ) / VMODUL);
+}
+
+void place_point(EngineState& s, int IPT, float RI, float PHII, float& VNSX, float& VNSY,
+                 float& VNSZ) {
+    if (IPT > IPTMAX) vintgd_dimensions_exceeded();
+    s.X[IPT] = static_cast<float>(double(RI) * std::cos(double(PHII)) + s.D0);
+    s.Y[IPT] = static_cast<float>(double(RI) * std::sin(double(PHII)));
+    SURFCE(s.X[IPT], s.Y[IPT], s.Z[IPT], VNSX, VNSY, VNSZ, s.F);
 }
 
 } // namespace pattern

@@ -82,24 +82,11 @@ void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const f
 
     // The abscissa steps as the gain display's does, in single precision.
     float x = -T;
-    int X1 = 0, Y1 = 0, Y2 = 0;
+    CutCurves curves(FeedScr, T, top);
     for (int i = 0; i < n; ++i) {
         if (i > 0) x = static_cast<float>(double(x) + 2 * double(T) / (pattern::cut_samples - 1));
-        const int X = to_i16(double(FeedScr.X_scale) * (double(x) + T));
-        const int Ya = to_i16(double(FeedScr.Y_scale) * (top - double(y1[i])));
-        const int Yb = to_i16(double(FeedScr.Y_scale) * (top - double(y2[i])));
-        if (i > 0) {
-            setcolor(2);
-            line(X1, Y1, X, Ya);
-            setcolor(6);
-            line(X1, Y2, X, Yb);
-        }
-        X1 = X;
-        Y1 = Ya;
-        Y2 = Yb;
+        curves.add(i, x, y1[i], y2[i]);
     }
     setcolor(15);
-    setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
-    for (int k = 0; k < r.line_count; ++k)
-        outtextxy(info->x0 - 40, FeedScr.Ymin + 25 + 10 * k, r.lines[k]);
+    write_cut_lines(FeedScr, *info, r);
 }

@@ -78,6 +78,22 @@ void trace_plane(const plot_type& w, const plot_info& info, const feeds::Feed& f
     }
 }
 
+constexpr int figures_x = 450, figures_y = 45; // the figures' text right of the plot
+
+// The frame of a feed plot over -temp ... temp degrees and peak - 50 ... peak dBi, its
+// axis label, and the feed's peak gain written above the figures.
+void frame_feed_plot(int temp, int peak, double peak_db) {
+    graph_param_cal(static_cast<float>(-temp), static_cast<float>(temp),
+                    static_cast<float>(peak - 50), static_cast<float>(peak), &plot_param, &FeedScr,
+                    10, 0, textwidth("_"));
+    FeedScr.init_frame(plot_param, 0, 0);
+    write_gain_axis_label();
+
+    char text[64];
+    std::snprintf(text, sizeof text, "Gain=%.1f dBi", peak_db);
+    outtextxy(figures_x, figures_y - 10, text);
+}
+
 // The chosen feed's display: its planes, peak gain, beamwidths and name.
 void draw_chosen_feed(const exchange::ChosenFeed& chosen) {
     const feeds::Feed& f = *chosen.feed;
@@ -89,16 +105,10 @@ void draw_chosen_feed(const exchange::ChosenFeed& chosen) {
     const double peak_db = gain_db(peak_gain, -200);
     const int peak = static_cast<int>(std::ceil(peak_db / 10.0) * 10);
 
-    graph_param_cal(static_cast<float>(-temp), static_cast<float>(temp),
-                    static_cast<float>(peak - 50), static_cast<float>(peak), &plot_param, &FeedScr,
-                    10, 0, textwidth("_"));
-    FeedScr.init_frame(plot_param, 0, 0);
-    write_gain_axis_label();
+    frame_feed_plot(temp, peak, peak_db);
 
-    const int x0 = 450, y0 = 45;
+    const int x0 = figures_x, y0 = figures_y;
     char text[64];
-    std::snprintf(text, sizeof text, "Gain=%.1f dBi", peak_db);
-    outtextxy(x0, y0 - 10, text);
 
     setcolor(2);
     trace_plane(FeedScr, plot_param, f, 0);
@@ -141,17 +151,10 @@ void Draw_FeedPattern() {
     tmp[1] = static_cast<float>(10 * checked::log10(4.0 * ds.exponent + 2));
     const int peak = static_cast<int>(std::ceil(tmp[1] / 10.0) * 10);
 
-    graph_param_cal(static_cast<float>(-temp), static_cast<float>(temp),
-                    static_cast<float>(peak - 50), static_cast<float>(peak), &plot_param, &FeedScr,
-                    10, 0, textwidth("_"));
-    FeedScr.init_frame(plot_param, 0, 0);
+    frame_feed_plot(temp, peak, tmp[1]);
 
-    write_gain_axis_label();
-
-    const int x0 = 450, y0 = 45;
+    const int x0 = figures_x, y0 = figures_y;
     char text[64];
-    std::snprintf(text, sizeof text, "Gain=%.1f dBi", tmp[1]);
-    outtextxy(x0, y0 - 10, text);
 
     setcolor(2);
     FeedScr.plot_functions(1, tmp, tmp, tmp, plot_param);

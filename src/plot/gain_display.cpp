@@ -34,23 +34,12 @@ void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
     setviewport(info->x0, info->y0, info->x1, info->y1, 1);
 
     const bool full = ans[0] == 7;
-    int X1 = 0, Y1 = 0, Y2 = 0;
+    CutCurves curves(*this, T, top);
     // The poll comes where a new running maximum is recorded, before that sample's
     // segments: a cut ended there draws up to the sample before.
     auto on_sample = [&](const pattern::CutSample& s) {
         if (full && s.new_max && escape_pressed()) return true;
-        const int X = to_i16(double(X_scale) * (double(s.x_deg) + T));
-        const int Ya = to_i16(double(Y_scale) * (top - double(s.y1)));
-        const int Yb = to_i16(double(Y_scale) * (top - double(s.y2)));
-        if (s.index > 0) {
-            setcolor(2);
-            line(X1, Y1, X, Ya);
-            setcolor(6);
-            line(X1, Y2, X, Yb);
-        }
-        X1 = X;
-        Y1 = Ya;
-        Y2 = Yb;
+        curves.add(s.index, s.x_deg, s.y1, s.y2);
         return false;
     };
     const pattern::GainCutResult r = pattern::finish_gain_cut(
@@ -63,7 +52,5 @@ void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
         return;
     }
 
-    setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
-    for (int k = 0; k < r.line_count; ++k)
-        outtextxy(info->x0 - 40, Ymin + 25 + 10 * k, r.lines[k]);
+    write_cut_lines(*this, *info, r);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "design/evaluate.h"
 #include "device/graphics.h"
 #include "plot/plot_type.h"
 #include "state/design_state.h"
@@ -46,18 +47,31 @@ void write_gain_axis_label() {
 }
 
 pattern::GainCutInputs design_gain_cut_inputs() {
-    pattern::GainCutInputs in;
-    in.d = ds.d;
-    in.focus_len = ds.focus_len;
-    in.e = ds.e;
-    in.beta = ds.beta;
-    in.block_d = ds.block_d;
-    in.exponent = ds.exponent;
-    in.elevat = ds.elevat;
-    in.phi = ds.phi;
-    in.thetae = ds.thetae;
+    pattern::GainCutInputs in = evaluation::gain_cut_inputs(ds);
     apply_feed(session_feed(), in);
     return in;
+}
+
+void CutCurves::add(int index, float x, float y1, float y2) {
+    const int X = to_i16(double(plot_.X_scale) * (double(x) + T_));
+    const int Ya = to_i16(double(plot_.Y_scale) * (top_ - double(y1)));
+    const int Yb = to_i16(double(plot_.Y_scale) * (top_ - double(y2)));
+    if (index > 0) {
+        setcolor(2);
+        line(X1_, Y1_, X, Ya);
+        setcolor(6);
+        line(X1_, Y2_, X, Yb);
+    }
+    X1_ = X;
+    Y1_ = Ya;
+    Y2_ = Yb;
+}
+
+void write_cut_lines(const plot_type& plot, const plot_info& info,
+                     const pattern::GainCutResult& r) {
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
+    for (int k = 0; k < r.line_count; ++k)
+        outtextxy(info.x0 - 40, plot.Ymin + 25 + 10 * k, r.lines[k]);
 }
 
 pattern::EngineState& session_engine() {

@@ -9,12 +9,14 @@
 
 #include "budget/efficiency_budget.h"
 #include "design/batch_commands.h"
+#include "design/evaluate.h"
 #include "exchange/feed_pattern.h"
 #include "exchange/tabulated_feed.h"
 #include "pattern/gain_cut.h"
 #include "pattern/patter.h"
 #include "state/design_state.h"
 #include "support/fp_traps.h"
+#include "support/startup_cut_inputs.h"
 
 namespace {
 
@@ -26,19 +28,6 @@ feeds::RaisedCosineFeed raised_cosine(double qe, double qh) {
 }
 
 class Budget : public TrappedArithmetic {};
-
-// The start-up Gregorian design as the gain display hands it to the engine.
-pattern::GainCutInputs startup_inputs() {
-    pattern::GainCutInputs in;
-    in.d = 100;
-    in.focus_len = 57.1432f;
-    in.e = 0.570083f;
-    in.beta = 0.0899866f;
-    in.exponent = 38.180f;
-    in.thetae = 0.244346f;
-    in.phi = 1.5707963f;
-    return in;
-}
 
 // The equivalent paraboloid of a design, as the engine integrates it.
 budget::Paraboloid equivalent_paraboloid(const pattern::GainCutInputs& in) {
@@ -96,7 +85,7 @@ double silver_efficiency(double n, double theta0) {
 
 TEST_F(Budget, StartupDesignTermsAndLines) {
     // Check values of the start-up design (Tf 10 dB at 14°, exponent 38.18), 5 digits.
-    const pattern::GainCutInputs in = startup_inputs();
+    const pattern::GainCutInputs in = support::startup_cut_inputs();
     const budget::Budget b = budget_of(equivalent_paraboloid(in), raised_cosine(38.18, 38.18));
     struct Term {
         const char* name;
@@ -181,7 +170,7 @@ TEST_F(Budget, UnequalPlanesLosePolarisationAsTheBor1ClosedFormSays) {
 }
 
 TEST_F(Budget, PointingErrorLowersSpilloverAndIlluminationNotPhase) {
-    const pattern::GainCutInputs in = startup_inputs();
+    const pattern::GainCutInputs in = support::startup_cut_inputs();
     const feeds::RaisedCosineFeed feed = raised_cosine(38.18, 38.18);
     const budget::Budget straight = budget_of(equivalent_paraboloid(in), feed);
     for (double tilt_deg : {1.0, -2.0, 4.0}) {
@@ -221,16 +210,7 @@ TEST_F(Budget, ClosesAgainstTheEngineForTypedDesigns) {
         a.sigma = c.sigma;
         apply_design_args(a);
         ASSERT_EQ(solve_typed_design(ds, a.edge_deg), -1) << c.name;
-        pattern::GainCutInputs in;
-        in.d = ds.d;
-        in.focus_len = ds.focus_len;
-        in.e = ds.e;
-        in.beta = ds.beta;
-        in.block_d = ds.block_d;
-        in.exponent = ds.exponent;
-        in.elevat = ds.elevat;
-        in.phi = ds.phi;
-        in.thetae = ds.thetae;
+        const pattern::GainCutInputs in = evaluation::gain_cut_inputs(ds);
         static pattern::EngineState engine;
         const pattern::CutSetup setup = pattern::start_gain_cut(engine, in);
         const budget::Budget b =
@@ -307,7 +287,7 @@ TEST_F(Budget, PhaseOfATabulatedFeedWhosePhaseCentreIsOffTheFocus) {
 }
 
 TEST_F(Budget, SettlesOnItsGridAndRefusesWhatItCannotIntegrate) {
-    const pattern::GainCutInputs in = startup_inputs();
+    const pattern::GainCutInputs in = support::startup_cut_inputs();
     const feeds::RaisedCosineFeed feed = raised_cosine(38.18, 38.18);
     budget::Paraboloid p = equivalent_paraboloid(in);
     p.elevat = 3 * deg;
@@ -378,7 +358,7 @@ TEST_F(Budget, TheEngineRadiatesAnyFeedAsItsOwnRaisedCosine) {
         }
     }
 
-    const budget::Paraboloid p = equivalent_paraboloid(startup_inputs());
+    const budget::Paraboloid p = equivalent_paraboloid(support::startup_cut_inputs());
     const auto gauss = feeds::GaussianFeed::make(10, 14 * deg, feeds::GaussianField::point_source);
     ASSERT_TRUE(gauss);
     engine->general_feed = &*gauss;

@@ -20,6 +20,7 @@
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "state/design_state.h"
+#include "support/typed_designs.h"
 
 namespace {
 
@@ -41,30 +42,6 @@ class ProgramTraps : public ::testing::Test {
         _mm_setcsr((_mm_getcsr() | (1u << 8)) & ~(1u << 15));
     }
 };
-
-// A value as a dialog field can hold it (two decimals), denser near lo.
-float field_value(std::mt19937& rng, float lo, float hi) {
-    std::uniform_real_distribution<float> u(0, 1);
-    const float v = lo + (hi - lo) * u(rng) * u(rng);
-    return static_cast<float>(static_cast<long>(v * 100)) / 100;
-}
-
-// Typed designs: mostly near the start-up design, a quarter anywhere the fields reach.
-DesignArgs typed_design(std::mt19937& rng, int k) {
-    DesignArgs a = startup_design_args();
-    const bool wild = k % 4 == 0;
-    a.d = field_value(rng, wild ? 0 : 4, wild ? 99999 : 2000);
-    a.vs = field_value(rng, wild ? -99 : 1, wild ? 99999 : a.d);
-    a.dc = field_value(rng, wild ? -999 : 0, wild ? 99999 : a.d / 2);
-    a.L = field_value(rng, wild ? -999 : 1, wild ? 999999 : 3 * a.d);
-    a.edge_deg = field_value(rng, 0.01f, wild ? 999 : 60);
-    if (a.edge_deg <= 0) a.edge_deg = 0.01f;
-    a.sigma = rng() % 2 ? 1 : -1;
-    a.taper = field_value(rng, 0, 100);
-    a.elevat_deg = field_value(rng, wild ? -999 : -5, wild ? 9999 : 5);
-    a.phi_deg = field_value(rng, 0, 360);
-    return a;
-}
 
 // What the program prints of a full cut: its figure lines and its pattern table.
 std::string printed(const evaluation::Figures& f) {
@@ -105,7 +82,7 @@ TEST_F(VectorKernel, PrintsTheScalarPathsDigits) {
     designs.push_back(startup);
     std::mt19937 rng(20270113);
     for (int k = 0; designs.size() < 502; ++k) {
-        const DesignArgs a = typed_design(rng, k);
+        const DesignArgs a = support::typed_design(rng, k);
         if (evaluation::solve_design(a).status == Status::ok) designs.push_back(a);
     }
     int identical = 0;
@@ -164,7 +141,7 @@ TEST(ConcurrentEvaluation, ThreadsGiveTheSerialNumbers) {
     std::mt19937 rng(7);
     std::vector<DesignArgs> designs;
     for (int k = 0; k < 96; ++k)
-        designs.push_back(typed_design(rng, k));
+        designs.push_back(support::typed_design(rng, k));
 
     std::vector<Outcome> serial(designs.size());
     auto engine = std::make_unique<pattern::EngineState>();
@@ -198,7 +175,7 @@ TEST(ConcurrentEvaluation, ThreadsGiveTheSerialNumbers) {
 TEST(ConcurrentEvaluation, ValuePathMatchesTheSessionRecord) {
     std::mt19937 rng(11);
     for (int k = 0; k < 40; ++k) {
-        const DesignArgs a = typed_design(rng, k);
+        const DesignArgs a = support::typed_design(rng, k);
         apply_design_args(a);
         const int code = solve_typed_design(ds, a.edge_deg);
         const evaluation::Solved d = evaluation::solve_design(a);

@@ -14,6 +14,7 @@
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "state/design_state.h"
+#include "support/scratch_files.h"
 #include "support/scripted_keys.h"
 #include "ui/window.h"
 
@@ -47,16 +48,7 @@ class OutputTest : public ::testing::Test {
     }
 
     // Names of the files in the scratch directory, sorted.
-    std::string files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        std::string joined;
-        for (const auto& n : names)
-            joined += (joined.empty() ? "" : " ") + n;
-        return joined;
-    }
+    std::string files() const { return support::directory_listing(dir_.string()); }
 
     support::ScriptedKeys* keys = nullptr;
 

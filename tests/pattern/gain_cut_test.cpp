@@ -11,6 +11,7 @@
 
 #include "numeric/arithmetic_traps.h"
 #include "pattern/gain_cut.h"
+#include "support/startup_cut_inputs.h"
 
 namespace {
 
@@ -142,19 +143,6 @@ TEST(Beamwidth, SideThatNeverFallsIsClosedAtTheCutEnd) {
     EXPECT_EQ(edge.b1, -0.2f);
 }
 
-// The start-up Gregorian design.
-pattern::GainCutInputs startup_design() {
-    pattern::GainCutInputs in;
-    in.d = 100;
-    in.focus_len = 57.1432f;
-    in.e = 0.570083f;
-    in.beta = 0.0899866f;
-    in.exponent = 38.180f;
-    in.thetae = 0.244346f;
-    in.phi = 1.5707963f;
-    return in;
-}
-
 struct Arrays {
     float x[cut_samples], y1[cut_samples], y2[cut_samples];
     Arrays() {
@@ -171,8 +159,8 @@ class StartupCut : public ::testing::Test {
 TEST_F(StartupCut, FiguresArePlausibleAndFormatted) {
     std::vector<pattern::CutSample> seen;
     const pattern::GainCutResult r =
-        pattern::compute_gain_cut(engine, startup_design(), pattern::CutMode::full, a.x, a.y1, a.y2,
-                                  [&](const pattern::CutSample& s) {
+        pattern::compute_gain_cut(engine, support::startup_cut_inputs(), pattern::CutMode::full,
+                                  a.x, a.y1, a.y2, [&](const pattern::CutSample& s) {
                                       seen.push_back(s);
                                       return false;
                                   });
@@ -221,9 +209,9 @@ TEST_F(StartupCut, FiguresArePlausibleAndFormatted) {
 }
 
 TEST_F(StartupCut, StoppedCutKeepsOnlyTheSamplesSoFar) {
-    const pattern::GainCutResult r =
-        pattern::compute_gain_cut(engine, startup_design(), pattern::CutMode::full, a.x, a.y1, a.y2,
-                                  [](const pattern::CutSample& s) { return s.index == 5; });
+    const pattern::GainCutResult r = pattern::compute_gain_cut(
+        engine, support::startup_cut_inputs(), pattern::CutMode::full, a.x, a.y1, a.y2,
+        [](const pattern::CutSample& s) { return s.index == 5; });
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.line_count, 0);
     EXPECT_NE(a.y1[5], 12345);
@@ -233,7 +221,7 @@ TEST_F(StartupCut, StoppedCutKeepsOnlyTheSamplesSoFar) {
 
 TEST_F(StartupCut, QuickCutGivesBoresightGainAndSpilloverOnly) {
     const pattern::GainCutResult r = pattern::compute_gain_cut(
-        engine, startup_design(), pattern::CutMode::quick, a.x, a.y1, a.y2);
+        engine, support::startup_cut_inputs(), pattern::CutMode::quick, a.x, a.y1, a.y2);
     ASSERT_EQ(r.line_count, 2);
     EXPECT_EQ(r.max, r.setup.y1); // the boresight value, not the first sample
     EXPECT_NE(a.y1[0], 12345);
@@ -319,11 +307,11 @@ namespace {
 void cuts_with_traps_on() {
     enable_arithmetic_traps();
     float x[cut_samples], y1[cut_samples], y2[cut_samples];
-    pattern::GainCutInputs in = startup_design();
+    pattern::GainCutInputs in = support::startup_cut_inputs();
     pattern::compute_gain_cut(engine, in, pattern::CutMode::full, x, y1, y2);
     in.exponent = 0; // a 0 dB taper: uniform feed
     pattern::compute_gain_cut(engine, in, pattern::CutMode::full, x, y1, y2);
-    in = startup_design();
+    in = support::startup_cut_inputs();
     in.block_d = in.d; // everything blocked: floors of −200 dB and 200 dB
     const pattern::GainCutResult r =
         pattern::compute_gain_cut(engine, in, pattern::CutMode::full, x, y1, y2);

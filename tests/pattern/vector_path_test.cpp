@@ -15,22 +15,11 @@
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "pattern/kernel.h"
+#include "support/startup_cut_inputs.h"
 
 namespace {
 
 using pattern::cut_samples;
-
-pattern::GainCutInputs startup_design() {
-    pattern::GainCutInputs in;
-    in.d = 100;
-    in.focus_len = 57.1432f;
-    in.e = 0.570083f;
-    in.beta = 0.0899866f;
-    in.exponent = 38.180f;
-    in.thetae = 0.244346f;
-    in.phi = 1.5707963f;
-    return in;
-}
 
 struct Cut {
     float x[cut_samples], y1[cut_samples], y2[cut_samples];
@@ -74,12 +63,12 @@ TEST_F(VectorPath, KeepsTheTrapStateAndTheFlagsRaisedBefore) {
     // An untrapped flag raised by the program before the engine runs.
     std::feraiseexcept(FE_UNDERFLOW);
     const unsigned mxcsr_before = _mm_getcsr();
-    const auto v = cut(*vector_engine, startup_design());
+    const auto v = cut(*vector_engine, support::startup_cut_inputs());
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
     EXPECT_NE(std::fetestexcept(FE_UNDERFLOW), 0);
     // The masks, flush-to-zero and rounding bits are as they were.
     EXPECT_EQ(_mm_getcsr() & ~0x3fu, mxcsr_before & ~0x3fu);
-    const auto s = cut(*scalar_engine, startup_design());
+    const auto s = cut(*scalar_engine, support::startup_cut_inputs());
     EXPECT_EQ(printed(*v), printed(*s));
 }
 
@@ -95,7 +84,7 @@ TEST_F(VectorPath, PointsLeftToTheScalarLoopsPrintTheScalarDigits) {
                           {100, 30000, 0.04f, 0.01f, 0.3f},
                           {100, 38.18f, 0.244346f, -0.08f, 0}};
     for (const Case& k : cases) {
-        pattern::GainCutInputs in = startup_design();
+        pattern::GainCutInputs in = support::startup_cut_inputs();
         in.d = k.d;
         in.exponent = k.exponent;
         in.thetae = k.thetae;

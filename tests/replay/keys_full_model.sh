@@ -4,8 +4,8 @@
 # the computation (no figure lines, no table saved afterwards, the bar taken away).
 source "$(dirname "$0")/lib/pictures.bash"
 source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/gain_cut.bash"
 
-FIGURES="356 34 280 30" # the three figure lines above the plot
 PLOT="380 70 240 230"   # inside the plot frame
 BAR="420 174 151 13"    # the progress bar
 GREEN='#00AA00'         # the co-polar curve and the bar's fill
@@ -56,17 +56,11 @@ wait 2
 key ^G
 wait 12
 snap running.bmp
-key esc
-wait 3
-state stopped.txt
-snap stopped.bmp
-key ^W
-wait 2
+$STOP_CUT
 key esc"
 [ "$(count_colour running.bmp $BAR $GREEN)" -gt 50 ] || fail "no progress bar during the computation"
 [ "$(count_colour running.bmp $FIGURES '#FFFFFF')" -eq 0 ] || fail "figure lines before the cut ended"
-expect_eq stopped.txt SAVEDATA 0
-[ "$(count_colour stopped.bmp $FIGURES '#FFFFFF')" -eq 0 ] || fail "a stopped cut wrote figure lines"
+expect_stopped_cut
 [ "$(count_colour stopped.bmp $BAR $GREEN)" -eq 0 ] || fail "the progress bar stayed after Esc"
 [ -e ANTENA0.BMP ] && [ ! -e ANTENA0.DAT ] || fail "a stopped cut was saved as a table"
 echo "keys full model: ok"

@@ -3,8 +3,8 @@
 # written afresh in white, as the start-up drew it.
 source "$(dirname "$0")/lib/pictures.bash"
 source "$(dirname "$0")/lib/common.bash"
+source "$(dirname "$0")/lib/gain_cut.bash"
 
-FIGURES="356 34 280 30" # the three figure lines above the plot
 PANEL="360 366 280 114" # the parameter panel, to the screen's corner
 DIALOG="0 366 355 114"  # the dialog rows
 
@@ -12,12 +12,7 @@ run_replay "$ACCEPT_DIALOG
 wait 2
 snap start.bmp
 key ^G
-key esc
-wait 3
-state stopped.txt
-snap stopped.bmp
-key ^W
-wait 2
+$STOP_CUT
 key ^G
 key ^W
 wait 40
@@ -28,8 +23,7 @@ wait 2
 snap feed.bmp
 key esc" 0
 
-expect_eq stopped.txt SAVEDATA 0
-[ "$(count_colour stopped.bmp $FIGURES '#FFFFFF')" -eq 0 ] || fail "a stopped cut wrote figure lines"
+expect_stopped_cut
 expect_bitmap_layout ANTENA0.BMP
 [ ! -e ANTENA0.DAT ] || fail "a stopped cut was saved as a table"
 

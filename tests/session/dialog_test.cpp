@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/graphics.h"
+#include "end_session.h"
 #include "geometry/equations.h"
 #include "output/fault_reporting.h"
 #include "session/session.h"
@@ -29,15 +30,7 @@ class Dialog : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(keys->overruns(), 0) << "the dialog asked for more keys than were scripted";
-        mask_arithmetic_traps();
-        set_screen_close_hook(nullptr);
-        closegraph();
-        // The program keeps its list for the whole run; each test's start-up builds anew.
-        while (AntType != nullptr) {
-            stritem* next = AntType->next;
-            delete AntType;
-            AntType = next;
-        }
+        end_session();
         reset_design_state();
     }
 

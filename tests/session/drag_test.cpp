@@ -13,6 +13,7 @@
 
 #include "design/update.h"
 #include "device/graphics.h"
+#include "end_session.h"
 #include "geometry/equations.h"
 #include "output/fault_reporting.h"
 #include "platform/platform.h"
@@ -53,14 +54,7 @@ class DragRules : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(keys->overruns(), 0) << "a key was read that no case typed";
-        mask_arithmetic_traps();
-        set_screen_close_hook(nullptr);
-        closegraph();
-        while (AntType != nullptr) {
-            stritem* next = AntType->next;
-            delete AntType;
-            AntType = next;
-        }
+        end_session();
         reset_design_state();
     }
 

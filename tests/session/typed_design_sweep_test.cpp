@@ -15,6 +15,7 @@
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
 #include "state/design_state.h"
+#include "support/typed_designs.h"
 
 namespace {
 
@@ -51,30 +52,11 @@ class TypedDesignSweep : public ::testing::Test {
     matherr_handler previous_ = nullptr;
 };
 
-// A value as a dialog field can hold it: up to seven characters of "-", digits and ".".
-float field_value(std::mt19937& rng, float lo, float hi) {
-    std::uniform_real_distribution<float> u(0, 1);
-    const float v = lo + (hi - lo) * u(rng) * u(rng); // denser near lo
-    return static_cast<float>(static_cast<long>(v * 100)) / 100;
-}
-
 TEST_F(TypedDesignSweep, NoDesignFaultsOrNeedsANotice) {
     std::mt19937 rng(20261222);
     int accepted = 0;
     for (int k = 0; k < 2000; ++k) {
-        DesignArgs a = startup_design_args();
-        // Mostly near the start-up design, sometimes anywhere a field can reach.
-        const bool wild = k % 4 == 0;
-        a.d = field_value(rng, wild ? 0 : 4, wild ? 99999 : 2000);
-        a.vs = field_value(rng, wild ? -99 : 1, wild ? 99999 : a.d);
-        a.dc = field_value(rng, wild ? -999 : 0, wild ? 99999 : a.d / 2);
-        a.L = field_value(rng, wild ? -999 : 1, wild ? 999999 : 3 * a.d);
-        a.edge_deg = field_value(rng, 0.01f, wild ? 999 : 60);
-        if (a.edge_deg <= 0) a.edge_deg = 0.01f;
-        a.sigma = rng() % 2 ? 1 : -1;
-        a.taper = field_value(rng, 0, 100);
-        a.elevat_deg = field_value(rng, wild ? -999 : -5, wild ? 9999 : 5);
-        a.phi_deg = field_value(rng, 0, 360);
+        const DesignArgs a = support::typed_design(rng, k);
         apply_design_args(a);
         if (solve_typed_design(ds, a.edge_deg) >= 0) continue;
         ++accepted;

@@ -21,6 +21,28 @@ void write_gain_axis_label();
 // The design values a gain cut depends on, from the design state.
 pattern::GainCutInputs design_gain_cut_inputs();
 
+class plot_type;
+struct plot_info;
+
+// The two curves of a gain cut in the plot's viewport, co-polar in green and cross-polar
+// in brown, drawn a sample at a time: each sample after the first joins the one before.
+// T and top are the cut's ranges (the abscissa runs from -T degrees, the gain to top dBi).
+class CutCurves {
+  public:
+    CutCurves(const plot_type& plot, float T, int top) : plot_(plot), T_(T), top_(top) {}
+    // Sample `index` at x degrees from boresight, co-polar y1 and cross-polar y2 (dBi).
+    void add(int index, float x, float y1, float y2);
+
+  private:
+    const plot_type& plot_;
+    float T_;
+    int top_;
+    int X1_ = 0, Y1_ = 0, Y2_ = 0;
+};
+
+// The cut's figure lines above the plot of info, on the whole screen.
+void write_cut_lines(const plot_type& plot, const plot_info& info, const pattern::GainCutResult& r);
+
 // The interactive program's one pattern engine, made on first use.
 pattern::EngineState& session_engine();
 
