@@ -45,6 +45,16 @@ cplx interpolate(const std::vector<cplx>& v, double t0, double h, double t) {
     return sum;
 }
 
+// The plane family of a cut at phi = c degrees: 0 for 0 or 180, 1 for 90 or 270 (both
+// halves of a cut belong to one: phi and phi + 180), else -1.
+int plane_family(double c) {
+    const double phi = normalised_phi_deg(c);
+    int plane = -1;
+    if (near_deg(phi, 0) || near_deg(phi, 180) || near_deg(phi, 360)) plane = 0;
+    if (near_deg(phi, 90) || near_deg(phi, 270)) plane = 1;
+    return plane;
+}
+
 std::string plane_name(int plane) {
     return plane == 0 ? "phi = 0 (or 180)" : "phi = 90 (or 270)";
 }
@@ -64,49 +74,11 @@ std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, d
     std::string covered[2];
     double peak = 0;
     for (const Cut& cut : cuts) {
-        const double phi = normalised_phi_deg(cut.c);
-        // Both halves of a cut belong to one plane family (φ and φ + 180°).
-        int plane = -1;
-        if (near_deg(phi, 0) || near_deg(phi, 180) || near_deg(phi, 360)) plane = 0;
-        if (near_deg(phi, 90) || near_deg(phi, 270)) plane = 1;
-        if (plane < 0 || cut.samples.empty()) continue;
-
-        double lo = cut.theta_deg(0), hi = cut.theta_deg(cut.v_num() - 1);
-        if (lo > hi) std::swap(lo, hi);
-        char range[80];
-        std::snprintf(range, sizeof range, "%s%g to %g", covered[plane].empty() ? "" : ", ", lo,
-                      hi);
-        covered[plane] += range;
-        const bool positive = lo <= coverage_tolerance_deg && hi >= 180 - coverage_tolerance_deg;
-        const bool negative = lo <= -180 + coverage_tolerance_deg && hi >= -coverage_tolerance_deg;
-        if (!positive && !negative) continue;
-
-        Samples s;
-        const int n = cut.v_num();
-        const bool descending = cut.v_inc < 0;
-        s.theta0 = (descending ? cut.theta_deg(n - 1) : cut.theta_deg(0)) * deg;
-        s.step = std::fabs(cut.v_inc) * deg;
-        for (int i = 0; i < n; ++i) {
-            const auto v = cut.ludwig3(descending ? n - 1 - i : i);
-            s.co.push_back(v[0]);
-            s.cx.push_back(v[1]);
-            for (const cplx& c : v)
-                peak = std::max({peak, std::fabs(c.real()), std::fabs(c.imag())});
-        }
-        const int index = static_cast<int>(feed.cuts_.size());
-        feed.cuts_.push_back(std::move(s));
-        std::vector<Half>& halves = plane == 0 ? feed.plane0_ : feed.plane90_;
-        if (positive) halves.push_back({index, 1});
-        if (negative) halves.push_back({index, -1});
+        const int plane = plane_family(cut.c);
+        if (plane >= 0 && !cut.samples.empty()) feed.add_cut(cut, plane, covered[plane], peak);
     }
-    for (int plane = 0; plane < 2; ++plane) {
-        const std::vector<Half>& halves = plane == 0 ? feed.plane0_ : feed.plane90_;
-        if (!halves.empty()) continue;
-        if (covered[plane].empty())
-            return refuse("there is no cut at " + plane_name(plane) + " deg");
-        return refuse("the cuts at " + plane_name(plane) + " deg cover theta from " +
-                      covered[plane] + " deg; a feed needs theta from 0 to 180 deg");
-    }
+    const std::string uncovered = feed.uncovered_plane(covered);
+    if (!uncovered.empty()) return refuse(uncovered);
     if (!(peak > 0)) return refuse("the pattern radiates no power: all its values are 0");
 
     // Scaled to a peak of 1 first, so that the power integral cannot overflow.
@@ -120,6 +92,50 @@ std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, d
     if (!(power > least_power)) return refuse("the pattern radiates no power");
     feed.amplitude_ = std::sqrt(feeds::radiated_power / power);
     return feed;
+}
+
+void TabulatedFeed::add_cut(const Cut& cut, int plane, std::string& covered, double& peak) {
+    double lo = cut.theta_deg(0), hi = cut.theta_deg(cut.v_num() - 1);
+    if (lo > hi) std::swap(lo, hi);
+    char range[80];
+    std::snprintf(range, sizeof range, "%s%g to %g", covered.empty() ? "" : ", ", lo, hi);
+    covered += range;
+    const bool positive = lo <= coverage_tolerance_deg && hi >= 180 - coverage_tolerance_deg;
+    const bool negative = lo <= -180 + coverage_tolerance_deg && hi >= -coverage_tolerance_deg;
+    if (!positive && !negative) return;
+
+    const int index = static_cast<int>(cuts_.size());
+    cuts_.push_back(ascending_samples(cut, peak));
+    std::vector<Half>& halves = plane == 0 ? plane0_ : plane90_;
+    if (positive) halves.push_back({index, 1});
+    if (negative) halves.push_back({index, -1});
+}
+
+TabulatedFeed::Samples TabulatedFeed::ascending_samples(const Cut& cut, double& peak) {
+    Samples s;
+    const int n = cut.v_num();
+    const bool descending = cut.v_inc < 0;
+    s.theta0 = (descending ? cut.theta_deg(n - 1) : cut.theta_deg(0)) * deg;
+    s.step = std::fabs(cut.v_inc) * deg;
+    for (int i = 0; i < n; ++i) {
+        const auto v = cut.ludwig3(descending ? n - 1 - i : i);
+        s.co.push_back(v[0]);
+        s.cx.push_back(v[1]);
+        for (const cplx& c : v)
+            peak = std::max({peak, std::fabs(c.real()), std::fabs(c.imag())});
+    }
+    return s;
+}
+
+std::string TabulatedFeed::uncovered_plane(const std::string (&covered)[2]) const {
+    for (int plane = 0; plane < 2; ++plane) {
+        const std::vector<Half>& halves = plane == 0 ? plane0_ : plane90_;
+        if (!halves.empty()) continue;
+        if (covered[plane].empty()) return "there is no cut at " + plane_name(plane) + " deg";
+        return "the cuts at " + plane_name(plane) + " deg cover theta from " + covered[plane] +
+               " deg; a feed needs theta from 0 to 180 deg";
+    }
+    return "";
 }
 
 void TabulatedFeed::plane_values(const std::vector<Half>& halves, double theta, cplx& co,

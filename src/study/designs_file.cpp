@@ -1,4 +1,5 @@
 // The reader of design tables (TSV or CSV).
+#include <array>
 #include <cstdlib>
 
 #include <tbb/parallel_for.h>
@@ -101,68 +102,80 @@ bool blank(const Record& r) {
     return r.size() == 1 && r[0].find_first_not_of(" \t\r") == std::string::npos;
 }
 
-} // namespace
-
-bool read_design_table(const std::string& text, DesignTable& table, std::string& error) {
+// The records of a table, TSV when the header line holds a tab, else CSV, each with its
+// line; at least the header.
+bool read_records(const std::string& text, std::vector<Record>& records, std::vector<int>& lines,
+                  std::string& error) {
     const std::size_t first_break = text.find('\n');
     const bool tsv = text.substr(0, first_break).find('\t') != std::string::npos;
-    std::vector<Record> records;
-    std::vector<int> lines;
     if (tsv) {
         parse_tsv(text, records, lines);
     } else if (!parse_csv(text, records, lines, error)) {
         return false;
     }
-    if (records.empty()) {
-        error = "the table is empty: a header line naming the design values is expected";
-        return false;
-    }
-    // Column of each input in the header, or -1.
-    int column[input_count];
+    if (!records.empty()) return true;
+    error = "the table is empty: a header line naming the design values is expected";
+    return false;
+}
+
+struct Header {
+    std::size_t fields = 0;
+    std::array<int, input_count> column{}; // of each input, or -1
+};
+
+// The header's column of each input; at least one input, none named twice.
+bool read_header(const Record& names, Header& header, std::string& error) {
+    header.fields = names.size();
     bool any = false;
     for (int k = 0; k < input_count; ++k) {
-        column[k] = -1;
-        for (std::size_t c = 0; c < records[0].size(); ++c) {
-            if (records[0][c] != input_names[k]) continue;
-            if (column[k] >= 0) {
+        header.column[k] = -1;
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            if (names[c] != input_names[k]) continue;
+            if (header.column[k] >= 0) {
                 error = std::string("the header names ") + input_names[k] + " twice";
                 return false;
             }
-            column[k] = static_cast<int>(c);
+            header.column[k] = static_cast<int>(c);
             any = true;
         }
     }
-    if (!any) {
-        error = "the header line names none of D Vs dc L ThetaE config Tf ThetaP PhiCut";
-        return false;
+    if (any) return true;
+    error = "the header line names none of D Vs dc L ThetaE config Tf ThetaP PhiCut";
+    return false;
+}
+
+// The design of a row: its non-empty cells over the start-up values, each checked as the
+// single-design commands check it; else the reason, naming the line.
+std::string read_row(const Record& rec, int line, const Header& header, const DesignInputs& start,
+                     DesignInputs& d) {
+    const std::string where = "line " + std::to_string(line) + ": ";
+    if (rec.size() > header.fields)
+        return where + std::to_string(rec.size()) + " fields, the header has " +
+               std::to_string(header.fields);
+    d = start;
+    for (int k = 0; k < input_count; ++k) {
+        const int column = header.column[k];
+        if (column < 0 || static_cast<std::size_t>(column) >= rec.size()) continue;
+        const std::string& cell = rec[column];
+        if (cell.empty()) continue;
+        const std::string why = check_input(k, cell);
+        if (!why.empty()) return where + why;
+        d.text[k] = k == config_input ? cell : float_text(std::strtof(cell.c_str(), nullptr));
     }
+    return "";
+}
+
+// The designs of the rows after the header, blank rows skipped.
+bool read_rows(const std::vector<Record>& records, const std::vector<int>& lines,
+               const Header& header, DesignTable& table, std::string& error) {
     // Each row checked on its own (in parallel: a long table is read in a fraction of
     // the time), then taken in file order, so the first faulty line is the one named.
     const DesignInputs start = startup_inputs();
     std::vector<DesignInputs> designs(records.size());
     std::vector<std::string> errors(records.size());
     tbb::parallel_for(std::size_t{1}, records.size(), [&](std::size_t r) {
-        const Record& rec = records[r];
-        if (blank(rec)) return;
-        const std::string where = "line " + std::to_string(lines[r]) + ": ";
-        if (rec.size() > records[0].size()) {
-            errors[r] = where + std::to_string(rec.size()) + " fields, the header has " +
-                        std::to_string(records[0].size());
-            return;
-        }
-        DesignInputs& d = designs[r];
-        d = start;
-        for (int k = 0; k < input_count; ++k) {
-            if (column[k] < 0 || static_cast<std::size_t>(column[k]) >= rec.size()) continue;
-            const std::string& cell = rec[column[k]];
-            if (cell.empty()) continue;
-            const std::string why = check_input(k, cell);
-            if (!why.empty()) {
-                errors[r] = where + why;
-                return;
-            }
-            d.text[k] = k == config_input ? cell : float_text(std::strtof(cell.c_str(), nullptr));
-        }
+        if (!blank(records[r]))
+            errors[r] = read_row(records[r], lines[r], header, start, designs[r]);
     });
     for (std::size_t r = 1; r < records.size(); ++r) {
         if (!errors[r].empty()) {
@@ -177,6 +190,16 @@ bool read_design_table(const std::string& text, DesignTable& table, std::string&
         table.rows().push_back(std::move(designs[r]));
     }
     return true;
+}
+
+} // namespace
+
+bool read_design_table(const std::string& text, DesignTable& table, std::string& error) {
+    std::vector<Record> records;
+    std::vector<int> lines;
+    Header header;
+    return read_records(text, records, lines, error) && read_header(records[0], header, error) &&
+           read_rows(records, lines, header, table, error);
 }
 
 } // namespace study

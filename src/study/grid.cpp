@@ -48,6 +48,53 @@ bool to_float_text(double v, std::string& text, std::string& error) {
 
 constexpr int scaled_inputs[] = {0, 1, 2, 3}; // D, Vs, dc, L
 
+// The values of a config axis: a list of Gregorian and Cassegrain.
+std::string read_config_axis(const std::string& value, bool range, Axis& axis) {
+    if (range) return "config takes a list, not a range";
+    for (const std::string& item : split(value, ',')) {
+        const std::string why = check_input(config_input, item);
+        if (!why.empty()) return why;
+        axis.texts.push_back(item);
+        axis.values.push_back(item == "Cassegrain" ? 1 : 0);
+    }
+    return "";
+}
+
+// The values of a numeric axis (a range or a list), each as the design reads it and
+// checked as its input is (a scale must be above 0).
+std::string read_number_axis(const std::string& value, bool range, Axis& axis) {
+    std::vector<double> numbers;
+    std::string why;
+    if (range) {
+        if (!parse_range(value, numbers, why)) return why;
+    } else {
+        for (const std::string& item : split(value, ',')) {
+            double v = 0;
+            if (!parse_number(item, v)) return "'" + item + "' is not a number";
+            numbers.push_back(v);
+        }
+    }
+    for (double v : numbers) {
+        std::string text;
+        if (!to_float_text(v, text, why)) return why;
+        if (axis.input < 0) {
+            if (!(v > 0)) return "a scale must be above 0";
+        } else {
+            why = check_input(axis.input, text);
+            if (!why.empty()) return why;
+        }
+        axis.texts.push_back(text);
+        axis.values.push_back(std::strtof(text.c_str(), nullptr));
+    }
+    return "";
+}
+
+// The values of a swept argument, or the reason they cannot be read.
+std::string read_axis(const std::string& value, bool range, Axis& axis) {
+    return axis.input == config_input ? read_config_axis(value, range, axis)
+                                      : read_number_axis(value, range, axis);
+}
+
 } // namespace
 
 std::string float_text(float v) {
@@ -101,77 +148,57 @@ bool parse_range(const std::string& text, std::vector<double>& values, std::stri
 }
 
 bool Grid::parse(const std::vector<std::string>& args, std::string& error) {
-    std::size_t total = 1;
-    for (const std::string& arg : args) {
-        if (arg == "Gregorian" || arg == "Cassegrain") {
-            fixed_.text[config_input] = arg;
-            continue;
-        }
-        const std::size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        const int input = input_index(name);
-        if (eq == std::string::npos || (input < 0 && name != "scale")) {
-            error = "'" + arg +
-                    "': not a design value (D Vs dc L ThetaE config Tf ThetaP PhiCut scale)";
-            return false;
-        }
-        const std::string value = arg.substr(eq + 1);
-        const bool range = value.find(':') != std::string::npos;
-        const bool list = value.find(',') != std::string::npos;
-        auto fail = [&](const std::string& why) {
-            error = "'" + arg + "': " + why;
-            return false;
-        };
-        if (!range && !list && name != "scale") {
-            const std::string why = check_input(input, value);
-            if (!why.empty()) return fail(why);
+    for (const std::string& arg : args)
+        if (!parse_argument(arg, error)) return false;
+    return true;
+}
+
+bool Grid::parse_argument(const std::string& arg, std::string& error) {
+    if (arg == "Gregorian" || arg == "Cassegrain") {
+        fixed_.text[config_input] = arg;
+        return true;
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const int input = input_index(name);
+    if (eq == std::string::npos || (input < 0 && name != "scale")) {
+        error =
+            "'" + arg + "': not a design value (D Vs dc L ThetaE config Tf ThetaP PhiCut scale)";
+        return false;
+    }
+    const std::string value = arg.substr(eq + 1);
+    const bool range = value.find(':') != std::string::npos;
+    const bool list = value.find(',') != std::string::npos;
+    std::string why;
+    if (!range && !list && name != "scale") {
+        why = check_input(input, value);
+        if (why.empty())
             fixed_.text[input] =
                 input == config_input ? value : float_text(std::strtof(value.c_str(), nullptr));
-            continue;
-        }
-        for (const Axis& a : axes_)
-            if (a.name == name) return fail("swept twice");
+    } else {
         Axis axis;
         axis.name = name;
         axis.input = input;
-        std::vector<double> numbers;
-        if (range) {
-            if (input == config_input) return fail("config takes a list, not a range");
-            std::string why;
-            if (!parse_range(value, numbers, why)) return fail(why);
-        } else {
-            for (const std::string& item : split(value, ',')) {
-                if (input == config_input) {
-                    const std::string why = check_input(input, item);
-                    if (!why.empty()) return fail(why);
-                    axis.texts.push_back(item);
-                    axis.values.push_back(item == "Cassegrain" ? 1 : 0);
-                    continue;
-                }
-                double v = 0;
-                if (!parse_number(item, v)) return fail("'" + item + "' is not a number");
-                numbers.push_back(v);
-            }
-        }
-        for (double v : numbers) {
-            std::string text, why;
-            if (!to_float_text(v, text, why)) return fail(why);
-            if (input < 0) {
-                if (!(v > 0)) return fail("a scale must be above 0");
-            } else {
-                why = check_input(input, text);
-                if (!why.empty()) return fail(why);
-            }
-            axis.texts.push_back(text);
-            axis.values.push_back(std::strtof(text.c_str(), nullptr));
-        }
-        if (axis.texts.size() > max_designs / total) {
-            error = "the grid has more than 1000000 designs";
-            return false;
-        }
-        total *= axis.texts.size();
-        axes_.push_back(std::move(axis));
+        why = swept(name) ? "swept twice" : read_axis(value, range, axis);
+        if (why.empty()) return add_axis(std::move(axis), error);
     }
+    if (why.empty()) return true;
+    error = "'" + arg + "': " + why;
+    return false;
+}
+
+bool Grid::swept(const std::string& name) const {
+    for (const Axis& a : axes_)
+        if (a.name == name) return true;
+    return false;
+}
+
+bool Grid::add_axis(Axis axis, std::string& error) {
+    if (axis.texts.size() > max_designs / size()) {
+        error = "the grid has more than 1000000 designs";
+        return false;
+    }
+    axes_.push_back(std::move(axis));
     return true;
 }
 

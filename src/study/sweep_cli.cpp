@@ -187,23 +187,14 @@ struct PlotPlan {
     std::vector<Point> points;
 };
 
-bool plan_plot(const Options& o, const RowColumns& columns, const Grid* grid, PlotPlan& plan,
-               std::string& error) {
-    plan.path = o.plot;
-    if (o.x.empty() || o.y.empty()) {
-        error = "--plot needs --x VAR and --y COLUMN[,COLUMN]";
-        return false;
-    }
-    plan.x = o.x;
-    if (!ends_with(o.plot, ".png")) {
-        error = "--plot: the plot is written as PNG: FILE.png";
-        return false;
-    }
+// The --y columns, each on the left or the right axis by its unit.
+bool plan_columns(const std::string& y, const RowColumns& columns, PlotPlan& plan,
+                  std::string& error) {
     std::size_t start = 0;
     for (;;) {
-        const std::size_t comma = o.y.find(',', start);
+        const std::size_t comma = y.find(',', start);
         Column c;
-        if (!find_column(o.y.substr(start, comma - start), columns, c, error)) return false;
+        if (!find_column(y.substr(start, comma - start), columns, c, error)) return false;
         int axis = -1;
         for (int a = 0; a < 2; ++a)
             if (plan.units[a] == c.unit || plan.units[a].empty()) {
@@ -217,34 +208,55 @@ bool plan_plot(const Options& o, const RowColumns& columns, const Grid* grid, Pl
             return false;
         }
         plan.columns.push_back(c);
-        if (comma == std::string::npos) break;
+        if (comma == std::string::npos) return true;
         start = comma + 1;
     }
+}
+
+// The --x value: a numeric design value of a table, or a swept value of a grid whose other
+// axes make the curves; combos counts their combinations, until past the most curves.
+bool plan_x(const std::string& x, const Grid* grid, PlotPlan& plan, std::size_t& combos,
+            std::string& error) {
     for (int k = 0; k < input_count; ++k)
-        if (o.x == input_names[k]) plan.x_input = k;
+        if (x == input_names[k]) plan.x_input = k;
     if (plan.x_input == config_input) {
         error = "--x: config is not a numeric value";
         return false;
     }
-    std::size_t combos = 1;
-    if (grid) {
-        for (std::size_t a = 0; a < grid->axes().size(); ++a) {
-            if (grid->axes()[a].name == o.x) {
-                plan.x_axis = static_cast<int>(a);
-            } else {
-                plan.other_axes.push_back(static_cast<int>(a));
-                combos *= grid->axes()[a].texts.size();
-                if (combos > std::size_t(plots::max_curves)) break;
-            }
-        }
-        if (plan.x_axis < 0) {
-            error = "--x: '" + o.x + "' is not a swept value";
-            return false;
-        }
-    } else if (plan.x_input < 0) {
-        error = "--x: '" + o.x + "' is not a design value of the table";
+    if (!grid) {
+        if (plan.x_input >= 0) return true;
+        error = "--x: '" + x + "' is not a design value of the table";
         return false;
     }
+    for (std::size_t a = 0; a < grid->axes().size(); ++a) {
+        if (grid->axes()[a].name == x) {
+            plan.x_axis = static_cast<int>(a);
+        } else {
+            plan.other_axes.push_back(static_cast<int>(a));
+            combos *= grid->axes()[a].texts.size();
+            if (combos > std::size_t(plots::max_curves)) break;
+        }
+    }
+    if (plan.x_axis >= 0) return true;
+    error = "--x: '" + x + "' is not a swept value";
+    return false;
+}
+
+bool plan_plot(const Options& o, const RowColumns& columns, const Grid* grid, PlotPlan& plan,
+               std::string& error) {
+    plan.path = o.plot;
+    if (o.x.empty() || o.y.empty()) {
+        error = "--plot needs --x VAR and --y COLUMN[,COLUMN]";
+        return false;
+    }
+    plan.x = o.x;
+    if (!ends_with(o.plot, ".png")) {
+        error = "--plot: the plot is written as PNG: FILE.png";
+        return false;
+    }
+    std::size_t combos = 1;
+    if (!plan_columns(o.y, columns, plan, error) || !plan_x(o.x, grid, plan, combos, error))
+        return false;
     if (combos * plan.columns.size() > std::size_t(plots::max_curves)) {
         error = "--plot: more than 12 curves (" + std::to_string(plan.columns.size()) +
                 " columns over the combinations of the other swept values)";
@@ -427,94 +439,120 @@ class Output {
     int errno_ = 0;
 };
 
-} // namespace
-
-namespace {
-
-int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
+// What a sweep runs: the rows' columns (with the feed they point to), the designs, the
+// shard of them and the plot. Not to be moved: the columns point into it.
+struct Sweep {
     RowColumns columns;
-    columns.figures = o.figures == "full" ? Figures::full : Figures::quick;
-    columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
-    if (!o.model.empty()) parse_gain_model(o.model, columns.model);
-    // The feed, read once (a file's cuts included) and shared read-only by the workers,
-    // which make each design's feed from it.
+    // Read once (a file's cuts included) and shared read-only by the workers, which make
+    // each design's feed from it.
     exchange::FeedChoice feed;
-    if (!o.feed_offset.empty() && o.feed.empty())
-        return argument_error(err, "--feed-offset needs --feed FILE.cut");
-    if (!o.feed.empty()) {
-        double offset = 0;
-        if (!o.feed_offset.empty() && !parse_offset(o.feed_offset, offset))
-            return argument_error(err, "invalid --feed-offset '" + o.feed_offset +
-                                           "': a number of wavelengths");
-        std::string why;
-        if (!exchange::parse_feed_choice(o.feed, offset, feed, why))
-            return argument_error(err, why);
-        columns.feed_choice = &feed;
-    }
-    // Every parallel part (the design table's checks, the designs) on at most --jobs threads.
-    const int jobs = o.jobs > 0 ? o.jobs : tbb::info::default_concurrency();
-    tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
-                                static_cast<std::size_t>(jobs));
-    Shard shard;
-    if (!o.shard.empty() && !parse_shard(o.shard, shard))
-        return argument_error(err, "--shard: '" + o.shard + "' is not K/N with 1 <= K <= N");
-
     std::unique_ptr<DesignSource> source;
-    const Grid* grid = nullptr;
-    std::string error;
-    if (!o.designs.empty()) {
-        if (!o.values.empty())
-            return argument_error(err, "design values cannot be given with --designs");
-        std::string text;
-        if (!read_all(o.designs, text, error)) return argument_error(err, "--designs: " + error);
-        auto table = std::make_unique<DesignTable>();
-        if (!read_design_table(text, *table, error))
-            return argument_error(err, "--designs " + o.designs + ": " + error);
-        source = std::move(table);
-    } else {
-        auto g = std::make_unique<Grid>();
-        if (!g->parse(o.values, error) || !g->check_scaled(error))
-            return argument_error(err, error);
-        grid = g.get();
-        source = std::move(g);
-    }
-
+    const Grid* grid = nullptr; // the source when it is a grid
+    Shard shard;
     std::unique_ptr<PlotPlan> plan;
+};
+
+// The rows' columns: the figures, the budget, the gain model and the feed.
+bool read_columns(const Options& o, Sweep& s, std::string& error) {
+    s.columns.figures = o.figures == "full" ? Figures::full : Figures::quick;
+    s.columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
+    if (!o.model.empty()) parse_gain_model(o.model, s.columns.model);
+    if (!o.feed_offset.empty() && o.feed.empty()) {
+        error = "--feed-offset needs --feed FILE.cut";
+        return false;
+    }
+    if (o.feed.empty()) return true;
+    double offset = 0;
+    if (!o.feed_offset.empty() && !parse_offset(o.feed_offset, offset)) {
+        error = "invalid --feed-offset '" + o.feed_offset + "': a number of wavelengths";
+        return false;
+    }
+    std::string why;
+    if (!exchange::parse_feed_choice(o.feed, offset, s.feed, why)) {
+        error = why;
+        return false;
+    }
+    s.columns.feed_choice = &s.feed;
+    return true;
+}
+
+// The designs: the --designs table, or the grid of the design values.
+bool read_designs(const Options& o, Sweep& s, std::string& error) {
+    if (o.designs.empty()) {
+        auto g = std::make_unique<Grid>();
+        if (!g->parse(o.values, error) || !g->check_scaled(error)) return false;
+        s.grid = g.get();
+        s.source = std::move(g);
+        return true;
+    }
+    if (!o.values.empty()) {
+        error = "design values cannot be given with --designs";
+        return false;
+    }
+    std::string text;
+    if (!read_all(o.designs, text, error)) {
+        error = "--designs: " + error;
+        return false;
+    }
+    auto table = std::make_unique<DesignTable>();
+    if (!read_design_table(text, *table, error)) {
+        error = "--designs " + o.designs + ": " + error;
+        return false;
+    }
+    s.source = std::move(table);
+    return true;
+}
+
+// The plot's plan when --plot asks for one; --x and --y only with it.
+bool read_plot(const Options& o, Sweep& s, std::string& error) {
     if (!o.plot.empty()) {
-        plan = std::make_unique<PlotPlan>();
-        if (!plan_plot(o, columns, grid, *plan, error)) return argument_error(err, error);
-    } else if (!o.x.empty() || !o.y.empty()) {
-        return argument_error(err, "--x and --y go with --plot FILE.png");
+        s.plan = std::make_unique<PlotPlan>();
+        return plan_plot(o, s.columns, s.grid, *s.plan, error);
     }
+    if (o.x.empty() && o.y.empty()) return true;
+    error = "--x and --y go with --plot FILE.png";
+    return false;
+}
 
-    const TableFormat format = ends_with(o.out, ".csv") ? TableFormat::csv : TableFormat::tsv;
-    Output output(out);
-    if (!o.out.empty() && !output.open(o.out, error)) {
-        std::fprintf(err, "vortan --sweep: %s\n", error.c_str());
-        return 1;
-    }
-
+// The header and the rows, in design order as they are computed, with the plot's points
+// collected beside them and a progress bar on err; seconds is the time of the designs.
+bool write_rows(Sweep& s, TableFormat format, std::size_t total, Output& output, std::FILE* err,
+                double& seconds) {
     std::atomic<std::size_t> done{0};
-    const std::size_t total = shard.count(source->size());
-    bool ok = output.write(header_line(columns, format));
+    bool ok = output.write(header_line(s.columns, format));
     const auto start = std::chrono::steady_clock::now();
     {
         ProgressBar bar(err, total, done);
         ok = ok && run_study(
-                       *source, columns, shard,
+                       *s.source, s.columns, s.shard,
                        [&](std::size_t index, const DesignInputs& in, const RowValues& v) {
-                           return format_row(index, in, v, columns, format);
+                           return format_row(index, in, v, s.columns, format);
                        },
                        [&](std::size_t index, const DesignInputs& in, const RowValues& v,
                            const std::string& text) {
-                           if (plan) collect_point(*plan, grid, index, in, v);
+                           if (s.plan) collect_point(*s.plan, s.grid, index, in, v);
                            return output.write(text);
                        },
                        done);
         bar.finish();
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ok;
+}
+
+// Runs a checked sweep on jobs threads: the rows to --out or out, then the timing and the
+// plot.
+int write_sweep(const Options& o, Sweep& s, int jobs, std::FILE* out, std::FILE* err) {
+    const TableFormat format = ends_with(o.out, ".csv") ? TableFormat::csv : TableFormat::tsv;
+    Output output(out);
+    std::string error;
+    if (!o.out.empty() && !output.open(o.out, error)) {
+        std::fprintf(err, "vortan --sweep: %s\n", error.c_str());
+        return 1;
+    }
+    const std::size_t total = s.shard.count(s.source->size());
+    double seconds = 0;
+    const bool ok = write_rows(s, format, total, output, err, seconds);
     if (!output.finish(ok, error)) {
         std::fprintf(err, "vortan --sweep: %s\n", error.c_str());
         return 1;
@@ -522,11 +560,25 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
     if (o.timing)
         std::fprintf(err, "vortan --sweep: %zu designs in %.6f s (%.1f designs/s) on %d threads\n",
                      total, seconds, seconds > 0 ? double(total) / seconds : 0.0, jobs);
-    if (plan && !draw_plan(*plan, grid != nullptr, error)) {
+    if (s.plan && !draw_plan(*s.plan, s.grid != nullptr, error)) {
         std::fprintf(err, "vortan --sweep: --plot %s: %s\n", o.plot.c_str(), error.c_str());
         return error.rfind("more than 12", 0) == 0 ? 2 : 1;
     }
     return 0;
+}
+
+int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
+    Sweep s;
+    std::string error;
+    if (!read_columns(o, s, error)) return argument_error(err, error);
+    // Every parallel part (the design table's checks, the designs) on at most --jobs threads.
+    const int jobs = o.jobs > 0 ? o.jobs : tbb::info::default_concurrency();
+    tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
+                                static_cast<std::size_t>(jobs));
+    if (!o.shard.empty() && !parse_shard(o.shard, s.shard))
+        return argument_error(err, "--shard: '" + o.shard + "' is not K/N with 1 <= K <= N");
+    if (!read_designs(o, s, error) || !read_plot(o, s, error)) return argument_error(err, error);
+    return write_sweep(o, s, jobs, out, err);
 }
 
 } // namespace

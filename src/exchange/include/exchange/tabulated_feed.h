@@ -50,6 +50,13 @@ class TabulatedFeed final : public feeds::Feed {
         int cut = 0;
         double sign = 1;
     };
+    // A cut of plane 0 (φ = 0) or 1 (φ = 90°): its θ range added to covered, the text of a
+    // refusal, and its halves that cover θ from 0 to 180° to the plane's; peak raised to
+    // its largest real or imaginary part.
+    void add_cut(const Cut& cut, int plane, std::string& covered, double& peak);
+    static Samples ascending_samples(const Cut& cut, double& peak);
+    // Why a plane has no half cut (the cuts it has cover the text in covered), or empty.
+    std::string uncovered_plane(const std::string (&covered)[2]) const;
     // co and cx at θ (radians, 0 … π) in one plane: the mean over its halves.
     void plane_values(const std::vector<Half>& halves, double theta, cplx& co, cplx& cx) const;
     double raw_power() const;

@@ -53,6 +53,11 @@ class Grid : public DesignSource {
     const DesignInputs& fixed() const { return fixed_; }
 
   private:
+    // One --sweep argument: a fixed value, or an axis added after the ones before it.
+    bool parse_argument(const std::string& arg, std::string& error);
+    bool swept(const std::string& name) const;
+    // Adds an axis unless the grid would then hold more than max_designs designs.
+    bool add_axis(Axis axis, std::string& error);
     bool scaled_design(std::size_t i, DesignInputs& d, std::string& error) const;
     DesignInputs fixed_ = startup_inputs();
     std::vector<Axis> axes_;
