@@ -1,5 +1,6 @@
 #include "study/sweep_cli.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -233,8 +234,9 @@ bool plan_x(const std::string& x, const Grid* grid, PlotPlan& plan, std::size_t&
             plan.x_axis = static_cast<int>(a);
         } else {
             plan.other_axes.push_back(static_cast<int>(a));
-            combos *= grid->axes()[a].texts.size();
-            if (combos > std::size_t(plots::max_curves)) break;
+            // Saturated past the limit, so that --x is still found after many axes.
+            combos =
+                std::min(combos * grid->axes()[a].texts.size(), std::size_t(plots::max_curves) + 1);
         }
     }
     if (plan.x_axis >= 0) return true;

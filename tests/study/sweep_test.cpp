@@ -208,6 +208,8 @@ TEST(Sweep, ArgumentErrorsExitTwoNamingTheFault) {
         {{"Tf=6:20:1", "--plot", "p.png", "--x", "Tf", "--y", "hpbw_deg"}, "--figures full"},
         {{"Tf=6:20:1", "--plot", "p.png", "--x", "Tf", "--y", "eff_pct,spill_dB,beta"}, "units"},
         {{"Tf=6:20:1", "ThetaE=10:22:1", "--plot", "p.png", "--x", "Tf", "--y", "eff_pct"}, "12"},
+        {{"ThetaE=10:22:1", "Tf=6:20:1", "--plot", "p.png", "--x", "Tf", "--y", "eff_pct"},
+         "more than 12 curves"},
         {{"Tf=6:20:1", "--plot", "p.png", "--x", "Tf", "--y", "eta_ill"}, "--budget"},
     };
     for (const Case& c : cases) {
