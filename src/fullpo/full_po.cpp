@@ -1,6 +1,8 @@
 #include "fullpo/full_po.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <tbb/blocked_range.h>
@@ -57,6 +59,121 @@ double spillover_db(double fraction) {
     return fraction > gain_floor ? -10 * std::log10(fraction) : 200.0;
 }
 
+// The checks of the inputs before any work: the reflector system, or none with the reason
+// in error.
+std::optional<ReflectorSystem> checked_system(const FullPoInputs& in, std::string& error) {
+    std::string why;
+    std::optional<ReflectorSystem> system = ReflectorSystem::make(in.geometry, &why);
+    if (!system) {
+        error = why;
+    } else if (!in.feed) {
+        error = "no feed";
+        system.reset();
+    } else if (!std::isfinite(in.thetap) || std::fabs(in.thetap) > pi / 2 ||
+               !std::isfinite(in.phi)) {
+        error = "the feed's pointing error must lie within 90 degrees";
+        system.reset();
+    }
+    return system;
+}
+
+struct Grids {
+    SurfaceGrid sub, main;
+};
+
+// Both reflectors' grids; none when a density gives no points.
+std::optional<Grids> make_grids(const ReflectorSystem& system, const GridDensity& density) {
+    Grids g{subreflector_grid(system, density.sub_per_lambda),
+            main_reflector_grid(system, density.main_per_lambda)};
+    if (g.sub.size() == 0 || g.main.size() == 0) return std::nullopt;
+    return g;
+}
+
+// The subreflector's currents radiate E and H onto the main reflector's points, which
+// carry J = 2 n × H; power is the flux that enters its lit side. False when the callback
+// stopped the work.
+bool light_main(const Grids& g, const SurfaceCurrents& j_sub, const FullPoInputs& in,
+                const ProgressCallback& progress, SurfaceCurrents& j_main, double& power) {
+    std::vector<Vec3> targets(g.main.size());
+    for (std::size_t i = 0; i < g.main.size(); ++i)
+        targets[i] = g.main.point(i);
+    std::vector<CVec3> e_main, h_main;
+    if (!radiate_near(g.sub, j_sub, targets, e_main, h_main, progress, feed_step_end, near_step_end,
+                      in.path))
+        return false;
+    j_main.j.resize(g.main.size());
+    for_each_point(g.main.size(),
+                   [&](std::size_t i) { j_main.j[i] = twice_cross(g.main.normal(i), h_main[i]); });
+    power = flux_into(g.main, e_main, h_main);
+    return true;
+}
+
+// The shares of power each reflector intercepts, their spillovers and the loss of both.
+void record_spillovers(double p_sub, double p_main, FullPoResult& r) {
+    r.subreflector_intercepted = p_sub / feeds::radiated_power;
+    r.main_intercepted = p_sub > 0 ? p_main / p_sub : 0;
+    r.subreflector_spillover_db = spillover_db(r.subreflector_intercepted);
+    r.main_spillover_db = spillover_db(r.main_intercepted);
+    r.cut.setup.spillover = static_cast<float>(r.subreflector_spillover_db + r.main_spillover_db);
+}
+
+// Boresight, then the n angles of the cut (into plot_x) as directions: the angles follow
+// from D alone and are accumulated in single precision as the equivalent-paraboloid cut
+// does.
+std::vector<Vec3> cut_directions(const FullPoInputs& in, int n, float* plot_x) {
+    const pattern::CutRanges angles = pattern::cut_ranges(static_cast<float>(in.geometry.D), 0);
+    std::vector<Vec3> dirs(n + 1);
+    dirs[0] = Vec3{0, 0, 1};
+    float theta = static_cast<float>(-double(angles.T) * pi / 180);
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) theta = static_cast<float>(double(theta) + angles.delta);
+        plot_x[i] = theta;
+        dirs[i + 1] = direction(theta, in.phi);
+    }
+    return dirs;
+}
+
+// The boresight gains from far[0] and the ranges' top that follows from them, then the
+// Ludwig-3 gains and fields of the cut's n directions.
+void read_far_field(const std::vector<CVec3>& far, const FullPoInputs& in, int n, FullPoResult& r) {
+    pattern::CutSetup& setup = r.cut.setup;
+    cplx co, cx;
+    ludwig3(far[0], 0, in.phi, co, cx);
+    r.boresight_gain_db = gain_db(co);
+    setup.y1 = static_cast<float>(r.boresight_gain_db);
+    setup.y2 = static_cast<float>(gain_db(cx));
+    setup.ranges = pattern::cut_ranges(static_cast<float>(in.geometry.D), setup.y1);
+    for (int i = 0; i < n; ++i) {
+        ludwig3(far[i + 1], r.plot_x[i], in.phi, co, cx);
+        r.plot_y1[i] = static_cast<float>(gain_db(co));
+        r.plot_y2[i] = static_cast<float>(gain_db(cx));
+        const double to_gain = 1 / std::sqrt(2 * eta0);
+        r.field_co[i] = co * to_gain;
+        r.field_cx[i] = cx * to_gain;
+    }
+}
+
+// The figures of merit of the finished cut of n samples, and its lines.
+void cut_figures(const FullPoInputs& in, int n, FullPoResult& r) {
+    const bool full = in.mode == pattern::CutMode::full;
+    pattern::PeakTracker peaks;
+    peaks.first(r.plot_y1[0], r.plot_y2[0]);
+    float max = r.cut.setup.y1;
+    if (full) {
+        for (int i = 1; i < n; ++i)
+            peaks.next(r.plot_y1[i], r.plot_y2[i]);
+        max = peaks.max;
+        r.cut.hpbw =
+            pattern::half_power_beamwidth(r.plot_x, r.plot_y1, n, max, r.cut.setup.ranges.delta);
+    }
+    r.cut.max = max;
+    r.cut.side_lobe_max = peaks.side_lobe_max;
+    r.cut.cross_pole_peak = peaks.cross_pole_peak;
+    const double d = in.geometry.D;
+    r.cut.efficiency = 100 * std::pow(10.0, double(max) / 10) / (pi_squared * d * d);
+    pattern::write_figure_lines(r.cut, in.mode);
+}
+
 } // namespace
 
 void ludwig3(const CVec3& e, double theta, double phi, cplx& co, cplx& cx) {
@@ -99,110 +216,43 @@ double flux_into(const SurfaceGrid& grid, const std::vector<CVec3>& e,
 
 FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback& progress) {
     FullPoResult r;
-    std::string why;
-    const auto system = ReflectorSystem::make(in.geometry, &why);
-    if (!system) {
-        r.error = why;
-        return r;
-    }
-    if (!in.feed) {
-        r.error = "no feed";
-        return r;
-    }
-    if (!std::isfinite(in.thetap) || std::fabs(in.thetap) > pi / 2 || !std::isfinite(in.phi)) {
-        r.error = "the feed's pointing error must lie within 90 degrees";
-        return r;
-    }
-    const SurfaceGrid sub = subreflector_grid(*system, in.density.sub_per_lambda);
-    const SurfaceGrid main = main_reflector_grid(*system, in.density.main_per_lambda);
-    if (sub.size() == 0 || main.size() == 0) {
+    const std::optional<ReflectorSystem> system = checked_system(in, r.error);
+    if (!system) return r;
+    const std::optional<Grids> grids = make_grids(*system, in.density);
+    if (!grids) {
         r.error = "the grid densities must lie between 0 and 1000 points per wavelength";
         return r;
     }
-    r.subreflector_points = sub.size();
-    r.main_points = main.size();
+    r.subreflector_points = grids->sub.size();
+    r.main_points = grids->main.size();
 
     // Feed → currents on the subreflector.
     double p_sub = 0;
-    const SurfaceCurrents j_sub = illuminate(sub, system->tilted_feed(in.thetap), *in.feed, p_sub);
+    const SurfaceCurrents j_sub =
+        illuminate(grids->sub, system->tilted_feed(in.thetap), *in.feed, p_sub);
     if (progress && progress(feed_step_end)) {
         r.stopped = true;
         return r;
     }
 
     // Subreflector → fields and currents on the main reflector.
-    std::vector<Vec3> targets(main.size());
-    for (std::size_t i = 0; i < main.size(); ++i)
-        targets[i] = main.point(i);
-    std::vector<CVec3> e_main, h_main;
-    if (!radiate_near(sub, j_sub, targets, e_main, h_main, progress, feed_step_end, near_step_end,
-                      in.path)) {
+    SurfaceCurrents j_main;
+    double p_main = 0;
+    if (!light_main(*grids, j_sub, in, progress, j_main, p_main)) {
         r.stopped = true;
         return r;
     }
-    SurfaceCurrents j_main;
-    j_main.j.resize(main.size());
-    for_each_point(main.size(),
-                   [&](std::size_t i) { j_main.j[i] = twice_cross(main.normal(i), h_main[i]); });
-    const double p_main = flux_into(main, e_main, h_main);
-    r.subreflector_intercepted = p_sub / feeds::radiated_power;
-    r.main_intercepted = p_sub > 0 ? p_main / p_sub : 0;
-    r.subreflector_spillover_db = spillover_db(r.subreflector_intercepted);
-    r.main_spillover_db = spillover_db(r.main_intercepted);
-    const float spillover = static_cast<float>(r.subreflector_spillover_db + r.main_spillover_db);
+    record_spillovers(p_sub, p_main, r);
 
-    // Boresight and the display's cut in one call: the cut's angles, which follow from D
-    // alone, accumulated in single precision as the equivalent-paraboloid cut does; the
-    // ranges' top follows from the boresight gain.
-    pattern::CutSetup& setup = r.cut.setup;
+    // Main reflector → boresight and the display's cut in one call.
     const bool full = in.mode == pattern::CutMode::full;
     const int n = full ? pattern::cut_samples : 1;
-    const pattern::CutRanges angles = pattern::cut_ranges(static_cast<float>(in.geometry.D), 0);
-    std::vector<Vec3> dirs(n + 1);
-    dirs[0] = Vec3{0, 0, 1};
-    float theta = static_cast<float>(-double(angles.T) * pi / 180);
-    for (int i = 0; i < n; ++i) {
-        if (i > 0) theta = static_cast<float>(double(theta) + angles.delta);
-        r.plot_x[i] = theta;
-        dirs[i + 1] = direction(theta, in.phi);
-    }
-    const std::vector<CVec3> far = radiate_far(main, j_main, dirs);
-    cplx co, cx;
-    ludwig3(far[0], 0, in.phi, co, cx);
-    r.boresight_gain_db = gain_db(co);
-    setup.y1 = static_cast<float>(r.boresight_gain_db);
-    setup.y2 = static_cast<float>(gain_db(cx));
-    setup.spillover = spillover;
-    setup.ranges = pattern::cut_ranges(static_cast<float>(in.geometry.D), setup.y1);
-    const pattern::CutRanges& rg = setup.ranges;
-    for (int i = 0; i < n; ++i) {
-        ludwig3(far[i + 1], r.plot_x[i], in.phi, co, cx);
-        r.plot_y1[i] = static_cast<float>(gain_db(co));
-        r.plot_y2[i] = static_cast<float>(gain_db(cx));
-        const double to_gain = 1 / std::sqrt(2 * eta0);
-        r.field_co[i] = co * to_gain;
-        r.field_cx[i] = cx * to_gain;
-    }
+    read_far_field(radiate_far(grids->main, j_main, cut_directions(in, n, r.plot_x)), in, n, r);
     if (progress && progress(1.0) && full) {
         r.stopped = true;
         return r;
     }
-
-    pattern::PeakTracker peaks;
-    peaks.first(r.plot_y1[0], r.plot_y2[0]);
-    float max = setup.y1;
-    if (full) {
-        for (int i = 1; i < n; ++i)
-            peaks.next(r.plot_y1[i], r.plot_y2[i]);
-        max = peaks.max;
-        r.cut.hpbw = pattern::half_power_beamwidth(r.plot_x, r.plot_y1, n, max, rg.delta);
-    }
-    r.cut.max = max;
-    r.cut.side_lobe_max = peaks.side_lobe_max;
-    r.cut.cross_pole_peak = peaks.cross_pole_peak;
-    const double d = in.geometry.D;
-    r.cut.efficiency = 100 * std::pow(10.0, double(max) / 10) / (pi_squared * d * d);
-    pattern::write_figure_lines(r.cut, in.mode);
+    cut_figures(in, n, r);
     r.ok = true;
     return r;
 }

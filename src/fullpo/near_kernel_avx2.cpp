@@ -139,13 +139,100 @@ inline void carry(__m256 v, __m256d& sum) {
 
 constexpr std::size_t carry_every = 256; // sources summed in single precision at a time
 
+// A block's geometry, one row per member of Geometry8.
+using BlockGeometry = float[6][carry_every];
+
+// The geometry of sources i0 to i1 into block, so that the calls to sincos come together.
+inline void block_geometry(const PackedSources& s, std::size_t i0, std::size_t i1, __m256d tx,
+                           __m256d ty, __m256d tz, BlockGeometry& block) {
+    for (std::size_t i = i0; i < i1; i += 8) {
+        const Geometry8 g = geometry8(s, i, tx, ty, tz);
+        const std::size_t k = i - i0;
+        _mm256_store_ps(&block[0][k], g.inv);
+        _mm256_store_ps(&block[1][k], g.ux);
+        _mm256_store_ps(&block[2][k], g.uy);
+        _mm256_store_ps(&block[3][k], g.uz);
+        _mm256_store_ps(&block[4][k], g.sin);
+        _mm256_store_ps(&block[5][k], g.cos);
+    }
+}
+
+inline Geometry8 load_geometry(const BlockGeometry& block, std::size_t k) {
+    return {_mm256_load_ps(&block[0][k]), _mm256_load_ps(&block[1][k]),
+            _mm256_load_ps(&block[2][k]), _mm256_load_ps(&block[3][k]),
+            _mm256_load_ps(&block[4][k]), _mm256_load_ps(&block[5][k])};
+}
+
+// Eight sources as the products need them: q = 1/(kR), g = e^(−jkR)/R, J and R̂.
+struct Source8 {
+    __m256 q, gr, gi;
+    __m256 jr[3], ji[3], u[3];
+};
+
+inline Source8 source8(const Geometry8& g, const PackedSources& s, std::size_t i) {
+    const __m256 minus_zero = _mm256_set1_ps(-0.0f);
+    const __m256 inv_k = _mm256_set1_ps(static_cast<float>(1 / feeds::k0));
+    return {_mm256_mul_ps(g.inv, inv_k),
+            _mm256_mul_ps(g.cos, g.inv),
+            _mm256_xor_ps(_mm256_mul_ps(g.sin, g.inv), minus_zero),
+            {_mm256_loadu_ps(&s.fjxr[i]), _mm256_loadu_ps(&s.fjyr[i]), _mm256_loadu_ps(&s.fjzr[i])},
+            {_mm256_loadu_ps(&s.fjxi[i]), _mm256_loadu_ps(&s.fjyi[i]), _mm256_loadu_ps(&s.fjzi[i])},
+            {g.ux, g.uy, g.uz}};
+}
+
+// e += ga·J − gb·R̂, with ga = g·A, A = 1 − q² − jq, and gb = g·B·(R̂·J), B = 1 − 3q² − 3jq.
+inline void add_e(const Source8& v, __m256 (&e)[6]) {
+    const __m256 one = _mm256_set1_ps(1.0f), three = _mm256_set1_ps(3.0f);
+    const __m256 q = v.q, gr = v.gr, gi = v.gi;
+    // d = R̂·J.
+    __m256 dr = _mm256_mul_ps(v.u[0], v.jr[0]);
+    dr = _mm256_fmadd_ps(v.u[1], v.jr[1], dr);
+    dr = _mm256_fmadd_ps(v.u[2], v.jr[2], dr);
+    __m256 di = _mm256_mul_ps(v.u[0], v.ji[0]);
+    di = _mm256_fmadd_ps(v.u[1], v.ji[1], di);
+    di = _mm256_fmadd_ps(v.u[2], v.ji[2], di);
+    const __m256 ar = _mm256_fnmadd_ps(q, q, one);
+    const __m256 gar = _mm256_fmadd_ps(gi, q, _mm256_mul_ps(gr, ar));
+    const __m256 gai = _mm256_fnmadd_ps(gr, q, _mm256_mul_ps(gi, ar));
+    const __m256 q3 = _mm256_mul_ps(three, q);
+    const __m256 br = _mm256_fnmadd_ps(q3, q, one);
+    const __m256 bdr = _mm256_fmadd_ps(q3, di, _mm256_mul_ps(br, dr));
+    const __m256 bdi = _mm256_fnmadd_ps(q3, dr, _mm256_mul_ps(br, di));
+    const __m256 gbr = cmulf_re(gr, gi, bdr, bdi);
+    const __m256 gbi = cmulf_im(gr, gi, bdr, bdi);
+    for (int c = 0; c < 3; ++c) {
+        __m256 re = _mm256_fmadd_ps(gar, v.jr[c], e[2 * c]);
+        re = _mm256_fnmadd_ps(gai, v.ji[c], re);
+        e[2 * c] = _mm256_fnmadd_ps(gbr, v.u[c], re);
+        __m256 im = _mm256_fmadd_ps(gar, v.ji[c], e[2 * c + 1]);
+        im = _mm256_fmadd_ps(gai, v.jr[c], im);
+        e[2 * c + 1] = _mm256_fnmadd_ps(gbi, v.u[c], im);
+    }
+}
+
+// h += g·(1 + 1/(jkR))·(J × R̂).
+inline void add_h(const Source8& v, __m256 (&h)[6]) {
+    const __m256 hr = _mm256_fmadd_ps(v.gi, v.q, v.gr);
+    const __m256 hi = _mm256_fnmadd_ps(v.gr, v.q, v.gi);
+    const __m256* jr = v.jr;
+    const __m256* ji = v.ji;
+    const __m256* u = v.u;
+    const __m256 cr[3] = {_mm256_fmsub_ps(jr[1], u[2], _mm256_mul_ps(jr[2], u[1])),
+                          _mm256_fmsub_ps(jr[2], u[0], _mm256_mul_ps(jr[0], u[2])),
+                          _mm256_fmsub_ps(jr[0], u[1], _mm256_mul_ps(jr[1], u[0]))};
+    const __m256 ci[3] = {_mm256_fmsub_ps(ji[1], u[2], _mm256_mul_ps(ji[2], u[1])),
+                          _mm256_fmsub_ps(ji[2], u[0], _mm256_mul_ps(ji[0], u[2])),
+                          _mm256_fmsub_ps(ji[0], u[1], _mm256_mul_ps(ji[1], u[0]))};
+    for (int c = 0; c < 3; ++c) {
+        h[2 * c] = _mm256_fnmadd_ps(hi, ci[c], _mm256_fmadd_ps(hr, cr[c], h[2 * c]));
+        h[2 * c + 1] = _mm256_fmadd_ps(hi, cr[c], _mm256_fmadd_ps(hr, ci[c], h[2 * c + 1]));
+    }
+}
+
 } // namespace
 
 NearSums near_sum_avx2_single(const PackedSources& s, double tx_, double ty_, double tz_) {
     const __m256d tx = _mm256_set1_pd(tx_), ty = _mm256_set1_pd(ty_), tz = _mm256_set1_pd(tz_);
-    const __m256 one = _mm256_set1_ps(1.0f), three = _mm256_set1_ps(3.0f);
-    const __m256 minus_zero = _mm256_set1_ps(-0.0f);
-    const __m256 inv_k = _mm256_set1_ps(static_cast<float>(1 / feeds::k0));
     __m256d e_total[6], h_total[6];
     for (int c = 0; c < 6; ++c)
         e_total[c] = h_total[c] = _mm256_setzero_pd();
@@ -156,69 +243,12 @@ NearSums near_sum_avx2_single(const PackedSources& s, double tx_, double ty_, do
             e[c] = h[c] = _mm256_setzero_ps();
         // First the geometry of the block's sources, with the call to sincos, then the
         // products without a call, their twelve sums kept in registers.
-        alignas(32) float block[6][carry_every];
+        alignas(32) BlockGeometry block;
+        block_geometry(s, i0, i1, tx, ty, tz, block);
         for (std::size_t i = i0; i < i1; i += 8) {
-            const Geometry8 g = geometry8(s, i, tx, ty, tz);
-            const std::size_t k = i - i0;
-            _mm256_store_ps(&block[0][k], g.inv);
-            _mm256_store_ps(&block[1][k], g.ux);
-            _mm256_store_ps(&block[2][k], g.uy);
-            _mm256_store_ps(&block[3][k], g.uz);
-            _mm256_store_ps(&block[4][k], g.sin);
-            _mm256_store_ps(&block[5][k], g.cos);
-        }
-        for (std::size_t i = i0; i < i1; i += 8) {
-            const std::size_t k = i - i0;
-            const Geometry8 g = {_mm256_load_ps(&block[0][k]), _mm256_load_ps(&block[1][k]),
-                                 _mm256_load_ps(&block[2][k]), _mm256_load_ps(&block[3][k]),
-                                 _mm256_load_ps(&block[4][k]), _mm256_load_ps(&block[5][k])};
-            const __m256 q = _mm256_mul_ps(g.inv, inv_k); // 1/(kR)
-            const __m256 gr = _mm256_mul_ps(g.cos, g.inv);
-            const __m256 gi = _mm256_xor_ps(_mm256_mul_ps(g.sin, g.inv), minus_zero);
-            const __m256 jr[3] = {_mm256_loadu_ps(&s.fjxr[i]), _mm256_loadu_ps(&s.fjyr[i]),
-                                  _mm256_loadu_ps(&s.fjzr[i])};
-            const __m256 ji[3] = {_mm256_loadu_ps(&s.fjxi[i]), _mm256_loadu_ps(&s.fjyi[i]),
-                                  _mm256_loadu_ps(&s.fjzi[i])};
-            const __m256 u[3] = {g.ux, g.uy, g.uz};
-            // d = R̂·J.
-            __m256 dr = _mm256_mul_ps(u[0], jr[0]);
-            dr = _mm256_fmadd_ps(u[1], jr[1], dr);
-            dr = _mm256_fmadd_ps(u[2], jr[2], dr);
-            __m256 di = _mm256_mul_ps(u[0], ji[0]);
-            di = _mm256_fmadd_ps(u[1], ji[1], di);
-            di = _mm256_fmadd_ps(u[2], ji[2], di);
-            // ga = g·A, A = 1 − q² − jq; gb = g·B·d, B = 1 − 3q² − 3jq.
-            const __m256 ar = _mm256_fnmadd_ps(q, q, one);
-            const __m256 gar = _mm256_fmadd_ps(gi, q, _mm256_mul_ps(gr, ar));
-            const __m256 gai = _mm256_fnmadd_ps(gr, q, _mm256_mul_ps(gi, ar));
-            const __m256 q3 = _mm256_mul_ps(three, q);
-            const __m256 br = _mm256_fnmadd_ps(q3, q, one);
-            const __m256 bdr = _mm256_fmadd_ps(q3, di, _mm256_mul_ps(br, dr));
-            const __m256 bdi = _mm256_fnmadd_ps(q3, dr, _mm256_mul_ps(br, di));
-            const __m256 gbr = cmulf_re(gr, gi, bdr, bdi);
-            const __m256 gbi = cmulf_im(gr, gi, bdr, bdi);
-            // e += ga·J − gb·R̂.
-            for (int c = 0; c < 3; ++c) {
-                __m256 re = _mm256_fmadd_ps(gar, jr[c], e[2 * c]);
-                re = _mm256_fnmadd_ps(gai, ji[c], re);
-                e[2 * c] = _mm256_fnmadd_ps(gbr, u[c], re);
-                __m256 im = _mm256_fmadd_ps(gar, ji[c], e[2 * c + 1]);
-                im = _mm256_fmadd_ps(gai, jr[c], im);
-                e[2 * c + 1] = _mm256_fnmadd_ps(gbi, u[c], im);
-            }
-            // h += g·(1 + 1/(jkR))·(J × R̂).
-            const __m256 hr = _mm256_fmadd_ps(gi, q, gr);
-            const __m256 hi = _mm256_fnmadd_ps(gr, q, gi);
-            const __m256 cr[3] = {_mm256_fmsub_ps(jr[1], u[2], _mm256_mul_ps(jr[2], u[1])),
-                                  _mm256_fmsub_ps(jr[2], u[0], _mm256_mul_ps(jr[0], u[2])),
-                                  _mm256_fmsub_ps(jr[0], u[1], _mm256_mul_ps(jr[1], u[0]))};
-            const __m256 ci[3] = {_mm256_fmsub_ps(ji[1], u[2], _mm256_mul_ps(ji[2], u[1])),
-                                  _mm256_fmsub_ps(ji[2], u[0], _mm256_mul_ps(ji[0], u[2])),
-                                  _mm256_fmsub_ps(ji[0], u[1], _mm256_mul_ps(ji[1], u[0]))};
-            for (int c = 0; c < 3; ++c) {
-                h[2 * c] = _mm256_fnmadd_ps(hi, ci[c], _mm256_fmadd_ps(hr, cr[c], h[2 * c]));
-                h[2 * c + 1] = _mm256_fmadd_ps(hi, cr[c], _mm256_fmadd_ps(hr, ci[c], h[2 * c + 1]));
-            }
+            const Source8 v = source8(load_geometry(block, i - i0), s, i);
+            add_e(v, e);
+            add_h(v, h);
         }
         for (int c = 0; c < 6; ++c) {
             carry(e[c], e_total[c]);
