@@ -284,45 +284,62 @@ std::string argument_mismatch_message(const CLI::ArgumentMismatch& e) {
     return what;
 }
 
-// Reads argv into cl. Returns -1 to go on, else the exit status, with the message (or
-// nothing for --help and --version) in error.
-int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& error) {
-    CLI::App app{"", "vortan"};
-    app.set_help_flag(); // the program's own help text, below
-    app.allow_extras();  // unknown options are named in the program's own words
-
+// The values of the options as given, before the mode's checks put them into a
+// CommandLine.
+struct GivenOptions {
     bool solve = false, pattern = false, boresight = false, fullscreen = false;
     bool state = false;
     int scale = 0;
-    std::string table, plot;
+    std::string table, plot, model;
     std::vector<std::string> words;
+    FeedOptions feed;
+};
+
+// The options of the program itself and of the window.
+void add_program_options(CLI::App& app, CommandLine& cl, GivenOptions& o) {
+    const auto last = CLI::MultiOptionPolicy::TakeLast;
     app.add_flag("-h,--help", cl.help)->disable_flag_override();
     app.add_flag("--version", cl.version)->disable_flag_override();
-    app.add_option("--scale", scale)
+    app.add_option("--scale", o.scale)
         ->check(rule(scale_check, "1 to 16"))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_flag("--fullscreen", fullscreen)->disable_flag_override();
+        ->multi_option_policy(last);
+    app.add_flag("--fullscreen", o.fullscreen)->disable_flag_override();
     app.add_option("--replay", cl.replay)
         ->check(rule(file_name_check, "FILE"))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_flag("--solve", solve)->disable_flag_override();
-    app.add_flag("--pattern", pattern)->disable_flag_override();
-    app.add_flag("--boresight", boresight)->disable_flag_override();
-    app.add_flag("--state", state)->disable_flag_override();
-    app.add_option("--table", table)
+        ->multi_option_policy(last);
+}
+
+// The batch modes and their outputs.
+void add_batch_options(CLI::App& app, GivenOptions& o) {
+    const auto last = CLI::MultiOptionPolicy::TakeLast;
+    app.add_flag("--solve", o.solve)->disable_flag_override();
+    app.add_flag("--pattern", o.pattern)->disable_flag_override();
+    app.add_flag("--boresight", o.boresight)->disable_flag_override();
+    app.add_flag("--state", o.state)->disable_flag_override();
+    app.add_option("--table", o.table)
         ->check(rule(file_name_check, "FILE"))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    std::string model;
-    app.add_option("--model", model)
+        ->multi_option_policy(last);
+    app.add_option("--model", o.model)
         ->check(rule(model_check, "full|paraboloid"))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    FeedOptions feed_options;
-    add_feed_options(app, feed_options);
-    app.add_option("--plot", plot)
+        ->multi_option_policy(last);
+}
+
+// Every option. CLI11 checks the values in this order, so of two bad values the first
+// declared is the one named.
+void add_options(CLI::App& app, CommandLine& cl, GivenOptions& o) {
+    app.set_help_flag(); // the program's own help text, below
+    app.allow_extras();  // unknown options are named in the program's own words
+    add_program_options(app, cl, o);
+    add_batch_options(app, o);
+    add_feed_options(app, o.feed);
+    app.add_option("--plot", o.plot)
         ->check(rule(file_name_check, "FILE.png"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_option("design", words);
+    app.add_option("design", o.words);
+}
 
+// CLI11's parse of argv: -1 to go on, else exit_bad_args with the message in error.
+int parse_words(CLI::App& app, int argc, char** argv, std::string& error) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ArgumentMismatch& e) {
@@ -338,9 +355,11 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
         error = "unrecognized option '" + extra + "'";
         return exit_bad_args;
     }
-    if (cl.help || cl.version) return exit_done;
+    return -1;
+}
 
-    // One mode at a time.
+// One mode at a time; --write-feed alone is a mode of its own.
+bool choose_mode(const CLI::App& app, const GivenOptions& o, CommandLine& cl, std::string& error) {
     struct ModeFlag {
         const char* name;
         bool given;
@@ -348,63 +367,84 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     };
     const ModeFlag modes[] = {
         {"--replay", app.count("--replay") > 0, CommandLine::Mode::replay},
-        {"--solve", solve, CommandLine::Mode::solve},
-        {"--pattern", pattern, CommandLine::Mode::pattern},
-        {"--boresight", boresight, CommandLine::Mode::boresight},
+        {"--solve", o.solve, CommandLine::Mode::solve},
+        {"--pattern", o.pattern, CommandLine::Mode::pattern},
+        {"--boresight", o.boresight, CommandLine::Mode::boresight},
     };
     const char* chosen = nullptr;
     for (const ModeFlag& m : modes) {
         if (!m.given) continue;
         if (chosen) {
             error = std::string(chosen) + " and " + m.name + " cannot be used together";
-            return exit_bad_args;
+            return false;
         }
         chosen = m.name;
         cl.mode = m.mode;
     }
     // --write-feed alone writes the feed of the design and does nothing else.
     if (!chosen && app.count("--write-feed") > 0) cl.mode = CommandLine::Mode::write_feed;
+    return true;
+}
 
+// The options that only some modes take, against the mode chosen; the gain model.
+bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine& cl,
+                        std::string& error) {
     const bool batch = is_batch(cl.mode);
-    if (!batch && !words.empty()) {
-        error = "unexpected argument '" + words.front() +
+    if (!batch && !o.words.empty()) {
+        error = "unexpected argument '" + o.words.front() +
                 "': design words need --solve, --pattern or --boresight";
-        return exit_bad_args;
+        return false;
     }
-    if (!batch && state) {
+    if (!batch && o.state) {
         error = "--state needs --solve, --pattern or --boresight";
-        return exit_bad_args;
+        return false;
     }
     if (app.count("--table") > 0 && cl.mode != CommandLine::Mode::pattern) {
         error = "--table needs --pattern";
-        return exit_bad_args;
+        return false;
     }
 
     if (app.count("--plot") > 0 && cl.mode != CommandLine::Mode::pattern) {
         error = "--plot needs --pattern";
-        return exit_bad_args;
+        return false;
     }
+    const std::string& plot = o.plot;
     if (app.count("--plot") > 0 &&
         (plot.size() < 4 || plot.compare(plot.size() - 4, 4, ".png") != 0)) {
         error = "--plot: the gain cut is drawn as PNG: FILE.png";
-        return exit_bad_args;
+        return false;
     }
-    if (!model.empty()) parse_gain_model(model, cl.model);
+    if (!o.model.empty()) parse_gain_model(o.model, cl.model);
     if (cl.model == GainModel::full && cl.mode == CommandLine::Mode::solve) {
         error = "--model needs --pattern, --boresight or the interactive program";
-        return exit_bad_args;
+        return false;
     }
+    return true;
+}
 
-    cl.window.scale = scale;
-    cl.window.fullscreen = fullscreen;
-    if (batch) {
-        cl.design = startup_design_args();
-        cl.design.state = state;
-        cl.design.table = table;
-        cl.design.plot = plot;
-        if (!parse_design_words(words, cl.design, error)) return exit_bad_args;
-    }
-    if (!read_feed_options(app, feed_options, cl, error)) return exit_bad_args;
+// The window's options, and a batch mode's design from its words.
+bool read_design_options(const GivenOptions& o, CommandLine& cl, std::string& error) {
+    cl.window.scale = o.scale;
+    cl.window.fullscreen = o.fullscreen;
+    if (!is_batch(cl.mode)) return true;
+    cl.design = startup_design_args();
+    cl.design.state = o.state;
+    cl.design.table = o.table;
+    cl.design.plot = o.plot;
+    return parse_design_words(o.words, cl.design, error);
+}
+
+// Reads argv into cl. Returns -1 to go on, else the exit status, with the message (or
+// nothing for --help and --version) in error.
+int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& error) {
+    CLI::App app{"", "vortan"};
+    GivenOptions o;
+    add_options(app, cl, o);
+    if (const int status = parse_words(app, argc, argv, error); status >= 0) return status;
+    if (cl.help || cl.version) return exit_done;
+    if (!choose_mode(app, o, cl, error) || !check_mode_options(app, o, cl, error) ||
+        !read_design_options(o, cl, error) || !read_feed_options(app, o.feed, cl, error))
+        return exit_bad_args;
     return -1;
 }
 

@@ -25,6 +25,61 @@ int current_umask() {
     return static_cast<int>(mask);
 }
 
+// errno, or EIO where a failed call left none.
+int last_error() {
+    return errno != 0 ? errno : EIO;
+}
+
+// Whether target may be written: 0, or the errno that refuses it. exists and st say what
+// stands under the name.
+int check_target(const std::string& target, bool& exists, struct stat& st) {
+    exists = stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return last_error();
+    if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+    if (exists && access(target.c_str(), W_OK) != 0) return last_error();
+    return 0;
+}
+
+// A device or a FIFO, opened where it stands: 0 with its descriptor in fd, or the errno.
+// A FIFO opened without waiting (nonblock) is switched back to blocking writes once it
+// has its reader.
+int open_in_place(const std::string& target, bool nonblock, int& fd) {
+    fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | (nonblock ? O_NONBLOCK : 0));
+    if (fd < 0) return last_error();
+    if (nonblock && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int e = last_error();
+        ::close(fd);
+        fd = -1;
+        return e;
+    }
+    return 0;
+}
+
+// A new file beside target: 0 with its name in temp and its descriptor in fd, or the errno.
+int create_temporary(const std::string& target, std::string& temp, int& fd) {
+    std::string pattern = target + ".XXXXXX";
+    fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return last_error();
+    temp = pattern;
+    return 0;
+}
+
+// The temporary's owner and permission bits: those of the file it replaces (old), or
+// those of a new file.
+void set_permissions(int fd, const struct stat* old) {
+    if (old) {
+        // The replacement takes the old file's place: its owner where the user may
+        // give it (root), and its permission bits.
+        if (old->st_uid != geteuid() || old->st_gid != getegid()) {
+            [[maybe_unused]] const int ignored = fchown(fd, old->st_uid, old->st_gid);
+        }
+        fchmod(fd, old->st_mode & 07777);
+    } else {
+        // What a plain fopen would give, not mkstemp's owner-only permissions.
+        fchmod(fd, mode_t(0666 & ~current_umask()));
+    }
+}
+
 } // namespace
 
 void set_export_stream_wrapper(ExportStreamWrapper wrapper) {
@@ -69,62 +124,29 @@ SafeFile::~SafeFile() {
 bool SafeFile::open(const std::string& name, const char* mode, FifoOpen fifo) {
     discard();
     error_ = 0;
-    if (const int e = resolve_links(name, target_)) {
+    const auto refuse = [this](int e) {
         note(e);
         return false;
-    }
+    };
+    if (const int e = resolve_links(name, target_)) return refuse(e);
+    bool exists = false;
     struct stat st {};
-    const bool exists = stat(target_.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) {
-        note(errno);
-        return false;
-    }
-    if (exists && S_ISDIR(st.st_mode)) {
-        note(EISDIR);
-        return false;
-    }
-    if (exists && access(target_.c_str(), W_OK) != 0) {
-        note(errno);
-        return false;
-    }
-
+    if (const int e = check_target(target_, exists, st)) return refuse(e);
     int fd = -1;
     if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a FIFO: written where it stands. A FIFO opened without waiting
-        // is switched back to blocking writes once it has its reader.
-        const int nonblock = fifo == FifoOpen::refuse && S_ISFIFO(st.st_mode) ? O_NONBLOCK : 0;
-        fd = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | nonblock);
-        if (fd < 0) {
-            note(errno);
-            return false;
-        }
-        if (nonblock && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-            note(errno);
-            ::close(fd);
-            return false;
-        }
+        const bool nonblock = fifo == FifoOpen::refuse && S_ISFIFO(st.st_mode);
+        if (const int e = open_in_place(target_, nonblock, fd)) return refuse(e);
     } else {
-        std::string pattern = target_ + ".XXXXXX";
-        fd = mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) {
-            note(errno);
-            return false;
-        }
-        temp_ = pattern;
+        if (const int e = create_temporary(target_, temp_, fd)) return refuse(e);
         fd_ = fd;
-        if (exists) {
-            // The replacement takes the old file's place: its owner where the user may
-            // give it (root), and its permission bits.
-            if (st.st_uid != geteuid() || st.st_gid != getegid()) {
-                [[maybe_unused]] const int ignored = fchown(fd, st.st_uid, st.st_gid);
-            }
-            fchmod(fd, st.st_mode & 07777);
-        } else {
-            // What a plain fopen would give, not mkstemp's owner-only permissions.
-            fchmod(fd, mode_t(0666 & ~current_umask()));
-        }
+        set_permissions(fd, exists ? &st : nullptr);
     }
+    return open_stream(fd, mode, name);
+}
 
+// The stream over fd, through the test seam's wrapper if one is set; on failure fd is
+// closed and the temporary removed.
+bool SafeFile::open_stream(int fd, const char* mode, const std::string& name) {
     f_ = fdopen(fd, mode);
     if (!f_) {
         note(errno);

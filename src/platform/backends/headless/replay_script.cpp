@@ -75,104 +75,168 @@ bool parse_key(const std::string& word, uint8_t& code) {
     return true;
 }
 
+// A line of the script being parsed: its text (comment already removed, not blank),
+// its words and its number.
+struct ScriptLine {
+    const std::string& text;
+    std::vector<std::string> words;
+    int number;
+
+    ReplayStep step() const {
+        ReplayStep s;
+        s.line = number;
+        return s;
+    }
+};
+
+// Whether the line has n words; if not, the usage in message.
+bool word_count(const ScriptLine& l, size_t n, const char* usage, std::string& message) {
+    if (l.words.size() == n) return true;
+    message = std::string("expected '") + usage + "'";
+    return false;
+}
+
+// Each command appends the steps of its line; false with a message on error.
+using CommandParser = bool (*)(const ScriptLine& l, std::vector<ReplayStep>& steps,
+                               std::string& message);
+
+bool parse_key_command(const ScriptLine& l, std::vector<ReplayStep>& steps, std::string& message) {
+    if (!word_count(l, 2, "key N|^X|esc|enter|space|bksp|tab", message)) return false;
+    uint8_t code = 0;
+    if (!parse_key(l.words[1], code)) {
+        message =
+            "bad key '" + l.words[1] + "': give a code 0-255, ^X, esc, enter, space, bksp or tab";
+        return false;
+    }
+    ReplayStep s = l.step();
+    s.keys = {code};
+    steps.push_back(s);
+    return true;
+}
+
+bool parse_ext_command(const ScriptLine& l, std::vector<ReplayStep>& steps, std::string& message) {
+    if (!word_count(l, 2, "ext N", message)) return false;
+    int v = 0;
+    if (!parse_int(l.words[1], 0, 255, v)) {
+        message = "bad extended key '" + l.words[1] + "': give a code 0-255";
+        return false;
+    }
+    ReplayStep s = l.step();
+    s.keys = {0, static_cast<uint8_t>(v)};
+    steps.push_back(s);
+    return true;
+}
+
+// One key step a character.
+bool parse_type_command(const ScriptLine& l, std::vector<ReplayStep>& steps, std::string& message) {
+    // The text runs from its first to its last non-blank character, inner spaces
+    // included.
+    const std::string& text = l.text;
+    const size_t start = text.find_first_not_of(" \t", text.find("type") + 4);
+    const size_t end = text.find_last_not_of(" \t");
+    if (l.words.size() < 2) {
+        message = "expected 'type TEXT'";
+        return false;
+    }
+    for (size_t i = start; i <= end; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 32 || c > 126) {
+            message = "type takes printable characters only";
+            return false;
+        }
+    }
+    ReplayStep s = l.step();
+    for (size_t i = start; i <= end; ++i) {
+        s.keys = {static_cast<uint8_t>(text[i])};
+        steps.push_back(s);
+    }
+    return true;
+}
+
+bool parse_mouse_command(const ScriptLine& l, std::vector<ReplayStep>& steps,
+                         std::string& message) {
+    if (!word_count(l, 3, "mouse X Y", message)) return false;
+    ReplayStep s = l.step();
+    if (!parse_int(l.words[1], 0, Framebuffer::kWidth - 1, s.x) ||
+        !parse_int(l.words[2], 0, Framebuffer::kHeight - 1, s.y)) {
+        message = "mouse position must be a screen pixel, x 0-639 and y 0-479";
+        return false;
+    }
+    s.kind = ReplayStep::Kind::mouse_move;
+    steps.push_back(s);
+    return true;
+}
+
+// down and up, with the left button when none is named.
+bool parse_button_command(const ScriptLine& l, std::vector<ReplayStep>& steps,
+                          std::string& message) {
+    const std::string& cmd = l.words[0];
+    if (l.words.size() > 2) {
+        message = "expected '" + cmd + " [left|right|middle]'";
+        return false;
+    }
+    ReplayStep s = l.step();
+    s.kind = ReplayStep::Kind::button;
+    s.down = cmd == "down";
+    if (l.words.size() == 2) {
+        bool found = false;
+        for (const NamedButton& b : kNamedButtons) {
+            if (l.words[1] == b.name) {
+                s.button = b.button;
+                found = true;
+            }
+        }
+        if (!found) {
+            message = "unknown button '" + l.words[1] + "': left, right or middle";
+            return false;
+        }
+    }
+    steps.push_back(s);
+    return true;
+}
+
+bool parse_wait_command(const ScriptLine& l, std::vector<ReplayStep>& steps, std::string& message) {
+    if (!word_count(l, 2, "wait N", message)) return false;
+    ReplayStep s = l.step();
+    if (!parse_int(l.words[1], 1, 1000000, s.count)) {
+        message = "bad wait count '" + l.words[1] + "': give a number from 1";
+        return false;
+    }
+    s.kind = ReplayStep::Kind::wait;
+    steps.push_back(s);
+    return true;
+}
+
+// snap and state: a file written when the step comes.
+bool parse_file_command(const ScriptLine& l, std::vector<ReplayStep>& steps, std::string& message) {
+    const bool snap = l.words[0] == "snap";
+    if (!word_count(l, 2, snap ? "snap FILE.bmp" : "state FILE", message)) return false;
+    ReplayStep s = l.step();
+    s.kind = snap ? ReplayStep::Kind::snap : ReplayStep::Kind::state;
+    s.file = l.words[1];
+    steps.push_back(s);
+    return true;
+}
+
+struct Command {
+    const char* name;
+    CommandParser parse;
+};
+constexpr Command kCommands[] = {
+    {"key", parse_key_command},     {"ext", parse_ext_command},     {"type", parse_type_command},
+    {"mouse", parse_mouse_command}, {"down", parse_button_command}, {"up", parse_button_command},
+    {"wait", parse_wait_command},   {"snap", parse_file_command},   {"state", parse_file_command},
+};
+
 // Parses one line (comment already removed, not blank) into steps; false with a
 // message on error.
 bool parse_line(const std::string& text, int line, std::vector<ReplayStep>& steps,
                 std::string& message) {
-    const std::vector<std::string> w = split_words(text);
-    const std::string& cmd = w[0];
-    ReplayStep s;
-    s.line = line;
-
-    auto need = [&](size_t n, const char* usage) {
-        if (w.size() == n) return true;
-        message = std::string("expected '") + usage + "'";
-        return false;
-    };
-
-    if (cmd == "key") {
-        if (!need(2, "key N|^X|esc|enter|space|bksp|tab")) return false;
-        uint8_t code = 0;
-        if (!parse_key(w[1], code)) {
-            message =
-                "bad key '" + w[1] + "': give a code 0-255, ^X, esc, enter, space, bksp or tab";
-            return false;
-        }
-        s.keys = {code};
-    } else if (cmd == "ext") {
-        if (!need(2, "ext N")) return false;
-        int v = 0;
-        if (!parse_int(w[1], 0, 255, v)) {
-            message = "bad extended key '" + w[1] + "': give a code 0-255";
-            return false;
-        }
-        s.keys = {0, static_cast<uint8_t>(v)};
-    } else if (cmd == "type") {
-        // The text runs from its first to its last non-blank character, inner spaces
-        // included.
-        const size_t start = text.find_first_not_of(" \t", text.find("type") + 4);
-        const size_t end = text.find_last_not_of(" \t");
-        if (w.size() < 2) {
-            message = "expected 'type TEXT'";
-            return false;
-        }
-        for (size_t i = start; i <= end; ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (c < 32 || c > 126) {
-                message = "type takes printable characters only";
-                return false;
-            }
-        }
-        for (size_t i = start; i <= end; ++i) {
-            s.keys = {static_cast<uint8_t>(text[i])};
-            steps.push_back(s);
-        }
-        return true;
-    } else if (cmd == "mouse") {
-        if (!need(3, "mouse X Y")) return false;
-        if (!parse_int(w[1], 0, Framebuffer::kWidth - 1, s.x) ||
-            !parse_int(w[2], 0, Framebuffer::kHeight - 1, s.y)) {
-            message = "mouse position must be a screen pixel, x 0-639 and y 0-479";
-            return false;
-        }
-        s.kind = ReplayStep::Kind::mouse_move;
-    } else if (cmd == "down" || cmd == "up") {
-        if (w.size() > 2) {
-            message = "expected '" + cmd + " [left|right|middle]'";
-            return false;
-        }
-        s.kind = ReplayStep::Kind::button;
-        s.down = cmd == "down";
-        if (w.size() == 2) {
-            bool found = false;
-            for (const NamedButton& b : kNamedButtons) {
-                if (w[1] == b.name) {
-                    s.button = b.button;
-                    found = true;
-                }
-            }
-            if (!found) {
-                message = "unknown button '" + w[1] + "': left, right or middle";
-                return false;
-            }
-        }
-    } else if (cmd == "wait") {
-        if (!need(2, "wait N")) return false;
-        if (!parse_int(w[1], 1, 1000000, s.count)) {
-            message = "bad wait count '" + w[1] + "': give a number from 1";
-            return false;
-        }
-        s.kind = ReplayStep::Kind::wait;
-    } else if (cmd == "snap" || cmd == "state") {
-        if (!need(2, cmd == "snap" ? "snap FILE.bmp" : "state FILE")) return false;
-        s.kind = cmd == "snap" ? ReplayStep::Kind::snap : ReplayStep::Kind::state;
-        s.file = w[1];
-    } else {
-        message = "unknown command '" + cmd + "'";
-        return false;
-    }
-    steps.push_back(s);
-    return true;
+    const ScriptLine l{text, split_words(text), line};
+    for (const Command& c : kCommands)
+        if (l.words[0] == c.name) return c.parse(l, steps, message);
+    message = "unknown command '" + l.words[0] + "'";
+    return false;
 }
 
 } // namespace

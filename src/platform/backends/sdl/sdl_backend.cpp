@@ -90,6 +90,10 @@ class SdlBackend final : public Backend {
     void confine_pointer(const PointerConfinement& confinement) override;
 
   private:
+    bool start_video(const char* asked, std::string& error);
+    bool create_window();
+    bool create_renderer();
+    bool create_textures();
     bool fail(std::string& error, const std::string& what);
     bool create_arrow();
     void handle(const SDL_Event& e, InputSink& sink);
@@ -129,12 +133,25 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
 
+    TrapsHeld held;
+    if (!start_video(driver_asked ? asked : nullptr, error)) return false;
+    if (!create_window()) return fail(error, "cannot open a window");
+    if (!create_renderer()) return fail(error, "cannot draw in the window");
+    if (!create_textures()) return fail(error, "cannot make a texture");
+    SDL_ShowCursor(SDL_DISABLE);
+    render_due_ = true;
+    return true;
+}
+
+// SDL's video on the display asked for (the driver asked, if any); false, with SDL shut
+// down and the message in error, when there is none that shows a picture.
+bool SdlBackend::start_video(const char* asked, std::string& error) {
+    const bool driver_asked = asked != nullptr;
     // The display asked for, to name it when it cannot be opened.
     const bool x11 = nonempty_env("DISPLAY");
     const char* named = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
     const std::string display = named != nullptr ? named : "";
 
-    TrapsHeld held;
     SDL_SetHint(SDL_HINT_APP_NAME, "vortan");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -163,7 +180,12 @@ bool SdlBackend::open(std::string& error) {
         error = "no display: cannot open display " + display + kHowToGetADisplay;
         return false;
     }
+    return true;
+}
 
+// The window at the scale asked for, or the largest that fits the screen when that is
+// smaller (said on standard error).
+bool SdlBackend::create_window() {
     SDL_Rect usable{};
     const int fit =
         SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h) : 0;
@@ -178,23 +200,29 @@ bool SdlBackend::open(std::string& error) {
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("vortan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kW * scale_, kH * scale_, flags);
-    if (window_ == nullptr) return fail(error, "cannot open a window");
+    if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, kW, kH);
+    return true;
+}
 
+// An accelerated renderer, else a software one, drawing the framebuffer at whole
+// multiples of its size.
+bool SdlBackend::create_renderer() {
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) return fail(error, "cannot draw in the window");
+    if (renderer_ == nullptr) return false;
     SDL_RenderSetLogicalSize(renderer_, kW, kH);
     SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    return true;
+}
 
+// The picture's texture and the cursor's.
+bool SdlBackend::create_textures() {
     picture_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
-    if (picture_ == nullptr || !create_arrow()) return fail(error, "cannot make a texture");
+    if (picture_ == nullptr || !create_arrow()) return false;
     SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-
-    SDL_ShowCursor(SDL_DISABLE);
-    render_due_ = true;
     return true;
 }
 

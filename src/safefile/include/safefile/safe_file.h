@@ -56,6 +56,7 @@ class SafeFile {
     bool in_place() const { return f_ && temp_.empty(); }
 
   private:
+    bool open_stream(int fd, const char* mode, const std::string& name);
     void note(int err);
     void discard();
 
