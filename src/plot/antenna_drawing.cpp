@@ -177,7 +177,7 @@ void plot_type::plot_reflector1(float focus_length, float init_angle, float fina
     draw_line(m_e, {static_cast<double>(Length), m_e.y});
 
     setcolor(saved_colour);
-    Print_ant_param1(X_OutVal, 366);
+    Print_ant_param1(X_OutVal, Y_FirstLine);
     mouse_show_cursor();
 }
 

@@ -8,6 +8,7 @@
 #include "design/update.h"
 #include "device/graphics.h"
 #include "geometry/equations.h"
+#include "platform/key_codes.h"
 #include "session/session.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"
@@ -176,13 +177,14 @@ bool near_handle(const HandleRule& r, int x, int y) {
 // The one key that leaves a drag going: the image export saves the screen with the
 // rubber bands where they are drawn.
 bool keeps_drag(int key) {
-    return key == 23;
+    return key == platform::keys::ctrl('W');
 }
 
 // The keys whose displays move the cursor to the pattern window: the antenna window is
 // redrawn before them.
 bool pattern_display(int key) {
-    return key == 6 || key == 7 || key == 21;
+    using platform::keys::ctrl;
+    return key == ctrl('F') || key == ctrl('G') || key == ctrl('U');
 }
 
 } // namespace
@@ -275,7 +277,7 @@ bool Drag::unjudged(int x, int y) const {
 // The check of the design that stands; a refusal returns to the grab.
 bool Drag::refused_now() {
     const int code = check_err1(ds);
-    if (code < 0) return false;
+    if (code == design_message::accepted) return false;
     restore_drag_design(at_grab_);
     show_refusal(code);
     state_ = DragState::ended;

@@ -82,7 +82,7 @@ TEST_F(TypedDesignSweep, NoDesignFaultsOrNeedsANotice) {
         Draw_FeedPattern();
         // The gain cut is the costly part: a quick one mostly, a full one now and then.
         ds.exponent = feed_exponent(ds, ds.thetae);
-        Draw_GainPattern(accepted % 10 == 0 ? 7 : 21);
+        Draw_GainPattern(accepted % 10 == 0 ? pattern::CutMode::full : pattern::CutMode::quick);
         ASSERT_EQ(math_errors, 0) << "design " << k << ": d " << a.d << " vs " << a.vs << " dc "
                                   << a.dc << " L " << a.L << " edge " << a.edge_deg;
     }
