@@ -19,6 +19,7 @@
 #include "session/drag.h"
 #include "session/session.h"
 #include "state/design_state.h"
+#include "support/program_state.h"
 #include "support/scripted_keys.h"
 
 namespace {
@@ -48,20 +49,12 @@ bool same_design(const DragDesign& a, const DragDesign& b) {
 class DragRules : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_design_state();
+        support::reset_program_state();
         keys = &support::install_scripted_keys();
     }
     void TearDown() override {
         EXPECT_EQ(keys->overruns(), 0) << "a key was read that no case typed";
-        mask_arithmetic_traps();
-        set_screen_close_hook(nullptr);
-        closegraph();
-        while (AntType != nullptr) {
-            stritem* next = AntType->next;
-            delete AntType;
-            AntType = next;
-        }
-        reset_design_state();
+        support::reset_program_state();
     }
 
     // The start-up dialog accepted, Cassegrain chosen on its sixth row when asked.

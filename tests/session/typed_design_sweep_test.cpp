@@ -15,6 +15,7 @@
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
 #include "state/design_state.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ int count_math_error(struct exception* e) {
 class TypedDesignSweep : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_design_state();
-        graphics_reset_state();
+        support::reset_program_state();
         settextstyle(ANT_FONT, HORIZ_DIR, 0);
         setusercharsize(1, 2, 1, 2);
         ds.cursize = static_cast<int16_t>(textwidth("_"));
@@ -46,7 +46,7 @@ class TypedDesignSweep : public ::testing::Test {
     void TearDown() override {
         mask_arithmetic_traps();
         set_matherr_handler(previous_);
-        reset_design_state();
+        support::reset_program_state();
     }
     matherr_handler previous_ = nullptr;
 };
