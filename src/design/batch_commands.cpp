@@ -1,16 +1,18 @@
 #include "design/batch_commands.h"
 
 #include <bit>
-#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "design/checks.h"
+#include "design/design_message.h"
+#include "design/dialog_rows.h"
 #include "design/solver.h"
 #include "geometry/equations.h"
 #include "geometry/parameter_panel.h"
+#include "numeric/arithmetic_traps.h"
 #include "numeric/constants.h"
 #include "state/design_state.h"
 
@@ -18,7 +20,7 @@ namespace {
 
 constexpr double dialog_pi = constants::dialog_pi; // the dialog's conversions
 constexpr double degree = 0.0174532925199433;      // the edge angle's pi/180
-constexpr int not_possible = 4;
+using design_message::not_possible;
 
 // What a row gives back when its pre-filled "%.2f" text is accepted unchanged.
 float accepted_prefill(double value) {
@@ -71,12 +73,8 @@ Magnitude magnitude(double v) {
 // strtod raises overflow and underflow for values past a double's range: hold the traps
 // while it runs, and drop what it raised.
 double strtod_traps_held(const char* text) {
-    std::fenv_t saved;
-    std::feholdexcept(&saved);
-    const double v = std::strtod(text, nullptr);
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::fesetenv(&saved);
-    return v;
+    ArithmeticTrapsHeld held;
+    return std::strtod(text, nullptr);
 }
 
 const char* const decimal_rule = "a value is a decimal number such as 40, -2.5 or 1e3";
@@ -104,17 +102,18 @@ bool parse_real(const char* text, float& out, const char*& reason) {
 struct RealKey {
     const char* name;
     float DesignArgs::*field;
+    DialogRow row; // the dialog's row for the value
 };
 
 const RealKey real_keys[] = {
-    {"D", &DesignArgs::d},
-    {"Vs", &DesignArgs::vs},
-    {"dc", &DesignArgs::dc},
-    {"L", &DesignArgs::L},
-    {"ThetaE", &DesignArgs::edge_deg},
-    {"Tf", &DesignArgs::taper},
-    {"ThetaP", &DesignArgs::elevat_deg},
-    {"PhiCut", &DesignArgs::phi_deg},
+    {"D", &DesignArgs::d, DialogRow::diameter},
+    {"Vs", &DesignArgs::vs, DialogRow::height},
+    {"dc", &DesignArgs::dc, DialogRow::clearance},
+    {"L", &DesignArgs::L, DialogRow::length},
+    {"ThetaE", &DesignArgs::edge_deg, DialogRow::edge_angle},
+    {"Tf", &DesignArgs::taper, DialogRow::taper},
+    {"ThetaP", &DesignArgs::elevat_deg, DialogRow::pointing_error},
+    {"PhiCut", &DesignArgs::phi_deg, DialogRow::phi_cut},
 };
 
 const char* const unknown_word_rule =
@@ -132,12 +131,8 @@ bool parse_assignment(const std::string& word, DesignArgs& args, const char*& re
         float v = 0;
         if (!parse_real(word.c_str() + eq + 1, v, reason)) return false;
         // The values the dialog asks again for.
-        if (k.field == &DesignArgs::taper && (v < 0 || v > 100)) {
-            reason = "the taper must be 0 to 100 dB";
-            return false;
-        }
-        if (k.field == &DesignArgs::edge_deg && v <= 0) {
-            reason = "the edge angle must be above 0 degrees";
+        if (const char* refusal = dialog_row_refusal(k.row, v)) {
+            reason = refusal;
             return false;
         }
         args.*k.field = v;
@@ -176,7 +171,7 @@ int solve_typed_design(DesignState& s, float edge_angle_deg) {
     s.exponent = feed_exponent(s, wanted);
     horn_sizing(s);
     int code = pre_check1(s);
-    if (code >= 0) return code;
+    if (code != design_message::accepted) return code;
     if (optimize_design(s, wanted) == not_possible) return not_possible;
     code = check_err1(s);
     if (s.c < 0) code = not_possible;
@@ -255,7 +250,7 @@ void print_parameter_panel(std::FILE* out) {
 int solve_batch_design(const DesignArgs& args, std::FILE* err) {
     apply_design_args(args);
     const int code = solve_typed_design(ds, args.edge_deg);
-    if (code >= 0) {
+    if (code != design_message::accepted) {
         std::fprintf(err, "vortan: design refused: %s (%s)\n", ds.pat_err[code],
                      design_words(args).c_str());
         return 1;

@@ -31,7 +31,7 @@ Solved solve_design(const DesignArgs& args) {
     r.math_errors = matherr_report_count() - errors_before;
     if (r.fault != Fault::none)
         r.status = Status::fault;
-    else if (r.message >= 0)
+    else if (r.message != design_message::accepted)
         r.status = Status::refused;
     return r;
 }

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "design/design_message.h"
 #include "geometry/equations.h"
 #include "numeric/checked_math.h"
 #include "state/design_state.h"
@@ -10,7 +11,8 @@
 namespace {
 
 constexpr int passes = 25;
-constexpr int not_possible = 4; // "Design optimization not possible!"
+using design_message::accepted;
+using design_message::not_possible;
 
 enum class NegativeC { Stops, IsLeftToCaller };
 
@@ -50,8 +52,8 @@ bool design_parameters(DesignState& s, float thetaedes) {
     return true;
 }
 
-// One pass of the solver: -1, or 4 when the design cannot be solved. events counts the
-// degenerate values the pass's equations met.
+// One pass of the solver: accepted, or not_possible when the design cannot be solved.
+// events counts the degenerate values the pass's equations met.
 int solve_pass(DesignState& s, float thetaedes, NegativeC negative_c, DegenerateEvents& events) {
     events = DegenerateEvents{};
     if (!design_parameters(s, thetaedes)) return not_possible;
@@ -66,7 +68,7 @@ int solve_pass(DesignState& s, float thetaedes, NegativeC negative_c, Degenerate
     s.L = L_cal(s, &events);
     s.thetae = thetae_cal(s, &events);
     if (negative_c == NegativeC::Stops && events.count > 0) return not_possible;
-    return -1;
+    return accepted;
 }
 
 // parameter - (obtained - target) / 2
@@ -84,7 +86,7 @@ int optimize_passes(DesignState& s, float thetaedes, DegenerateEvents& events) {
 
     // No early exit: all passes are made even when the misses are already zero.
     for (int i = 1; i <= passes; ++i) {
-        if (solve_pass(s, thetaedes, NegativeC::Stops, events) != -1) return not_possible;
+        if (solve_pass(s, thetaedes, NegativeC::Stops, events) != accepted) return not_possible;
         if (!correct(s.dcdes, s.dc, dcex) || !correct(s.Ldes, s.L, Lex) ||
             !correct(thetaedes, s.thetae, thetaeex))
             return not_possible;
@@ -101,9 +103,10 @@ int optimize_passes(DesignState& s, float thetaedes, DegenerateEvents& events) {
         s.dcdes = dcex;
         s.Ldes = Lex;
         thetaedes = thetaeex;
-        if (solve_pass(s, thetaedes, NegativeC::IsLeftToCaller, events) != -1) return not_possible;
+        if (solve_pass(s, thetaedes, NegativeC::IsLeftToCaller, events) != accepted)
+            return not_possible;
     }
-    return -1;
+    return accepted;
 }
 
 } // namespace

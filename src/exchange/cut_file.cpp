@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cerrno>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "numeric/arithmetic_traps.h"
 #include "numeric/constants.h"
 #include "safefile/safe_file.h"
 
@@ -83,11 +83,11 @@ class LineReader {
         // happen with the traps held.
         // The result is classified by its bits, which no trap sees and the compiler cannot
         // move past the restore of the environment.
-        std::fenv_t env;
-        std::feholdexcept(&env);
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(std::strtod(begin, &end));
-        std::feclearexcept(FE_ALL_EXCEPT);
-        std::fesetenv(&env);
+        std::uint64_t bits = 0;
+        {
+            ArithmeticTrapsHeld held;
+            bits = std::bit_cast<std::uint64_t>(std::strtod(begin, &end));
+        }
         const std::uint64_t exponent = (bits >> 52) & 0x7ff;
         const bool finite = exponent != 0x7ff;
         const double v = exponent == 0 ? 0.0 : std::bit_cast<double>(bits);

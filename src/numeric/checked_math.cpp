@@ -5,6 +5,8 @@
 
 #include <xmmintrin.h>
 
+#include "numeric/arithmetic_traps.h"
+
 namespace {
 
 int default_handler(struct exception* e) {
@@ -29,11 +31,11 @@ double report(int type, const char* name, double a1, double a2, double library_v
 // Computes f with every trap held, so that a range error shows up in the result
 // instead of as a fault; the environment is restored with no flag left raised.
 template <class F> double held(F f) {
-    std::fenv_t saved;
-    std::feholdexcept(&saved);
-    volatile double r = f();
-    std::feclearexcept(FE_ALL_EXCEPT);
-    std::fesetenv(&saved);
+    volatile double r = 0;
+    {
+        ArithmeticTrapsHeld traps;
+        r = f();
+    }
     return r;
 }
 

@@ -6,6 +6,8 @@
 #include <deque>
 #include <utility>
 
+#include "platform/key_codes.h"
+
 namespace platform {
 
 namespace {
@@ -218,7 +220,7 @@ bool key_waiting() {
 
 int read_key() {
     Facade& f = facade();
-    if (!f.backend) return 27;
+    if (!f.backend) return keys::esc;
     while (f.keys.empty())
         f.serve(InputRequest::key_read);
     const uint8_t code = f.keys.front();

@@ -6,6 +6,7 @@
 
 #include "device/graphics.h"
 #include "geometry/parameter_panel.h"
+#include "geometry/reflector_points.h"
 #include "numeric/constants.h"
 #include "plot/plot_type.h"
 #include "state/design_state.h"
@@ -24,29 +25,10 @@ constexpr int horn_axis_colour = 2; // green
 constexpr int lower_ray_colour = 1; // blue: ray to the lower aperture edge
 constexpr int upper_ray_colour = 9; // light blue: ray to the upper aperture edge
 
-struct Point {
-    double x = 0, y = 0;
-};
-
-// Points of the geometric frame: origin at the paraboloid focus F1; the ray psi runs
-// through -rho (cos psi, sin psi).
-Point on_ray(double rho, double psi) {
-    return {-rho * std::cos(psi), -rho * std::sin(psi)};
-}
-
-Point paraboloid_point(double f, double psi) {
-    return on_ray(2 * f / (1 + std::cos(psi)), psi);
-}
-
-// The subreflector conic with foci F1 and F2; sigma selects the branch.
-Point subreflector_point(double c, double e, double beta, double sigma, double psi) {
-    const double r = sigma * c * (e * e - 1) / (e * (1 + e * std::cos(psi - beta)));
-    return on_ray(sigma * r, psi);
-}
-
-Point feed_point(double c, double beta) {
-    return on_ray(2 * c, beta);
-}
+using geometry::feed_point;
+using geometry::paraboloid_point;
+using geometry::Point;
+using geometry::subreflector_point;
 
 // The window-relative pixel of a world point, before truncation.
 Point to_pixel(const plot_type& w, Point p) {
@@ -56,6 +38,15 @@ Point to_pixel(const plot_type& w, Point p) {
 
 void draw_line(Point a, Point b) {
     line(to_i16(a.x), to_i16(a.y), to_i16(b.x), to_i16(b.y));
+}
+
+// An edge ray: from F2 to the subreflector point s, on to the paraboloid point m, then
+// level to the window's right edge.
+void draw_edge_ray(const plot_type& w, int colour, Point f2, Point s, Point m) {
+    setcolor(colour);
+    draw_line(f2, s);
+    draw_line(s, m);
+    draw_line(m, {static_cast<double>(w.Length), m.y});
 }
 
 } // namespace
@@ -167,17 +158,11 @@ void plot_type::plot_reflector1(float focus_length, float init_angle, float fina
               static_cast<float>(static_cast<double>(ds.alpha) + ds.beta + ds.elevat));
     circle(ds.Xp - Xmin, ds.Yp - Ymin, FEED_RADIUS);
 
-    setcolor(lower_ray_colour);
-    draw_line(f2, s_b);
-    draw_line(s_b, m_b);
-    draw_line(m_b, {static_cast<double>(Length), m_b.y});
-    setcolor(upper_ray_colour);
-    draw_line(f2, s_e);
-    draw_line(s_e, m_e);
-    draw_line(m_e, {static_cast<double>(Length), m_e.y});
+    draw_edge_ray(*this, lower_ray_colour, f2, s_b, m_b);
+    draw_edge_ray(*this, upper_ray_colour, f2, s_e, m_e);
 
     setcolor(saved_colour);
-    Print_ant_param1(X_OutVal, 366);
+    Print_ant_param1(X_OutVal, Y_FirstLine);
     mouse_show_cursor();
 }
 

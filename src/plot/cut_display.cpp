@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "device/graphics.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
@@ -49,7 +50,7 @@ void erase_pixels(double) {
 
 bool escape_pressed() {
     while (platform::key_waiting())
-        if (platform::read_key() == 27) return true;
+        if (platform::read_key() == platform::keys::esc) return true;
     return false;
 }
 

@@ -10,15 +10,14 @@
 #include "state/design_state.h"
 #include "ui/mouse.h"
 
-void Draw_GainPattern(char mode) {
+void Draw_GainPattern(pattern::CutMode mode) {
     open_pattern_window("RADIATION CHARACTERISTICS", 12);
-    float ans[1] = {static_cast<float>(mode)};
-    FeedScr.plot_pattern(MAX_POINTS, &plot_param, ans);
+    FeedScr.plot_pattern(MAX_POINTS, &plot_param, mode);
 
     restore_antenna_window();
 }
 
-void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
+void plot_type::plot_pattern(int n, plot_info* info, pattern::CutMode mode) {
     pattern::EngineState& engine = session_engine();
     const pattern::GainCutInputs in = design_gain_cut_inputs();
     const pattern::CutSetup setup = pattern::start_gain_cut(engine, in);
@@ -33,7 +32,7 @@ void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
     write_gain_axis_label();
     setviewport(info->x0, info->y0, info->x1, info->y1, 1);
 
-    const bool full = ans[0] == 7;
+    const bool full = mode == pattern::CutMode::full;
     CutCurves curves(*this, T, top);
     // The poll comes where a new running maximum is recorded, before that sample's
     // segments: a cut ended there draws up to the sample before.
@@ -42,9 +41,8 @@ void plot_type::plot_pattern(int n, plot_info* info, float* ans) {
         curves.add(s.index, s.x_deg, s.y1, s.y2);
         return false;
     };
-    const pattern::GainCutResult r = pattern::finish_gain_cut(
-        engine, in, setup, full ? pattern::CutMode::full : pattern::CutMode::quick, ds.plot_x,
-        ds.plot_y1, ds.plot_y2, on_sample);
+    const pattern::GainCutResult r = pattern::finish_gain_cut(engine, in, setup, mode, ds.plot_x,
+                                                              ds.plot_y1, ds.plot_y2, on_sample);
     ds.spillover = r.setup.spillover;
     setcolor(15);
     if (r.stopped) {

@@ -1,7 +1,9 @@
 // The parameter dialog: nine fields on ten rows below the antenna window.
 #include "design/batch_commands.h"
+#include "design/dialog_rows.h"
 #include "device/graphics.h"
 #include "numeric/constants.h"
+#include "platform/key_codes.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
 #include "session/session.h"
@@ -14,7 +16,7 @@ namespace {
 constexpr double pi = constants::dialog_pi;
 
 int row_y(int k) {
-    return 366 + k * ds.ANT_FONT_HEIGHT;
+    return Y_FirstLine + k * ds.ANT_FONT_HEIGHT;
 }
 
 // A degree field pre-filled from an angle in radians; returns the typed degrees.
@@ -45,7 +47,7 @@ void KeybControl1(int mode) {
         ds.L = ds.Ldes;
         do {
             screen.inputF("Initial Feed Edge Angle (ThetaE): ", 5, row_y(4), 5, &edge_degrees);
-        } while (edge_degrees <= 0);
+        } while (dialog_row_refusal(DialogRow::edge_angle, edge_degrees) != nullptr);
 
         int item = ds.sigma == -1 ? 2 : 1;
         screen.select_item(AntType, 5, row_y(5), &item);
@@ -53,7 +55,7 @@ void KeybControl1(int mode) {
 
         for (;;) {
             screen.inputF("Raised-Cosine Feed Taper in dB (Tf): ", 5, row_y(7), 5, &ds.taper);
-            if (ds.taper >= 0 && ds.taper <= 100) break;
+            if (dialog_row_refusal(DialogRow::taper, ds.taper) == nullptr) break;
             beep();
         }
         ds.elevat = static_cast<float>(
@@ -63,7 +65,7 @@ void KeybControl1(int mode) {
         ds.phi = static_cast<float>(cut_degrees / 180.0 * pi);
 
         int code = solve_typed_design(ds, edge_degrees);
-        if (code >= 0) {
+        if (code != design_message::accepted) {
             beep();
             msg(0, 0, ds.pat_err[code]);
             redraw_caption();
@@ -79,7 +81,7 @@ void KeybControl1(int mode) {
             continue;
         }
         screen.autoresolute1();
-        if (mode != 7) Draw_FeedPattern();
+        if (mode != platform::keys::ctrl('G')) Draw_FeedPattern();
         mouse_show_cursor();
         return;
     }

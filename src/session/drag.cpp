@@ -8,6 +8,8 @@
 #include "design/update.h"
 #include "device/graphics.h"
 #include "geometry/equations.h"
+#include "geometry/reflector_points.h"
+#include "platform/key_codes.h"
 #include "session/session.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"
@@ -15,17 +17,10 @@
 
 namespace {
 
-// Divides unless the result would not be a finite number.
-bool finite_quotient(double num, double den, double& out) {
-    if (den == 0 || !std::isfinite(num) || !std::isfinite(den)) return false;
-    out = num / den;
-    return std::isfinite(out);
-}
-
 // Window pixel of the paraboloid point on the ray psi.
 bool paraboloid_point(const plot_type& w, double psi, double& x, double& y) {
     double rho;
-    if (!finite_quotient(2.0 * ds.focus_len, 1.0 + std::cos(psi), rho)) return false;
+    if (!geometry::checked_paraboloid_distance(ds.focus_len, psi, rho)) return false;
     x = w.X0 - rho * std::cos(psi) * w.X_scale;
     y = w.Y0 + rho * std::sin(psi) * w.Y_scale;
     return std::isfinite(x) && std::isfinite(y);
@@ -33,10 +28,8 @@ bool paraboloid_point(const plot_type& w, double psi, double& x, double& y) {
 
 // Window pixel of the subreflector point on the ray psi.
 bool subreflector_point(const plot_type& w, double psi, double& x, double& y) {
-    const double e = ds.e;
-    double ce, s;
-    if (!finite_quotient(ds.c, e, ce)) return false;
-    if (!finite_quotient(ce * (e * e - 1.0), 1.0 + e * std::cos(psi - ds.beta), s)) return false;
+    double s;
+    if (!geometry::checked_subreflector_distance(ds.c, ds.e, ds.beta, psi, s)) return false;
     x = w.X0 - s * std::cos(psi) * w.X_scale;
     y = w.Y0 + s * std::sin(psi) * w.Y_scale;
     return std::isfinite(x) && std::isfinite(y);
@@ -176,20 +169,21 @@ bool near_handle(const HandleRule& r, int x, int y) {
 // The one key that leaves a drag going: the image export saves the screen with the
 // rubber bands where they are drawn.
 bool keeps_drag(int key) {
-    return key == 23;
+    return key == platform::keys::ctrl('W');
 }
 
 // The keys whose displays move the cursor to the pattern window: the antenna window is
 // redrawn before them.
 bool pattern_display(int key) {
-    return key == 6 || key == 7 || key == 21;
+    using platform::keys::ctrl;
+    return key == ctrl('F') || key == ctrl('G') || key == ctrl('U');
 }
 
 } // namespace
 
 double per_scale(double pixels, float scale) {
     double q = 0;
-    return finite_quotient(pixels, scale, q) ? q : 0.0;
+    return geometry::finite_quotient(pixels, scale, q) ? q : 0.0;
 }
 
 DragDesign current_drag_design() {
@@ -275,7 +269,7 @@ bool Drag::unjudged(int x, int y) const {
 // The check of the design that stands; a refusal returns to the grab.
 bool Drag::refused_now() {
     const int code = check_err1(ds);
-    if (code < 0) return false;
+    if (code == design_message::accepted) return false;
     restore_drag_design(at_grab_);
     show_refusal(code);
     state_ = DragState::ended;

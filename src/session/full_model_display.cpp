@@ -20,15 +20,14 @@ GainModel session_gain_model() {
     return gain_model;
 }
 
-void Draw_FullGainPattern(char mode) {
+void Draw_FullGainPattern(pattern::CutMode mode) {
     open_pattern_window("RADIATION CHARACTERISTICS", 12);
-    const bool full = mode == 7;
-    const pattern::CutMode cut = full ? pattern::CutMode::full : pattern::CutMode::quick;
+    const bool full = mode == pattern::CutMode::full;
     // The boresight costs the full model as much as the cut (the field on the main
     // reflector is most of the work), so Esc stops either.
     PatternProgress progress;
     const fullpo::FullPoResult r = compute_full_model_cut(
-        ds, cut, [&](double done) { return progress(done); },
+        ds, mode, [&](double done) { return progress(done); },
         exchange::full_model_feed(session_feed()));
     progress.erase();
     if (r.stopped || !r.ok) {

@@ -2,6 +2,7 @@
 #include "device/graphics.h"
 #include "geometry/equations.h"
 #include "output/bmp_save.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
@@ -27,34 +28,38 @@ bool session_feed_ready() {
 } // namespace
 
 void key_command(int key) {
+    using platform::keys::ctrl;
     switch (key) {
-    case 1: // Ctrl-A: rescale and redraw the antenna
+    case ctrl('A'): // rescale and redraw the antenna
         screen.autoresolute1();
         break;
-    case 6: // Ctrl-F: feed pattern
+    case ctrl('F'): // feed pattern
         if (!session_feed_ready()) break;
         Draw_FeedPattern();
-        Print_ant_param1(X_OutVal, 366);
+        Print_ant_param1(X_OutVal, Y_FirstLine);
         break;
-    case 7:  // Ctrl-G: gain pattern, full cut
-    case 21: // Ctrl-U: boresight gain only
+    case ctrl('G'):   // gain pattern, full cut
+    case ctrl('U'): { // boresight gain only
         ds.exponent = feed_exponent(ds, ds.thetae);
         if (!session_feed_ready()) break;
-        ds.SAVEDATA = key == 7 ? 1 : 0;
+        const pattern::CutMode mode =
+            key == ctrl('G') ? pattern::CutMode::full : pattern::CutMode::quick;
+        ds.SAVEDATA = mode == pattern::CutMode::full ? 1 : 0;
         if (session_gain_model() == GainModel::full)
-            Draw_FullGainPattern(static_cast<char>(key));
+            Draw_FullGainPattern(mode);
         else
-            Draw_GainPattern(static_cast<char>(key));
-        Print_ant_param1(X_OutVal, 366);
+            Draw_GainPattern(mode);
+        Print_ant_param1(X_OutVal, Y_FirstLine);
         break;
-    case 23: // Ctrl-W: save the screen (and the cut); the number is used up either way
+    }
+    case ctrl('W'): // save the screen (and the cut); the number is used up either way
         bmp_save();
         ds.File_Count = static_cast<int16_t>(ds.File_Count + 1);
         break;
     default: // every other key opens the dialog on the design that is on screen
         // An extended key opens it with its lead byte; the second byte goes with it
         // rather than arriving in the diameter's row as a keystroke nobody typed.
-        if (key == 0 && platform::key_waiting()) platform::read_key();
+        if (key == platform::keys::extended && platform::key_waiting()) platform::read_key();
         ds.thetaedesd = ds.thetae;
         ds.dcdes = ds.dc;
         ds.Ldes = ds.L;

@@ -6,6 +6,7 @@
 // the keyboard for the next. Every input query waits briefly in the platform when
 // nothing is pending, so the loop does not spin. The drag's own states are in drag.h.
 #include "device/graphics.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 #include "plot/plot_type.h"
 #include "session/readout.h"
@@ -27,7 +28,8 @@ void write_readout(const plot_type& w, int M_x, int M_y, int x0, int y0) {
 }
 
 bool quits(int key) {
-    return key == 27 || key == 17; // Esc, Ctrl-Q
+    using platform::keys::ctrl;
+    return key == platform::keys::esc || key == ctrl('Q');
 }
 
 } // namespace

@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "device/graphics.h"
+#include "platform/key_codes.h"
 #include "state/design_state.h"
 #include "ui/widgets.h"
 #include "ui/window.h"
 
 namespace {
 
-constexpr char key_return = 13;
-constexpr char key_line_feed = 10;
-constexpr char key_space = 32;
-constexpr char key_backspace = 8;
-constexpr char key_ctrl_backspace = 127;
+constexpr char key_return = platform::keys::enter;
+constexpr char key_line_feed = platform::keys::ctrl_enter;
+constexpr char key_space = platform::keys::space;
+constexpr char key_backspace = platform::keys::backspace;
+constexpr char key_ctrl_backspace = platform::keys::ctrl_backspace;
 
 constexpr int mode_hand_back = 1; // control and extended keys end the input
 constexpr int mode_real = 2;
@@ -138,8 +139,8 @@ void window_type::inputgstr(const char* msg, int x, int y, char* str, int mode, 
             code = 0;
             break;
         }
-        // Extended keys, and control codes 1-26 and 128-255 (below 27 as signed bytes).
-        if (extended || (static_cast<signed char>(k) < 27 && k != key_backspace)) {
+        // Extended keys, and control codes 1-26 and 128-255 (below Esc as signed bytes).
+        if (extended || (static_cast<signed char>(k) < platform::keys::esc && k != key_backspace)) {
             if (mode & mode_hand_back) {
                 code = k;
                 break;

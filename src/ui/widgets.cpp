@@ -7,10 +7,11 @@
 #include <cstring>
 
 #include "device/graphics.h"
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 
 void beep() {
-    std::printf("%c", 7);
+    std::printf("%c", platform::keys::bell);
     std::fflush(stdout);
     platform::bell();
 }
@@ -36,7 +37,7 @@ void msg(int x, int y, const char* str) {
 
 char getkeys(char* extended) {
     const int code = platform::read_key();
-    if (code == 0) {
+    if (code == platform::keys::extended) {
         *extended = 1;
         return static_cast<char>(platform::read_key());
     }

@@ -19,6 +19,7 @@
 #include "plot/pattern_window.h"
 #include "state/design_state.h"
 #include "support/command_run.h"
+#include "support/program_state.h"
 #include "support/scratch_files.h"
 
 namespace {
@@ -27,12 +28,8 @@ constexpr double deg = M_PI / 180;
 
 class FeedCommand : public ::testing::Test {
   protected:
-    void SetUp() override { reset_design_state(); }
-    void TearDown() override {
-        session_feed_choice() = {};
-        prepare_session_feed();
-        reset_design_state();
-    }
+    void SetUp() override { support::reset_program_state(); }
+    void TearDown() override { support::reset_program_state(); }
     support::ScratchDir dir;
 };
 

@@ -14,6 +14,7 @@
 #include "fullpo/solved_design.h"
 #include "state/design_state.h"
 #include "support/command_run.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 class FullModelCommand : public ::testing::Test {
   protected:
-    void SetUp() override { reset_design_state(); }
-    void TearDown() override { reset_design_state(); }
+    void SetUp() override { support::reset_program_state(); }
+    void TearDown() override { support::reset_program_state(); }
 };
 
 std::string two_decimals(double v) {

@@ -8,6 +8,7 @@
 #include "batch/pattern_commands.h"
 #include "state/design_state.h"
 #include "support/command_run.h"
+#include "support/program_state.h"
 #include "support/scratch_files.h"
 
 namespace {
@@ -28,8 +29,8 @@ CommandRun pattern(const char* command, std::vector<std::string> words, std::str
 
 class PatternCommand : public ::testing::Test {
   protected:
-    void SetUp() override { reset_design_state(); }
-    void TearDown() override { reset_design_state(); }
+    void SetUp() override { support::reset_program_state(); }
+    void TearDown() override { support::reset_program_state(); }
 };
 
 } // namespace

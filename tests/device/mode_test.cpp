@@ -6,6 +6,7 @@
 
 #include "device/graphics.h"
 #include "platform/platform.h"
+#include "support/program_state.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ class StubBackend : public platform::Backend {
 
 class Mode : public ::testing::Test {
   protected:
-    void TearDown() override {
-        closegraph();
-        platform::set_backend(nullptr);
-        graphics_reset_state();
-    }
+    void TearDown() override { support::reset_program_state(); }
 };
 
 TEST_F(Mode, DetectionChoosesTheOneModeAndClearsTheScreen) {

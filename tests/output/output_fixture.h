@@ -14,6 +14,7 @@
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "state/design_state.h"
+#include "support/program_state.h"
 #include "support/scratch_files.h"
 #include "support/scripted_keys.h"
 #include "ui/window.h"
@@ -29,7 +30,7 @@ class OutputTest : public ::testing::Test {
         fs::current_path(dir_);
 
         ::testing::internal::CaptureStdout();
-        reset_design_state();
+        support::reset_program_state();
         keys = &support::install_scripted_keys();
         screen_init();
         allocate_export_buffers();
@@ -42,7 +43,7 @@ class OutputTest : public ::testing::Test {
         closegraph();
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), keys->bells());
-        reset_design_state();
+        support::reset_program_state();
         std::filesystem::current_path(previous_dir_);
         std::filesystem::remove_all(dir_);
     }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "numeric/arithmetic_traps.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/backends/sdl/sdl_keys.h"
-#include "platform/backends/sdl/traps_held.h"
 #include "platform/platform.h"
 
 // SDL's session-bus connection (D-Bus) keeps a buffer until the process ends; nothing of
@@ -186,7 +186,7 @@ class DummyWindow : public ::testing::Test {
     }
     void TearDown() override { backend->close(); }
     static void push(SDL_Event e) {
-        platform::backends::sdl::TrapsHeld held;
+        ArithmeticTrapsHeld held;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 

@@ -75,7 +75,7 @@ class GainDisplayTest : public PlotTest {
 
 TEST_F(GainDisplayTest, FullCutDrawsTheCurveAndItsThreeFigureLines) {
     ds.SAVEDATA = 1;
-    Draw_GainPattern(7);
+    Draw_GainPattern(pattern::CutMode::full);
     EXPECT_EQ(ds.SAVEDATA, 1);
     EXPECT_EQ(rightmost_green(), column(pattern::cut_samples - 1));
     for (int i = 0; i < pattern::cut_samples; ++i)
@@ -86,7 +86,7 @@ TEST_F(GainDisplayTest, FullCutDrawsTheCurveAndItsThreeFigureLines) {
 TEST_F(GainDisplayTest, QuickCutDrawsNoCurveAndTwoFigureLines) {
     pattern::GainCutResult quick = pattern::compute_gain_cut(engine, design_gain_cut_inputs(),
                                                              pattern::CutMode::quick, x, y1, y2);
-    Draw_GainPattern(21);
+    Draw_GainPattern(pattern::CutMode::quick);
     EXPECT_EQ(count_colour({plot_param.x0, plot_param.y0, plot_param.x1, plot_param.y1}, green), 0);
     expect_figure_lines({quick.lines[0], quick.lines[1], ""});
 }
@@ -102,7 +102,7 @@ TEST_F(GainDisplayTest, EscAtTheFirstNewMaximumStopsBeforeItsSegment) {
     support::ScriptedKeys& keys = support::install_scripted_keys();
     keys.type({27});
     ds.SAVEDATA = 1;
-    Draw_GainPattern(7);
+    Draw_GainPattern(pattern::CutMode::full);
     EXPECT_EQ(keys.unread(), 0u);
     EXPECT_EQ(ds.SAVEDATA, 0);
     EXPECT_EQ(rightmost_green(), column(first_new_max - 1));

@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "plot/plot_type.h"
 #include "state/design_state.h"
+#include "support/program_state.h"
 
 namespace plot_test {
 
@@ -115,10 +116,7 @@ class FpTraps {
 class PlotTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_design_state();
-        platform::set_backend(nullptr);
-        graphics_reset_state();
-        platform::framebuffer().clear();
+        support::reset_program_state();
         setfillstyle(SOLID_FILL, 0);
         select_startup_style();
         ds.XMAX = static_cast<int16_t>(getmaxx());
@@ -126,10 +124,8 @@ class PlotTest : public ::testing::Test {
         ds.ANT_FONT_HEIGHT = static_cast<int16_t>(textheight("H") + 2);
         ds.cursize = static_cast<int16_t>(textwidth("_"));
         settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-        screen = plot_type{};
-        FeedScr = plot_type{};
-        plot_param = plot_info{};
     }
+    void TearDown() override { support::reset_program_state(); }
 };
 
 // The Gregorian start-up design, solved.

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "device/graphics.h"
-#include "end_session.h"
 #include "geometry/equations.h"
 #include "output/fault_reporting.h"
 #include "session/session.h"
 #include "state/design_state.h"
+#include "support/program_state.h"
 #include "support/scripted_keys.h"
 #include "ui/widgets.h"
 
@@ -23,15 +23,16 @@ constexpr double degree = 0.0174532925199433; // the edge angle's pi/180
 class Dialog : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_design_state();
+        support::reset_program_state();
         keys = &support::install_scripted_keys();
         accept_rows(9);
         screen_setup1();
     }
     void TearDown() override {
         EXPECT_EQ(keys->overruns(), 0) << "the dialog asked for more keys than were scripted";
-        end_session();
-        reset_design_state();
+        // The program keeps its configuration list for the whole run; each test's
+        // start-up builds it anew.
+        support::reset_program_state();
     }
 
     void accept_rows(int n) {

@@ -13,13 +13,13 @@
 
 #include "design/update.h"
 #include "device/graphics.h"
-#include "end_session.h"
 #include "geometry/equations.h"
 #include "output/fault_reporting.h"
 #include "platform/platform.h"
 #include "session/drag.h"
 #include "session/session.h"
 #include "state/design_state.h"
+#include "support/program_state.h"
 #include "support/scripted_keys.h"
 
 namespace {
@@ -49,13 +49,12 @@ bool same_design(const DragDesign& a, const DragDesign& b) {
 class DragRules : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_design_state();
+        support::reset_program_state();
         keys = &support::install_scripted_keys();
     }
     void TearDown() override {
         EXPECT_EQ(keys->overruns(), 0) << "a key was read that no case typed";
-        end_session();
-        reset_design_state();
+        support::reset_program_state();
     }
 
     // The start-up dialog accepted, Cassegrain chosen on its sixth row when asked.

@@ -15,6 +15,7 @@
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
 #include "state/design_state.h"
+#include "support/program_state.h"
 #include "support/typed_designs.h"
 
 namespace {
@@ -29,8 +30,7 @@ int count_math_error(struct exception* e) {
 class TypedDesignSweep : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_design_state();
-        graphics_reset_state();
+        support::reset_program_state();
         settextstyle(ANT_FONT, HORIZ_DIR, 0);
         setusercharsize(1, 2, 1, 2);
         ds.cursize = static_cast<int16_t>(textwidth("_"));
@@ -47,7 +47,7 @@ class TypedDesignSweep : public ::testing::Test {
     void TearDown() override {
         mask_arithmetic_traps();
         set_matherr_handler(previous_);
-        reset_design_state();
+        support::reset_program_state();
     }
     matherr_handler previous_ = nullptr;
 };
@@ -64,7 +64,7 @@ TEST_F(TypedDesignSweep, NoDesignFaultsOrNeedsANotice) {
         Draw_FeedPattern();
         // The gain cut is the costly part: a quick one mostly, a full one now and then.
         ds.exponent = feed_exponent(ds, ds.thetae);
-        Draw_GainPattern(accepted % 10 == 0 ? 7 : 21);
+        Draw_GainPattern(accepted % 10 == 0 ? pattern::CutMode::full : pattern::CutMode::quick);
         ASSERT_EQ(math_errors, 0) << "design " << k << ": d " << a.d << " vs " << a.vs << " dc "
                                   << a.dc << " L " << a.L << " edge " << a.edge_deg;
     }

@@ -6,16 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "numeric/arithmetic_traps.h"
-#include "state/design_state.h"
+#include "support/program_state.h"
 
 class TrappedArithmetic : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_design_state();
+        support::reset_program_state();
         enable_arithmetic_traps();
     }
-    void TearDown() override {
-        mask_arithmetic_traps();
-        reset_design_state();
-    }
+    void TearDown() override { support::reset_program_state(); }
 };

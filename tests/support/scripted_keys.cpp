@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/key_codes.h"
 #include "platform/platform.h"
 
 namespace support {
@@ -31,7 +32,7 @@ void ScriptedKeys::pump(platform::InputSink& sink, int /*wait_ms*/) {
         sink.key(code);
     } else if (sink.request() == platform::InputRequest::key_read) {
         ++overruns_;
-        sink.key(13);
+        sink.key(platform::keys::enter);
     }
 }
 

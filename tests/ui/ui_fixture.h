@@ -12,13 +12,14 @@
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "state/design_state.h"
+#include "support/program_state.h"
 #include "support/scripted_keys.h"
 #include "ui/window.h"
 
 class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_design_state();
+        support::reset_program_state();
         keys = &support::install_scripted_keys();
         screen_init();
         setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
@@ -26,7 +27,7 @@ class UiTest : public ::testing::Test {
     }
     void TearDown() override {
         EXPECT_EQ(keys->overruns(), 0) << "a widget asked for more keys than were scripted";
-        closegraph();
+        support::reset_program_state();
     }
 
     // A screen rectangle, corners inclusive, absolute pixels, as rows of hex digits (one

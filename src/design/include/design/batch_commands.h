@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "design/design_message.h"
 #include "state/design_state.h"
 
 // What the dialog does after its rows: converts the wanted edge angle (degrees) into
 // s.thetae, sets the feed exponent and sizes the horn, screens the inputs, solves and
-// judges the result (a negative c is refused with code 4). The caller has set s.d, vs,
-// dcdes, dc, L, Ldes, sigma, taper, elevat and phi as the dialog's rows do. Returns -1
-// when the design is accepted, else its message code. Touches nothing but s.
+// judges the result (a negative c is refused with design_message::not_possible). The
+// caller has set s.d, vs, dcdes, dc, L, Ldes, sigma, taper, elevat and phi as the dialog's
+// rows do. Returns design_message::accepted when the design is accepted, else its message
+// code. Touches nothing but s.
 int solve_typed_design(DesignState& s, float edge_angle_deg);
 
 // Usage of the batch design commands, for --help.

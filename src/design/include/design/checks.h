@@ -1,8 +1,10 @@
-// The validity checks of a design. Each returns -1 when the design is accepted, else
-// the index (0 ... 4) of its message in pat_err_text; the conditions are tested in a
-// fixed order and the last one that holds decides. Both only read the record given.
+// The validity checks of a design. Each returns design_message::accepted (-1) when the
+// design is accepted, else the code (0 ... 4) of its design message; the conditions are
+// tested in a fixed order and the last one that holds decides. Both only read the record
+// given.
 #pragma once
 
+#include "design/design_message.h"
 #include "state/design_state.h"
 
 // Screens the typed inputs before the solver runs (dc, L and thetae hold the typed

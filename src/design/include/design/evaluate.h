@@ -46,7 +46,7 @@ const char* fault_text(Fault f);
 
 struct Solved {
     Status status = Status::ok;
-    int message = -1; // the design message's code when refused
+    int message = design_message::accepted; // the design message's code when refused
     Fault fault = Fault::none;
     int math_errors = 0; // errors the checked math functions reported meanwhile
     DesignState state;   // the solved record (its buffer pointers are null)

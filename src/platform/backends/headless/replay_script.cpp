@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/framebuffer.h"
+#include "platform/key_codes.h"
 
 namespace platform::backends::headless {
 
@@ -14,7 +15,8 @@ struct NamedKey {
     uint8_t code;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"esc", 27}, {"enter", 13}, {"space", 32}, {"bksp", 8}, {"tab", 9},
+    {"esc", keys::esc},        {"enter", keys::enter}, {"space", keys::space},
+    {"bksp", keys::backspace}, {"tab", keys::tab},
 };
 
 struct NamedButton {

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "numeric/arithmetic_traps.h"
 #include "platform/backends/sdl/sdl_keys.h"
-#include "platform/backends/sdl/traps_held.h"
+
+// SDL, X11 and Mesa trip enabled floating-point traps: every call into them runs with the
+// traps held (ArithmeticTrapsHeld) and the flags they raise discarded.
 
 namespace platform::backends::sdl {
 
@@ -133,7 +136,7 @@ bool SdlBackend::open(std::string& error) {
         return false;
     }
 
-    TrapsHeld held;
+    ArithmeticTrapsHeld held; // SDL, X11 and Mesa trip enabled traps; their flags are dropped
     if (!start_video(driver_asked ? asked : nullptr, error)) return false;
     if (!create_window()) return fail(error, "cannot open a window");
     if (!create_renderer()) return fail(error, "cannot draw in the window");
@@ -248,7 +251,7 @@ bool SdlBackend::create_arrow() {
 
 void SdlBackend::close() {
     if (!video_ && audio_ == 0) return;
-    TrapsHeld held;
+    ArithmeticTrapsHeld held;
     if (window_ != nullptr) SDL_SetWindowMouseRect(window_, nullptr);
     confinement_ = PointerConfinement{};
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
@@ -269,7 +272,7 @@ void SdlBackend::pump(InputSink& sink, int wait_ms) {
     if (window_ == nullptr) return;
     events_.clear();
     {
-        TrapsHeld held;
+        ArithmeticTrapsHeld held;
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0)
             events_.push_back(e);
@@ -342,7 +345,7 @@ void SdlBackend::handle(const SDL_Event& e, InputSink& sink) {
 
 void SdlBackend::present(const Framebuffer& fb, const CursorState& cursor) {
     if (picture_ == nullptr) return;
-    TrapsHeld held;
+    ArithmeticTrapsHeld held;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
@@ -361,7 +364,7 @@ void SdlBackend::present(const Framebuffer& fb, const CursorState& cursor) {
 void SdlBackend::render() {
     render_due_ = false;
     if (renderer_ == nullptr) return;
-    TrapsHeld held;
+    ArithmeticTrapsHeld held;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
@@ -378,7 +381,7 @@ void SdlBackend::render() {
 }
 
 bool SdlBackend::focused() const {
-    TrapsHeld held;
+    ArithmeticTrapsHeld held;
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
@@ -386,7 +389,7 @@ bool SdlBackend::focused() const {
 // pointer's next event maps back to that same pixel at any scale and letterbox.
 void SdlBackend::warp_pointer(int x, int y) {
     if (window_ == nullptr || !focused()) return; // never take the pointer from another window
-    TrapsHeld held;
+    ArithmeticTrapsHeld held;
     int wx = 0, wy = 0;
     SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(x)) + 0.5f,
                               static_cast<float>(clamp_y(y)) + 0.5f, &wx, &wy);
@@ -402,7 +405,7 @@ void SdlBackend::confine_pointer(const PointerConfinement& confinement) {
 // framebuffer pixel to that of the pixel past its last.
 void SdlBackend::apply_confinement(bool has_focus) {
     if (window_ == nullptr) return;
-    TrapsHeld held;
+    ArithmeticTrapsHeld held;
     if (!confinement_.on || !has_focus) {
         SDL_SetWindowMouseRect(window_, nullptr);
         return;
@@ -417,7 +420,7 @@ void SdlBackend::apply_confinement(bool has_focus) {
 }
 
 void SdlBackend::toggle_fullscreen() {
-    TrapsHeld held;
+    ArithmeticTrapsHeld held;
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullscreen_) SDL_SetWindowSize(window_, kW * scale_, kH * scale_);
@@ -449,7 +452,7 @@ void SdlBackend::open_audio() {
 // Silent where no sound device opens.
 void SdlBackend::bell() {
     if (!video_) return;
-    TrapsHeld held;
+    ArithmeticTrapsHeld held;
     if (!audio_tried_) open_audio();
     if (audio_ == 0) return;
     SDL_ClearQueuedAudio(audio_);

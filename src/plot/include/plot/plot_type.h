@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "pattern/gain_cut.h"
 #include "ui/window.h"
 
 // A plot axis label.
@@ -37,7 +38,7 @@ class plot_type : public window_type {
                          float _e, float _beta, int _sigma, int _color);
     void autoresolute1();
     void init_frame(plot_info info, int x_normalize, int y_normalize);
-    void plot_pattern(int n, plot_info* info, float* ans);
+    void plot_pattern(int n, plot_info* info, pattern::CutMode mode);
     void draw_horn(int x, int y, float opening, float len, float angle);
     void plot_functions(int choice, float* x_plot, float* y_plot, float* pm, plot_info info);
     void draw_axis(int mode, int x_normalize_shift, int y_normalize_shift);
@@ -55,4 +56,4 @@ void Print_CenterText(int X1, int X2, int Y, char* str);
 // Antenna drawing and pattern displays.
 void Print_ant_param1(int x, int y);
 void Draw_FeedPattern();
-void Draw_GainPattern(char mode);
+void Draw_GainPattern(pattern::CutMode mode);

@@ -18,7 +18,7 @@ extern stritem* AntType;
 void screen_setup1();
 
 // The parameter dialog on the antenna window `screen`. mode is 1 at start-up and the key
-// code that opened it otherwise; 7 leaves out the feed-pattern display at the end.
+// code that opened it otherwise; ctrl('G') leaves out the feed-pattern display at the end.
 void KeybControl1(int mode);
 
 // The interactive loop on `screen`: runs until Esc or Ctrl-Q.
@@ -41,10 +41,10 @@ void redraw_caption();
 void set_session_gain_model(GainModel m);
 GainModel session_gain_model();
 
-// Ctrl-G (mode 7, the full cut) or Ctrl-U (21, boresight) by the full model: the pattern
+// Ctrl-G (the full cut) or Ctrl-U (quick: the boresight) by the full model: the pattern
 // window shows a progress bar while the computation runs longer than a fifth of a
 // second, Esc stops it, and the cut is drawn as the equivalent paraboloid's is.
-void Draw_FullGainPattern(char mode);
+void Draw_FullGainPattern(pattern::CutMode mode);
 
 // The mouse services the loop reads: the status and the left button's release data.
 struct MouseServices {

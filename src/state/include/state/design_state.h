@@ -15,6 +15,8 @@ constexpr int Xmin_ANT = 0, Ymin_ANT = 10, Xmax_ANT = 319, Ymax_ANT = 349;
 constexpr int FEED_RADIUS = 3;
 constexpr int X_OutVal = 360; // left edge of the parameter panel
 constexpr int Y_Keyb = 350;   // top of the keyboard dialog area
+// The first line of the dialog's rows and of the parameter panel, 16 pixels into that area.
+constexpr int Y_FirstLine = Y_Keyb + 16;
 constexpr int Number_On = 1, Scale_on_Axes = 2, Scale_on_Sides = 4; // draw_axis mode bits
 constexpr int Label_On = 2;
 constexpr int Right_margin = 20, Title_height = 80;
