@@ -5,7 +5,7 @@
 #   scripts/make-screenshots.sh [VORTAN_EXE]     (make screenshots builds and runs it)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-exe=${1:-$root/build/release/vortan}
+exe=$(realpath -m "${1:-$root/build/release/vortan}") # the replay runs in a scratch folder
 [ -x "$exe" ] || { echo "make-screenshots: no program at $exe (run make release)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -2,8 +2,8 @@
 # Draws the README's design-study example: the taper sweep of the start-up antenna.
 # Usage: scripts/make-study-plot.sh [path/to/vortan]
 set -euo pipefail
+exe=$(realpath -m "${1:-$(dirname "$0")/../build/release/vortan}") # named from the caller's folder
 cd "$(dirname "$0")/.."
-exe=${1:-build/release/vortan}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 "$exe" --sweep Tf=6:20:0.25 ThetaE=10,14,18 --figures full --out "$tmp/taper.tsv" \

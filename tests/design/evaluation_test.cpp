@@ -20,6 +20,7 @@
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "state/design_state.h"
+#include "support/fp_traps.h"
 #include "support/typed_designs.h"
 
 namespace {
@@ -27,21 +28,8 @@ namespace {
 using evaluation::Fault;
 using evaluation::Status;
 
-// The program's environment: invalid, division by zero, overflow and denormal operand
-// trapped, underflow flushed to zero.
-class ProgramTraps : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-        _mm_setcsr((_mm_getcsr() & ~((1u << 8) | (1u << 1))) | (1u << 15));
-    }
-    void TearDown() override {
-        fedisableexcept(FE_ALL_EXCEPT);
-        std::feclearexcept(FE_ALL_EXCEPT);
-        _mm_setcsr((_mm_getcsr() | (1u << 8)) & ~(1u << 15));
-    }
-};
+// The program's environment: its own trap set, from the one place the start-up takes it.
+using ProgramTraps = TrappedArithmetic;
 
 // What the program prints of a full cut: its figure lines and its pattern table.
 std::string printed(const evaluation::Figures& f) {
