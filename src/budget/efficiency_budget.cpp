@@ -47,88 +47,131 @@ double to_db(double v) {
     return std::fabs(db) < 0.0005 ? 0.0 : db;
 }
 
-void fail(std::string* why, const char* reason) {
-    if (why) *why = reason;
+// Why the budget cannot be computed for p on grid, or nullptr when it can.
+const char* refusal(const Paraboloid& p, Grid grid) {
+    // Finite first: an ordered comparison with NaN would trip the invalid-operation trap.
+    if (!std::isfinite(p.d) || !std::isfinite(p.f) || !std::isfinite(p.rmin) ||
+        !std::isfinite(p.d0) || !std::isfinite(p.elevat)) {
+        return "the reflector's dimensions and the feed tilt must be finite";
+    }
+    if (!(p.d > 0) || !(p.f > 0)) return "the diameter and the focal length must be positive";
+    if (!(p.rmin >= 0) || !(p.rmin < p.d / 2)) return "the inner radius must lie in [0, D/2)";
+    if (grid.radial < 2 || grid.angular < 2) {
+        return "the grid needs at least 2 points in radius and angle";
+    }
+    return nullptr;
+}
+
+// The feed tilt ELEVAT as its cosine and sine.
+struct Tilt {
+    double c = 1, s = 0;
+};
+
+// A point of the reflector above the aperture point (x, y): s = x² + y², z its height
+// on the surface and r its distance from the focus.
+struct SurfacePoint {
+    double x = 0, y = 0, s = 0, z = 0, r = 0;
+};
+
+SurfacePoint surface_point(const Paraboloid& p, double rho, double a) {
+    SurfacePoint q;
+    q.x = p.d0 + rho * std::cos(a), q.y = rho * std::sin(a);
+    q.s = q.x * q.x + q.y * q.y;
+    q.z = q.s / (4 * p.f) - p.f;
+    q.r = q.s / (4 * p.f) + p.f;
+    return q;
+}
+
+// The feed's far field toward q, in the reflector frame.
+CVec3 incident_field(const feeds::Feed& feed, Tilt t, const SurfacePoint& q) {
+    // The point in the feed frame: turned by π about x, then by ELEVAT about y.
+    const double xf = q.x * t.c + q.z * t.s, yf = -q.y, zf = q.x * t.s - q.z * t.c;
+    const double cos_t = std::fmax(-1.0, std::fmin(1.0, zf / q.r));
+    const double rho_f = std::sqrt(xf * xf + yf * yf);
+    double cos_p = 1, sin_p = 0;
+    if (rho_f > 1e-12 * q.r) cos_p = xf / rho_f, sin_p = yf / rho_f;
+    const double sin_t = rho_f / q.r;
+    const feeds::FarField ff = feed.far_field(std::acos(cos_t), std::atan2(sin_p, cos_p));
+    const CVec3 ef{ff.e_theta * (cos_t * cos_p) - ff.e_phi * sin_p,
+                   ff.e_theta * (cos_t * sin_p) + ff.e_phi * cos_p, ff.e_theta * (-sin_t)};
+    // Back to the reflector frame.
+    return {ef.x * t.c + ef.z * t.s, -ef.y, ef.x * t.s - ef.z * t.c};
+}
+
+// The aperture field of the ray that meets the reflector at q with the field e:
+// (2(n·e)n − e)/r, n the surface normal.
+CVec3 reflected_field(const Paraboloid& p, const SurfacePoint& q, const CVec3& e) {
+    const double nlen = std::sqrt(q.s / (4 * p.f * p.f) + 1);
+    const Vec3 n{-q.x / (2 * p.f) / nlen, -q.y / (2 * p.f) / nlen, 1 / nlen};
+    const cplx ne = e.x * n.x + e.y * n.y + e.z * n.z;
+    return cplx(1 / q.r) * ((2.0 * ne) * feeds::to_complex(n) - e);
+}
+
+// The integrals over the lit annulus of the aperture field: ∫E_co dA, ∫|E_co| dA,
+// ∫|E_co|² dA and ∫|E|² dA.
+struct ApertureIntegrals {
+    cplx co = 0;
+    double abs_co = 0, co2 = 0, all2 = 0;
+
+    void add(double weight, const CVec3& ea) {
+        const cplx e_co = ea.x;
+        co += weight * e_co;
+        abs_co += weight * std::abs(e_co);
+        co2 += weight * std::norm(e_co);
+        all2 += weight * (std::norm(ea.x) + std::norm(ea.y) + std::norm(ea.z));
+    }
+};
+
+// Gauss–Legendre in the radius over [rmin, D/2], equal steps in the angle.
+ApertureIntegrals integrate_aperture(const Paraboloid& p, const feeds::Feed& feed, Grid grid) {
+    const Tilt tilt{std::cos(p.elevat), std::sin(p.elevat)};
+    const double rmax = p.d / 2;
+    const double half = (rmax - p.rmin) / 2, mid = (rmax + p.rmin) / 2;
+    const double dphi = 2 * pi / grid.angular;
+    ApertureIntegrals in;
+    for (const Node& node : gauss_legendre(grid.radial)) {
+        const double rho = mid + half * node.x;
+        const double weight = node.w * half * rho * dphi;
+        for (int j = 0; j < grid.angular; ++j) {
+            const SurfacePoint q = surface_point(p, rho, j * dphi);
+            in.add(weight, reflected_field(p, q, incident_field(feed, tilt, q)));
+        }
+    }
+    return in;
+}
+
+// The power density of a field of |E|² = 1: 1/(2η).
+constexpr double to_power = 1 / (2 * feeds::eta0);
+
+// The fraction of the feed power that passes through the aperture.
+double spillover(const ApertureIntegrals& in) {
+    return in.all2 * to_power / feeds::radiated_power;
+}
+
+// The terms from the integrals of an aperture of diameter d; those after spillover stay 0
+// without a co-polar field.
+Budget assemble_terms(double d, const ApertureIntegrals& in) {
+    Budget b;
+    const double area = pi * d * d / 4;
+    b.spillover = spillover(in);
+    if (in.co2 > 0 && in.abs_co > 0) {
+        b.illumination = in.abs_co * in.abs_co / (area * in.co2);
+        b.phase = std::norm(in.co) / (in.abs_co * in.abs_co);
+        b.polarisation = in.co2 / in.all2;
+        b.aperture_efficiency = std::norm(in.co) * to_power / (feeds::radiated_power * area);
+    }
+    return b;
 }
 
 } // namespace
 
 std::optional<Budget> compute_budget(const Paraboloid& p, const feeds::Feed& feed, Grid grid,
                                      std::string* why) {
-    // Finite first: an ordered comparison with NaN would trip the invalid-operation trap.
-    if (!std::isfinite(p.d) || !std::isfinite(p.f) || !std::isfinite(p.rmin) ||
-        !std::isfinite(p.d0) || !std::isfinite(p.elevat)) {
-        fail(why, "the reflector's dimensions and the feed tilt must be finite");
+    if (const char* reason = refusal(p, grid)) {
+        if (why) *why = reason;
         return std::nullopt;
     }
-    if (!(p.d > 0) || !(p.f > 0)) {
-        fail(why, "the diameter and the focal length must be positive");
-        return std::nullopt;
-    }
-    if (!(p.rmin >= 0) || !(p.rmin < p.d / 2)) {
-        fail(why, "the inner radius must lie in [0, D/2)");
-        return std::nullopt;
-    }
-    if (grid.radial < 2 || grid.angular < 2) {
-        fail(why, "the grid needs at least 2 points in radius and angle");
-        return std::nullopt;
-    }
-
-    const double ce = std::cos(p.elevat), se = std::sin(p.elevat);
-    const double rmax = p.d / 2;
-    const double half = (rmax - p.rmin) / 2, mid = (rmax + p.rmin) / 2;
-    const double dphi = 2 * pi / grid.angular;
-    const std::vector<Node> nodes = gauss_legendre(grid.radial);
-
-    cplx sum_co = 0;
-    double sum_abs = 0, sum_co2 = 0, sum_all2 = 0;
-    for (const Node& node : nodes) {
-        const double rho = mid + half * node.x;
-        const double weight = node.w * half * rho * dphi;
-        for (int j = 0; j < grid.angular; ++j) {
-            const double a = j * dphi;
-            const double x = p.d0 + rho * std::cos(a), y = rho * std::sin(a);
-            const double s = x * x + y * y;
-            const double z = s / (4 * p.f) - p.f;
-            const double r = s / (4 * p.f) + p.f;
-
-            // The point in the feed frame: turned by π about x, then by ELEVAT about y.
-            const double xf = x * ce + z * se, yf = -y, zf = x * se - z * ce;
-            const double cos_t = std::fmax(-1.0, std::fmin(1.0, zf / r));
-            const double rho_f = std::sqrt(xf * xf + yf * yf);
-            double cos_p = 1, sin_p = 0;
-            if (rho_f > 1e-12 * r) cos_p = xf / rho_f, sin_p = yf / rho_f;
-            const double sin_t = rho_f / r;
-            const feeds::FarField ff = feed.far_field(std::acos(cos_t), std::atan2(sin_p, cos_p));
-            const CVec3 ef{ff.e_theta * (cos_t * cos_p) - ff.e_phi * sin_p,
-                           ff.e_theta * (cos_t * sin_p) + ff.e_phi * cos_p, ff.e_theta * (-sin_t)};
-            // Back to the reflector frame.
-            const CVec3 e{ef.x * ce + ef.z * se, -ef.y, ef.x * se - ef.z * ce};
-
-            const double nlen = std::sqrt(s / (4 * p.f * p.f) + 1);
-            const Vec3 n{-x / (2 * p.f) / nlen, -y / (2 * p.f) / nlen, 1 / nlen};
-            const cplx ne = e.x * n.x + e.y * n.y + e.z * n.z;
-            const CVec3 ea = cplx(1 / r) * ((2.0 * ne) * feeds::to_complex(n) - e);
-
-            const cplx co = ea.x;
-            sum_co += weight * co;
-            sum_abs += weight * std::abs(co);
-            sum_co2 += weight * std::norm(co);
-            sum_all2 += weight * (std::norm(ea.x) + std::norm(ea.y) + std::norm(ea.z));
-        }
-    }
-
-    Budget b;
-    const double area = pi * p.d * p.d / 4;
-    const double to_power = 1 / (2 * feeds::eta0);
-    b.spillover = sum_all2 * to_power / feeds::radiated_power;
-    if (sum_co2 > 0 && sum_abs > 0) {
-        b.illumination = sum_abs * sum_abs / (area * sum_co2);
-        b.phase = std::norm(sum_co) / (sum_abs * sum_abs);
-        b.polarisation = sum_co2 / sum_all2;
-        b.aperture_efficiency = std::norm(sum_co) * to_power / (feeds::radiated_power * area);
-    }
-    return b;
+    return assemble_terms(p.d, integrate_aperture(p, feed, grid));
 }
 
 std::vector<std::string> budget_lines(const Budget& b) {
