@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "device/graphics.h"
@@ -35,6 +36,100 @@ bool numeric_accepts(char k, int mode, int len, bool dotted) {
     if (k == '-') return len == 0;
     if (k == '.') return (mode & mode_real) != 0 && !dotted;
     return true;
+}
+
+// The line of the one-line editor: the caller's buffer, the length typing may reach and
+// what the mode's rules need to know about the text.
+struct edit_line {
+    char* str;
+    int len;
+    int maxlen;
+    int mode;
+    bool dotted;  // a "." typed during this edit (one in the initial text does not count)
+    int prevsize; // width of the last character, the step back that Backspace takes
+};
+
+edit_line start_line(char* str, int mode, int maxlen) {
+    const int len = static_cast<int>(std::strlen(str));
+    return {str, len, maxlen, mode, false, len > 0 ? char_width(str[len - 1]) : 0};
+}
+
+// Clears the field, draws the prompt and the initial text, and the cursor after them.
+// A negative coordinate puts the field at the current position.
+void draw_field(window_type& w, const char* msg, int x, int y, const edit_line& line) {
+    int x0 = x;
+    int y0 = y;
+    if (x >= 0 && y >= 0) {
+        moveto(x, y);
+    } else {
+        x0 = getx();
+        y0 = gety();
+    }
+    bar(x0, y0, x0 + textwidth(msg) + textwidth(line.str) + ds.cursize, y0 + ds.ANT_FONT_HEIGHT);
+    moveto(x0, y0);
+    outtext(msg);
+    for (int i = 0; i < line.len; ++i) {
+        const char one[] = {line.str[i], '\0'};
+        outtext(one);
+    }
+    w.outstring("", 0, ds.ANT_FONT_HEIGHT);
+}
+
+// Extended keys, and control codes 1-26 and 128-255 (below Esc as signed bytes) other
+// than Backspace.
+bool is_control_key(char k, bool extended) {
+    return extended || (static_cast<signed char>(k) < platform::keys::esc && k != key_backspace);
+}
+
+// A control or extended key ends the input, handing its code back, when the mode says so.
+std::optional<char> control_key(const edit_line& line, char k) {
+    if (line.mode & mode_hand_back) return k;
+    beep();
+    return std::nullopt;
+}
+
+// Backspace: wipes the last character with the old cursor and draws the cursor in its place.
+void delete_last(window_type& w, edit_line& line) {
+    if (line.len == 0) {
+        beep();
+        return;
+    }
+    w.outstring("", -line.prevsize, ds.ANT_FONT_HEIGHT);
+    if ((line.mode & mode_real) && line.str[line.len - 1] == '.') line.dotted = false;
+    line.str[--line.len] = '\0';
+    line.prevsize = line.len > 0 ? char_width(line.str[line.len - 1]) : 0;
+}
+
+bool takes_char(const edit_line& line, char k) {
+    if (line.len >= line.maxlen) return false;
+    const bool numeric = (line.mode & (mode_real | mode_integer)) != 0;
+    return !numeric || numeric_accepts(k, line.mode, line.len, line.dotted);
+}
+
+// A printable code or Esc: appended and drawn before the cursor if the mode takes it.
+void type_char(window_type& w, edit_line& line, char k) {
+    if (!takes_char(line, k)) {
+        beep();
+        return;
+    }
+    if (k == '.') line.dotted = true;
+    line.str[line.len++] = k;
+    line.str[line.len] = '\0';
+    line.prevsize = char_width(k);
+    const char one[] = {k, '\0'};
+    w.outstring(one, 1, ds.ANT_FONT_HEIGHT);
+}
+
+// Applies one key to the line; the terminating code when the key ends the input.
+std::optional<char> apply_key(window_type& w, edit_line& line, char k, bool extended) {
+    if (k == key_return) return char{0};
+    if (is_control_key(k, extended)) return control_key(line, k);
+    if (k == key_backspace) {
+        delete_last(w, line);
+    } else if (k != key_ctrl_backspace) {
+        type_char(w, line, k);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -109,71 +204,17 @@ void window_type::outstring(const char* chr, int size, int h) {
 
 void window_type::inputgstr(const char* msg, int x, int y, char* str, int mode, int maxlen,
                             char* Special) {
-    int len = static_cast<int>(std::strlen(str));
-    bool dotted = false; // a "." already in the initial text does not count
-    int prevsize = len > 0 ? char_width(str[len - 1]) : 0;
-    const bool numeric = (mode & (mode_real | mode_integer)) != 0;
+    edit_line line = start_line(str, mode, maxlen);
+    draw_field(*this, msg, x, y, line);
 
-    int x0 = x;
-    int y0 = y;
-    if (x >= 0 && y >= 0) {
-        moveto(x, y);
-    } else {
-        x0 = getx();
-        y0 = gety();
-    }
-    bar(x0, y0, x0 + textwidth(msg) + textwidth(str) + ds.cursize, y0 + ds.ANT_FONT_HEIGHT);
-    moveto(x0, y0);
-    outtext(msg);
-    for (int k = 0; k < len; ++k) {
-        const char one[] = {str[k], '\0'};
-        outtext(one);
-    }
-    outstring("", 0, ds.ANT_FONT_HEIGHT);
-
-    char code = 0;
-    for (;;) {
+    std::optional<char> code;
+    while (!code) {
         char extended = 0;
         const char k = getkeys(&extended);
-        if (k == key_return) {
-            code = 0;
-            break;
-        }
-        // Extended keys, and control codes 1-26 and 128-255 (below Esc as signed bytes).
-        if (extended || (static_cast<signed char>(k) < platform::keys::esc && k != key_backspace)) {
-            if (mode & mode_hand_back) {
-                code = k;
-                break;
-            }
-            beep();
-            continue;
-        }
-        if (k == key_backspace) {
-            if (len == 0) {
-                beep();
-                continue;
-            }
-            outstring("", -prevsize, ds.ANT_FONT_HEIGHT);
-            if ((mode & mode_real) && str[len - 1] == '.') dotted = false;
-            str[--len] = '\0';
-            prevsize = len > 0 ? char_width(str[len - 1]) : 0;
-            continue;
-        }
-        if (k == key_ctrl_backspace) continue;
-
-        if (len >= maxlen || (numeric && !numeric_accepts(k, mode, len, dotted))) {
-            beep();
-            continue;
-        }
-        if (k == '.') dotted = true;
-        str[len++] = k;
-        str[len] = '\0';
-        prevsize = char_width(k);
-        const char one[] = {k, '\0'};
-        outstring(one, 1, ds.ANT_FONT_HEIGHT);
+        code = apply_key(*this, line, k, extended != 0);
     }
 
-    *Special = code;
+    *Special = *code;
     const int cx = getx();
     const int cy = gety();
     bar(cx, cy, cx + ds.cursize, cy + ds.ANT_FONT_HEIGHT);
