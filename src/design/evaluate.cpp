@@ -51,7 +51,6 @@ pattern::GainCutInputs gain_cut_inputs(const DesignState& s) {
 }
 
 void apply_chosen_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in) {
-    // The same choices as the session's apply_feed (src/plot), which the screen uses.
     if (feed.refused || (feed.raised_cosine && feed.name.empty())) return;
     if (feed.raised_cosine) {
         in.exponent = static_cast<float>(feed.qe);

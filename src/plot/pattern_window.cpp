@@ -48,7 +48,7 @@ void write_gain_axis_label() {
 
 pattern::GainCutInputs design_gain_cut_inputs() {
     pattern::GainCutInputs in = evaluation::gain_cut_inputs(ds);
-    apply_feed(session_feed(), in);
+    evaluation::apply_chosen_feed(session_feed(), in);
     return in;
 }
 
@@ -99,16 +99,4 @@ const exchange::ChosenFeed& prepare_session_feed() {
 
 const exchange::ChosenFeed& session_feed() {
     return chosen_feed();
-}
-
-void apply_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in) {
-    // The design's raised cosine keeps the inputs as they are.
-    if (feed.refused || (feed.raised_cosine && feed.name.empty())) return;
-    if (feed.raised_cosine) {
-        in.exponent = static_cast<float>(feed.qe);
-        in.exponent_h = static_cast<float>(feed.qh);
-        return;
-    }
-    in.exponent = static_cast<float>(feed.density_exponent);
-    in.feed = feed.feed.get();
 }

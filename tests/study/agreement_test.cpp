@@ -7,58 +7,16 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <sys/wait.h>
+
+#include "support/command_run.h"
+#include "support/table_columns.h"
 
 namespace {
 
-struct ProcessRun {
-    int status = -1;
-    std::string out, err;
-};
-
-ProcessRun run(const std::string& command) {
-    const std::string err_path =
-        std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/vortan-agreement-" +
-        std::to_string(getpid()) + ".err";
-    ProcessRun r;
-    std::FILE* p = popen((command + " 2>" + err_path).c_str(), "r");
-    if (!p) return r;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        r.out.append(buffer, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream e(err_path);
-    r.err.assign(std::istreambuf_iterator<char>(e), {});
-    std::remove(err_path.c_str());
-    return r;
-}
-
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> f;
-    std::size_t a = 0;
-    for (;;) {
-        const std::size_t b = s.find(sep, a);
-        f.push_back(s.substr(a, b - a));
-        if (b == std::string::npos) return f;
-        a = b + 1;
-    }
-}
-
-std::string fmt(const char* format, double v) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
-}
-
-// A float column holds a float's exact value; a double column a double's.
-double single(const std::string& s) {
-    return double(std::strtof(s.c_str(), nullptr));
-}
-double dual(const std::string& s) {
-    return std::strtod(s.c_str(), nullptr);
-}
+using support::dual;
+using support::fmt;
+using support::single;
+using support::split;
 
 const char* const names[9] = {"D", "Vs", "dc", "L", "ThetaE", "config", "Tf", "ThetaP", "PhiCut"};
 
@@ -85,8 +43,9 @@ TEST(SweepAgreement, RowsMatchTheSingleDesignCommands) {
     const std::string path =
         std::string("/tmp/vortan-agreement-") + std::to_string(getpid()) + ".tsv";
     std::ofstream(path) << table.str();
-    const ProcessRun quick = run(std::string(exe) + " --sweep --designs " + path);
-    const ProcessRun full = run(std::string(exe) + " --sweep --figures full --designs " + path);
+    const CommandRun quick = run_process(std::string(exe) + " --sweep --designs " + path);
+    const CommandRun full =
+        run_process(std::string(exe) + " --sweep --figures full --designs " + path);
     std::remove(path.c_str());
     ASSERT_EQ(quick.status, 0) << quick.err;
     ASSERT_EQ(full.status, 0) << full.err;
@@ -102,7 +61,7 @@ TEST(SweepAgreement, RowsMatchTheSingleDesignCommands) {
         for (int k = 0; k < 9; ++k)
             args += " " + (k == 5 ? q[1 + k] : std::string(names[k]) + "=" + q[1 + k]);
         SCOPED_TRACE(args);
-        const ProcessRun solve = run(std::string(exe) + " --solve" + args);
+        const CommandRun solve = run_process(std::string(exe) + " --solve" + args);
         if (q[10] == "refused") {
             ++refused;
             EXPECT_EQ(solve.status, 1);
@@ -129,7 +88,7 @@ TEST(SweepAgreement, RowsMatchTheSingleDesignCommands) {
                                   fmt("System Focal Length (Feq)= %.2f\n", dual(q[21]));
         EXPECT_EQ(solve.out, panel);
         // The state's stored values, to the last digit.
-        const ProcessRun state = run(std::string(exe) + " --solve --state" + args);
+        const CommandRun state = run_process(std::string(exe) + " --solve --state" + args);
         auto field = [&](const std::string& name) {
             const std::size_t at = state.out.find("\n" + name + " = ");
             return at == std::string::npos
@@ -144,11 +103,11 @@ TEST(SweepAgreement, RowsMatchTheSingleDesignCommands) {
         EXPECT_EQ(field("vs"), q[18]);
         EXPECT_EQ(field("dc"), q[19]);
         // Ctrl-U's lines from the quick row, Ctrl-G's from the full one.
-        const ProcessRun bore = run(std::string(exe) + " --boresight" + args);
+        const CommandRun bore = run_process(std::string(exe) + " --boresight" + args);
         EXPECT_EQ(bore.out, fmt("Gain=%.2f  dBi,  ", single(q[22])) +
                                 fmt("Eff=%.2f %%\n", dual(q[23])) +
                                 fmt("Spillover Loss =%.2f dB\n", single(q[24])));
-        const ProcessRun cut = run(std::string(exe) + " --pattern" + args);
+        const CommandRun cut = run_process(std::string(exe) + " --pattern" + args);
         const bool very_low = f[29] == "1";
         EXPECT_EQ(cut.out,
                   fmt("Gain=%.2f  dBi,  ", single(f[22])) + fmt("Eff=%.2f %%\n", dual(f[23])) +

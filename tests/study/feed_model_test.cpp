@@ -15,6 +15,7 @@
 #include "study/evaluate.h"
 #include "study/sweep_cli.h"
 #include "support/command_run.h"
+#include "support/table_columns.h"
 
 namespace {
 
@@ -22,30 +23,10 @@ CommandRun sweep(std::vector<std::string> args) {
     return run_command_line(sweep_main, "--sweep", std::move(args));
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> f;
-    std::size_t a = 0;
-    for (;;) {
-        const std::size_t b = s.find(sep, a);
-        f.push_back(s.substr(a, b - a));
-        if (b == std::string::npos) return f;
-        a = b + 1;
-    }
-}
-
-std::string fmt(const char* format, double v) {
-    char text[128];
-    std::snprintf(text, sizeof text, format, v);
-    return text;
-}
-
-// A float column holds a float's exact value; a double column a double's.
-double single(const std::string& s) {
-    return double(std::strtof(s.c_str(), nullptr));
-}
-double dual(const std::string& s) {
-    return std::strtod(s.c_str(), nullptr);
-}
+using support::dual;
+using support::fmt;
+using support::single;
+using support::split;
 
 // A budget term as the budget lines print it (name padded to width).
 std::string term(const char* name, int width, double v) {

@@ -83,7 +83,3 @@ exchange::FeedChoice& session_feed_choice();
 // must not be radiated.
 const exchange::ChosenFeed& prepare_session_feed();
 const exchange::ChosenFeed& session_feed();
-
-// Sets the feed of a cut's inputs from a chosen feed (the raised cosine's exponents, or
-// the feed and its density exponent).
-void apply_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in);
