@@ -223,10 +223,13 @@ bool same_as_library() {
 // Which of the library's reductions a block of four arguments takes; library where it
 // takes neither, or where the library is another version.
 enum class Range { small, medium, library };
+inline bool transcribed() {
+    static const bool same = same_as_library();
+    return same;
+}
 inline Range range(__m256d d) {
-    static const bool transcribed = same_as_library();
     const __m256d a = _mm256_andnot_pd(bc(-0.0), d);
-    if (!transcribed) return Range::library;
+    if (!transcribed()) return Range::library;
     if (_mm256_movemask_pd(_mm256_cmp_pd(a, bc(15.0), _CMP_LT_OQ)) == 15) return Range::small;
     if (_mm256_movemask_pd(_mm256_cmp_pd(a, bc(1e14), _CMP_LT_OQ)) == 15) return Range::medium;
     return Range::library;
@@ -502,6 +505,32 @@ struct DirectionConstants {
     v4 rx, ry, rz, twopi, a, b, c, nsp, cp;
 };
 
+// Lanes of the phase p below 15 or not below 1e14 (NaN among them), added to other: a
+// block with such a lane may take another reduction than the medium one.
+inline v4 other_range(v4 other, v4 p) {
+    const v4 a = _mm256_andnot_pd(set1(-0.0), p);
+    return _mm256_or_pd(other, _mm256_or_pd(_mm256_cmp_pd(a, set1(15), _CMP_LT_OQ),
+                                            _mm256_cmp_pd(a, set1(1e14), _CMP_NLT_UQ)));
+}
+
+// SLEEF's sine and cosine of the phases p[0 ... n − 1] (n a multiple of 4) into sinph and
+// cosph (which may be p); other: other_range over the phases. Where every block takes
+// the medium reduction, the loop has no test.
+void sines_and_cosines(const double* p, int n, v4 other, double* sinph, double* cosph) {
+    using namespace exact_sincos;
+    if (_mm256_movemask_pd(other) == 0 && transcribed()) {
+        for (int k = 0; k < n; k += 4) {
+            const SinCos sc = medium(_mm256_loadu_pd(p + k));
+            _mm256_storeu_pd(sinph + k, sc.sin), _mm256_storeu_pd(cosph + k, sc.cos);
+        }
+        return;
+    }
+    for (int k = 0; k < n; k += 4) {
+        const SinCos sc = exact_sincos::sincos(_mm256_loadu_pd(p + k));
+        _mm256_storeu_pd(sinph + k, sc.sin), _mm256_storeu_pd(cosph + k, sc.cos);
+    }
+}
+
 // The phase factors of points lo ... hi − 1 into COSPH, SINPH (and up to three entries
 // past hi, which the arrays' tail holds): DOTPRO in double rounded to float, then the
 // phase in double.
@@ -509,17 +538,16 @@ void phase_factors(EngineState& s, const DirectionConstants& d, int lo, int hi) 
     // The phases first, in a loop of their own: their chains of dependent operations then
     // overlap, and the sine and cosine loop runs as fast as the bare calls.
     alignas(32) double phase[IPTMAX + 1 + vector_tail];
+    v4 other = _mm256_setzero_pd();
     for (int IPT = lo; IPT < hi; IPT += 4) {
         const v4 x = _mm256_loadu_pd(s.XD + IPT), y = _mm256_loadu_pd(s.YD + IPT),
                  z = _mm256_loadu_pd(s.ZD + IPT);
         const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
-        _mm256_storeu_pd(phase + (IPT - lo), mul(d.twopi, f32(dot)));
+        const v4 p = mul(d.twopi, f32(dot));
+        other = other_range(other, p);
+        _mm256_store_pd(phase + (IPT - lo), p);
     }
-    for (int IPT = lo; IPT < hi; IPT += 4) {
-        const exact_sincos::SinCos sc = exact_sincos::sincos(_mm256_loadu_pd(phase + (IPT - lo)));
-        _mm256_storeu_pd(s.SINPH + IPT, sc.sin);
-        _mm256_storeu_pd(s.COSPH + IPT, sc.cos);
-    }
+    sines_and_cosines(phase, (hi - lo + 3) / 4 * 4, other, s.SINPH + lo, s.COSPH + lo);
 }
 
 // The projections of points IPT ... IPT + m − 1, added in order to acc (lanes: sum1.re,
@@ -722,32 +750,21 @@ inline void add_lane_steps(const EngineState& s, const DirectionConstants& d, in
 
 // The phase factors of steps t0 ... t1 − 1 into cosph, sinph: DOTPRO in double rounded
 // to float, then the phase in double, then SLEEF's sine and cosine (exact_sincos). The
-// phases come first, in a loop of their own, with the reduction every block takes: the
-// sine and cosine loop then has no test when all take the same.
+// phases come first, in a loop of their own, so that their chains of dependent
+// operations overlap.
 void lane_phase_factors(const EngineState& s, const DirectionConstants& d, int t0, int t1,
                         double* cosph, double* sinph) {
-    using namespace exact_sincos;
-    int ranges = 0;
+    v4 other = _mm256_setzero_pd();
     for (int t = t0; t < t1; ++t) {
         const EngineState::LaneStep& e = s.lane_step[t];
         const v4 x = _mm256_cvtps_pd(_mm_load_ps(e.X)), y = _mm256_cvtps_pd(_mm_load_ps(e.Y)),
                  z = _mm256_cvtps_pd(_mm_load_ps(e.Z));
         const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
-        const v4 phase = mul(d.twopi, f32(dot));
-        ranges |= 1 << int(range(phase));
-        _mm256_store_pd(cosph + 4 * (t - t0), phase);
+        const v4 p = mul(d.twopi, f32(dot));
+        other = other_range(other, p);
+        _mm256_store_pd(cosph + 4 * (t - t0), p);
     }
-    if (ranges == 1 << int(Range::medium)) {
-        for (int k = 0; k < 4 * (t1 - t0); k += 4) {
-            const SinCos sc = medium(_mm256_load_pd(cosph + k));
-            _mm256_store_pd(sinph + k, sc.sin), _mm256_store_pd(cosph + k, sc.cos);
-        }
-        return;
-    }
-    for (int k = 0; k < 4 * (t1 - t0); k += 4) {
-        const SinCos sc = exact_sincos::sincos(_mm256_load_pd(cosph + k));
-        _mm256_store_pd(sinph + k, sc.sin), _mm256_store_pd(cosph + k, sc.cos);
-    }
+    sines_and_cosines(cosph, 4 * (t1 - t0), other, sinph, cosph);
 }
 
 // Each circle's two sums, from its lane at the bound after its last point, and whether
