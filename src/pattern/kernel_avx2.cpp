@@ -20,6 +20,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "numeric/constants.h"
@@ -120,6 +121,8 @@ inline void add2(__m256d& hi, __m256d& lo, __m256d y) {
 
 // The sine and cosine of d from its reduction hi + lo = d − q·π/2, q = dq (|dq| < 2^51):
 // the library's results, its quadrant taken from dq rather than from dq converted to int.
+// minus_zero: whether some d may be −0.
+template <bool minus_zero = true>
 inline SinCos from_reduced(__m256d d, __m256d hi, __m256d lo, __m256d dq) {
     const __m256d hl = _mm256_mul_pd(hi, lo);
     const __m256d s = _mm256_fmadd_pd(hi, hi, _mm256_add_pd(hl, hl));
@@ -132,11 +135,12 @@ inline SinCos from_reduced(__m256d d, __m256d hi, __m256d lo, __m256d dq) {
     const __m256d xs = _mm256_add_pd(hi, t);
     const __m256d xl = _mm256_add_pd(lo, _mm256_add_pd(t, _mm256_sub_pd(hi, xs)));
     const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
+    __m256d rx = _mm256_add_pd(xs, xl);
     // −0 keeps its sign.
-    const __m256d minus_zero =
-        _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_castpd_si256(d), sign));
-    const __m256d rx =
-        _mm256_blendv_pd(_mm256_add_pd(xs, xl), _mm256_castsi256_pd(sign), minus_zero);
+    if (minus_zero)
+        rx =
+            _mm256_blendv_pd(rx, _mm256_castsi256_pd(sign),
+                             _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_castpd_si256(d), sign)));
 
     u = _mm256_fmadd_pd(s, bc(-1.1361535023909744e-11), bc(2.0875747120704006e-09));
     u = _mm256_fmadd_pd(s, u, bc(-2.7557314402884755e-07));
@@ -195,6 +199,23 @@ inline SinCos medium(__m256d d) {
     const __m256d s = _mm256_add_pd(hi, t3);
     lo = _mm256_add_pd(lo, _mm256_add_pd(t3, _mm256_sub_pd(hi, s)));
     return from_reduced(d, s, lo, dql);
+}
+
+// medium(d) where every |d| lies in [15, 2.6e7): there q's high part is 0, and the
+// steps adding it (±0) to the double-double leave every result as it was, so they are
+// left out; and no d is −0.
+inline SinCos medium_short(__m256d d) {
+    const __m256d dql = _mm256_round_pd(_mm256_mul_pd(d, bc(0.6366197723675814)),
+                                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d t = _mm256_mul_pd(dql, bc(-1.5707963109016418));
+    __m256d hi = _mm256_add_pd(d, t);
+    __m256d lo = _mm256_add_pd(t, _mm256_sub_pd(d, hi));
+    add2(hi, lo, _mm256_mul_pd(dql, bc(-1.5893254712295857e-08)));
+    add2(hi, lo, _mm256_mul_pd(dql, bc(-6.123233932053594e-17)));
+    const __m256d t3 = _mm256_mul_pd(dql, bc(-6.36831716351095e-25));
+    const __m256d s = _mm256_add_pd(hi, t3);
+    lo = _mm256_add_pd(lo, _mm256_add_pd(t3, _mm256_sub_pd(hi, s)));
+    return from_reduced<false>(d, s, lo, dql);
 }
 
 // Whether the library linked gives this transcription's results (it is the version
@@ -505,22 +526,22 @@ struct DirectionConstants {
     v4 rx, ry, rz, twopi, a, b, c, nsp, cp;
 };
 
-// Lanes of the phase p below 15 or not below 1e14 (NaN among them), added to other: a
-// block with such a lane may take another reduction than the medium one.
+// Lanes of the phase p below 15 or not below 2.6e7 (NaN among them), added to other: a
+// block with such a lane may need more than medium_short.
 inline v4 other_range(v4 other, v4 p) {
     const v4 a = _mm256_andnot_pd(set1(-0.0), p);
     return _mm256_or_pd(other, _mm256_or_pd(_mm256_cmp_pd(a, set1(15), _CMP_LT_OQ),
-                                            _mm256_cmp_pd(a, set1(1e14), _CMP_NLT_UQ)));
+                                            _mm256_cmp_pd(a, set1(2.6e7), _CMP_NLT_UQ)));
 }
 
 // SLEEF's sine and cosine of the phases p[0 ... n − 1] (n a multiple of 4) into sinph and
-// cosph (which may be p); other: other_range over the phases. Where every block takes
-// the medium reduction, the loop has no test.
+// cosph (which may be p); other: other_range over the phases. Where every block suits
+// medium_short, the loop has no test.
 void sines_and_cosines(const double* p, int n, v4 other, double* sinph, double* cosph) {
     using namespace exact_sincos;
     if (_mm256_movemask_pd(other) == 0 && transcribed()) {
         for (int k = 0; k < n; k += 4) {
-            const SinCos sc = medium(_mm256_loadu_pd(p + k));
+            const SinCos sc = medium_short(_mm256_loadu_pd(p + k));
             _mm256_storeu_pd(sinph + k, sc.sin), _mm256_storeu_pd(cosph + k, sc.cos);
         }
         return;
@@ -676,7 +697,7 @@ bool deal_lanes(EngineState& s, const Circle* circles, int n) {
     s.lanes_n = n, s.lanes_steps = steps;
     for (int i = 0; i < n; ++i)
         s.lanes_first[i] = circles[i].first, s.lanes_count[i] = circles[i].count;
-    std::fill(s.lane_step, s.lane_step + steps, EngineState::LaneStep{});
+    std::memset(static_cast<void*>(s.lane_step), 0, sizeof(EngineState::LaneStep) * steps);
     for (int k = 0; k < m; ++k) {
         const Circle& c = circles[order[k]];
         const int l = lane[k];
