@@ -241,9 +241,10 @@ bool same_as_library() {
     return true;
 }
 
-// Which of the library's reductions a block of four arguments takes; library where it
-// takes neither, or where the library is another version.
-enum class Range { small, medium, library };
+// Which of the library's reductions a block of four arguments takes (short: the medium
+// one, every |d| in [15, 2.6e7)); library where it takes neither, or where the library
+// is another version.
+enum class Range { small, short_medium, medium, library };
 inline bool transcribed() {
     static const bool same = same_as_library();
     return same;
@@ -251,7 +252,10 @@ inline bool transcribed() {
 inline Range range(__m256d d) {
     const __m256d a = _mm256_andnot_pd(bc(-0.0), d);
     if (!transcribed()) return Range::library;
-    if (_mm256_movemask_pd(_mm256_cmp_pd(a, bc(15.0), _CMP_LT_OQ)) == 15) return Range::small;
+    const int below15 = _mm256_movemask_pd(_mm256_cmp_pd(a, bc(15.0), _CMP_LT_OQ));
+    if (below15 == 15) return Range::small;
+    if (_mm256_movemask_pd(_mm256_cmp_pd(a, bc(2.6e7), _CMP_LT_OQ)) == 15)
+        return below15 == 0 ? Range::short_medium : Range::medium;
     if (_mm256_movemask_pd(_mm256_cmp_pd(a, bc(1e14), _CMP_LT_OQ)) == 15) return Range::medium;
     return Range::library;
 }
@@ -261,6 +265,8 @@ inline SinCos sincos(__m256d d) {
     switch (range(d)) {
     case Range::small:
         return small(d);
+    case Range::short_medium:
+        return medium_short(d);
     case Range::medium:
         return medium(d);
     default:
