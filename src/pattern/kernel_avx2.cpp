@@ -2,7 +2,9 @@
 // -mavx2 -mfma -ffp-contract=off: every product, quotient and sum is rounded as in the
 // scalar path (no fused multiply-add, every float store rounded where the scalar path
 // rounds it), and the sums run in the scalar path's order, so the vector path differs
-// from the scalar one only by the elementary functions' last bits.
+// from the scalar one only by the elementary functions' last bits. The sine and cosine
+// are SLEEF's own, transcribed inline (exact_sincos below, with SLEEF's fused
+// multiply-adds written out), which gives the library's results bit for bit.
 //
 // SLEEF's vector code raises invalid-operation and division-by-zero flags inside on
 // ordinary arguments (acos at ±1, for one) and blends the right values in afterwards, so
@@ -237,6 +239,13 @@ bool same_as_library() {
             _mm256_cmpeq_epi64(_mm256_castpd_si256(r.x), _mm256_castpd_si256(m.sin)),
             _mm256_cmpeq_epi64(_mm256_castpd_si256(r.y), _mm256_castpd_si256(m.cos)));
         if (_mm256_movemask_pd(_mm256_castsi256_pd(same)) != 15) return false;
+        if (k == 8) { // every |d| in [15, 2.6e7)
+            const SinCos m2 = medium_short(d);
+            const __m256i same2 = _mm256_and_si256(
+                _mm256_cmpeq_epi64(_mm256_castpd_si256(r.x), _mm256_castpd_si256(m2.sin)),
+                _mm256_cmpeq_epi64(_mm256_castpd_si256(r.y), _mm256_castpd_si256(m2.cos)));
+            if (_mm256_movemask_pd(_mm256_castsi256_pd(same2)) != 15) return false;
+        }
     }
     return true;
 }
@@ -563,7 +572,7 @@ void sines_and_cosines(const double* p, int n, v4 other, double* sinph, double* 
 // phase in double.
 void phase_factors(EngineState& s, const DirectionConstants& d, int lo, int hi) {
     // The phases first, in a loop of their own: their chains of dependent operations then
-    // overlap, and the sine and cosine loop runs as fast as the bare calls.
+    // overlap.
     alignas(32) double phase[IPTMAX + 1 + vector_tail];
     v4 other = _mm256_setzero_pd();
     for (int IPT = lo; IPT < hi; IPT += 4) {
@@ -658,7 +667,6 @@ void set_lane_bounds(EngineState& s, const Circle* circles, const int* order, in
         bound[nb++] = start[k] + circles[order[k]].count;
     std::sort(bound, bound + nb);
     nb = int(std::unique(bound, bound + nb) - bound);
-    s.lane_bounds = nb;
     for (int j = 0; j < nb; ++j)
         std::fill(s.lane_bound_keep[j], s.lane_bound_keep[j] + 4, ~0ull);
     for (int k = 0; k < m; ++k) {

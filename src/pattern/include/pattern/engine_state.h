@@ -134,7 +134,6 @@ struct EngineState {
     // lanes_steps; at each, an all-ones mask for the lanes whose sums go on (0 where a
     // circle begins). A circle's sums are those of its lane just before the bound after
     // its last point.
-    int lane_bounds = 0;
     int lane_bound[grid_circles_max + 1] = {};
     alignas(32) unsigned long long lane_bound_keep[grid_circles_max + 1][4] = {};
     int circle_lane[grid_circles_max] = {}, circle_bound[grid_circles_max] = {};
