@@ -2,7 +2,9 @@
 // -mavx2 -mfma -ffp-contract=off: every product, quotient and sum is rounded as in the
 // scalar path (no fused multiply-add, every float store rounded where the scalar path
 // rounds it), and the sums run in the scalar path's order, so the vector path differs
-// from the scalar one only by the elementary functions' last bits.
+// from the scalar one only by the elementary functions' last bits. The sine and cosine
+// are SLEEF's own, transcribed inline (exact_sincos below, with SLEEF's fused
+// multiply-adds written out), which gives the library's results bit for bit.
 //
 // SLEEF's vector code raises invalid-operation and division-by-zero flags inside on
 // ordinary arguments (acos at ±1, for one) and blends the right values in afterwards, so
@@ -20,6 +22,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "numeric/constants.h"
@@ -93,6 +96,196 @@ inline void CCRSPR(cv4 AX, cv4 AY, cv4 AZ, cv4 BX, cv4 BY, cv4 BZ, cv4& X, cv4& 
     Y = AZ * BX - AX * BZ;
     Z = AX * BY - AY * BX;
 }
+
+// SLEEF's 1-ulp vector sine and cosine (Sleef_sincosd4_u10avx2 of SLEEF 3.5.1) for
+// arguments below 1e14, operation for operation, inline: the same products, fused
+// multiply-adds, sums and roundings in the same order, so the results are the library's
+// bit for bit, without the call (which saves and reloads its constants and clobbers every
+// vector register). The library itself serves the arguments of 1e14 and beyond, and NaN.
+namespace exact_sincos {
+
+struct SinCos {
+    __m256d sin, cos;
+};
+
+inline __m256d bc(double x) {
+    return _mm256_set1_pd(x);
+}
+
+// The double-double sum (hi, lo) + y, with y's rounding error kept (SLEEF's ddadd2).
+inline void add2(__m256d& hi, __m256d& lo, __m256d y) {
+    const __m256d s = _mm256_add_pd(hi, y);
+    const __m256d v = _mm256_sub_pd(s, hi);
+    const __m256d w = _mm256_add_pd(_mm256_sub_pd(hi, _mm256_sub_pd(s, v)), _mm256_sub_pd(y, v));
+    lo = _mm256_add_pd(lo, w);
+    hi = s;
+}
+
+// The sine and cosine of d from its reduction hi + lo = d − q·π/2, q = dq (|dq| < 2^51):
+// the library's results, its quadrant taken from dq rather than from dq converted to int.
+// minus_zero: whether some d may be −0.
+template <bool minus_zero = true>
+inline SinCos from_reduced(__m256d d, __m256d hi, __m256d lo, __m256d dq) {
+    const __m256d hl = _mm256_mul_pd(hi, lo);
+    const __m256d s = _mm256_fmadd_pd(hi, hi, _mm256_add_pd(hl, hl));
+    __m256d u = _mm256_fmadd_pd(s, bc(1.5893830728322895e-10), bc(-2.505069435025398e-08));
+    u = _mm256_fmadd_pd(s, u, bc(2.7557313177684636e-06));
+    u = _mm256_fmadd_pd(s, u, bc(-0.00019841269827891177));
+    u = _mm256_fmadd_pd(s, u, bc(0.008333333333319185));
+    u = _mm256_fmadd_pd(s, u, bc(-0.16666666666666613));
+    const __m256d t = _mm256_mul_pd(_mm256_mul_pd(hi, s), u);
+    const __m256d xs = _mm256_add_pd(hi, t);
+    const __m256d xl = _mm256_add_pd(lo, _mm256_add_pd(t, _mm256_sub_pd(hi, xs)));
+    const __m256i sign = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
+    __m256d rx = _mm256_add_pd(xs, xl);
+    // −0 keeps its sign.
+    if (minus_zero)
+        rx =
+            _mm256_blendv_pd(rx, _mm256_castsi256_pd(sign),
+                             _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_castpd_si256(d), sign)));
+
+    u = _mm256_fmadd_pd(s, bc(-1.1361535023909744e-11), bc(2.0875747120704006e-09));
+    u = _mm256_fmadd_pd(s, u, bc(-2.7557314402884755e-07));
+    u = _mm256_fmadd_pd(s, u, bc(2.4801587289000185e-05));
+    u = _mm256_fmadd_pd(s, u, bc(-0.0013888888888871401));
+    u = _mm256_fmadd_pd(s, u, bc(0.04166666666666655));
+    u = _mm256_fmadd_pd(s, u, bc(-0.5));
+    const __m256d p = _mm256_mul_pd(s, u);
+    const __m256d pe = _mm256_fmsub_pd(s, u, p);
+    const __m256d ys = _mm256_add_pd(p, bc(1.0));
+    const __m256d yl = _mm256_add_pd(pe, _mm256_add_pd(p, _mm256_sub_pd(bc(1.0), ys)));
+    const __m256d ry = _mm256_add_pd(ys, yl);
+
+    // q's bits from its double: dq + 1.5·2^52 is exact and holds q in its low bits.
+    const __m256i qbits = _mm256_castpd_si256(_mm256_add_pd(dq, bc(6755399441055744.0)));
+    const __m256d odd = _mm256_castsi256_pd(_mm256_slli_epi64(qbits, 63));
+    // Bit 1 of q, and of q + 1, as the sign.
+    const __m256i qs = _mm256_and_si256(_mm256_slli_epi64(qbits, 62), sign);
+    const __m256i qc = _mm256_and_si256(
+        _mm256_slli_epi64(_mm256_add_epi64(qbits, _mm256_set1_epi64x(1)), 62), sign);
+    const __m256d rs = _mm256_blendv_pd(rx, ry, odd), rc = _mm256_blendv_pd(ry, rx, odd);
+    return {_mm256_xor_pd(rs, _mm256_castsi256_pd(qs)), _mm256_xor_pd(rc, _mm256_castsi256_pd(qc))};
+}
+
+// Every |d| < 15: q = rint(d·2/π), reduced with π/2 in two parts.
+inline SinCos small(__m256d d) {
+    const __m256d dq = _mm256_round_pd(_mm256_mul_pd(d, bc(0.6366197723675814)),
+                                       _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d u = _mm256_fmadd_pd(dq, bc(-1.5707963267948966), d);
+    const __m256d t = _mm256_mul_pd(dq, bc(-6.123233995736766e-17));
+    const __m256d hi = _mm256_add_pd(u, t);
+    const __m256d lo = _mm256_add_pd(t, _mm256_sub_pd(u, hi));
+    return from_reduced(d, hi, lo, dq);
+}
+
+// Every |d| < 1e14 (and some not below 15): q in a high part and a low part, reduced
+// with π/2 in four parts in double-double.
+inline SinCos medium(__m256d d) {
+    const __m256d dqh = _mm256_mul_pd(_mm256_round_pd(_mm256_mul_pd(d, bc(3.794549538895973e-08)),
+                                                      _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                      bc(16777216.0));
+    const __m256d dql =
+        _mm256_round_pd(_mm256_sub_pd(_mm256_mul_pd(d, bc(0.6366197723675814)), dqh),
+                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d A = bc(-1.5707963109016418), B = bc(-1.5893254712295857e-08),
+                  C = bc(-6.123233932053594e-17);
+    const __m256d t = _mm256_mul_pd(dql, A);
+    const __m256d u = _mm256_fmadd_pd(dqh, A, d);
+    __m256d hi = _mm256_add_pd(u, t);
+    __m256d lo = _mm256_add_pd(t, _mm256_sub_pd(u, hi));
+    add2(hi, lo, _mm256_mul_pd(dqh, B));
+    add2(hi, lo, _mm256_mul_pd(dql, B));
+    add2(hi, lo, _mm256_mul_pd(dqh, C));
+    add2(hi, lo, _mm256_mul_pd(dql, C));
+    const __m256d t3 = _mm256_mul_pd(_mm256_add_pd(dqh, dql), bc(-6.36831716351095e-25));
+    const __m256d s = _mm256_add_pd(hi, t3);
+    lo = _mm256_add_pd(lo, _mm256_add_pd(t3, _mm256_sub_pd(hi, s)));
+    return from_reduced(d, s, lo, dql);
+}
+
+// medium(d) where every |d| lies in [15, 2.6e7): there q's high part is 0, and the
+// steps adding it (±0) to the double-double leave every result as it was, so they are
+// left out; and no d is −0.
+inline SinCos medium_short(__m256d d) {
+    const __m256d dql = _mm256_round_pd(_mm256_mul_pd(d, bc(0.6366197723675814)),
+                                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d t = _mm256_mul_pd(dql, bc(-1.5707963109016418));
+    __m256d hi = _mm256_add_pd(d, t);
+    __m256d lo = _mm256_add_pd(t, _mm256_sub_pd(d, hi));
+    add2(hi, lo, _mm256_mul_pd(dql, bc(-1.5893254712295857e-08)));
+    add2(hi, lo, _mm256_mul_pd(dql, bc(-6.123233932053594e-17)));
+    const __m256d t3 = _mm256_mul_pd(dql, bc(-6.36831716351095e-25));
+    const __m256d s = _mm256_add_pd(hi, t3);
+    lo = _mm256_add_pd(lo, _mm256_add_pd(t3, _mm256_sub_pd(hi, s)));
+    return from_reduced<false>(d, s, lo, dql);
+}
+
+// Whether the library linked gives this transcription's results (it is the version
+// transcribed): checked once, on arguments taking each of its reductions and quadrants.
+// If not, every block is left to the library.
+bool same_as_library() {
+    alignas(32) static constexpr double args[] = {
+        0.5, -3,      14.9,      -0.0, 1e-300,    7.5,      3.1,        -11,
+        100, -1280.3, 1264.8612, 2e5,  12345.678, -9.87e12, 99999999.5, 3.7e13,
+        0,   20,      -1e3,      6e10, 15,        -15,      1e-5,       400};
+    for (int k = 0; k < int(sizeof args / sizeof args[0]); k += 4) {
+        const __m256d d = _mm256_load_pd(args + k);
+        const Sleef___m256d_2 r = Sleef_sincosd4_u10avx2(d);
+        const SinCos m = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(bc(-0.0), d), bc(15.0),
+                                                          _CMP_LT_OQ)) == 15
+                             ? small(d)
+                             : medium(d);
+        const __m256i same = _mm256_and_si256(
+            _mm256_cmpeq_epi64(_mm256_castpd_si256(r.x), _mm256_castpd_si256(m.sin)),
+            _mm256_cmpeq_epi64(_mm256_castpd_si256(r.y), _mm256_castpd_si256(m.cos)));
+        if (_mm256_movemask_pd(_mm256_castsi256_pd(same)) != 15) return false;
+        if (k == 8) { // every |d| in [15, 2.6e7)
+            const SinCos m2 = medium_short(d);
+            const __m256i same2 = _mm256_and_si256(
+                _mm256_cmpeq_epi64(_mm256_castpd_si256(r.x), _mm256_castpd_si256(m2.sin)),
+                _mm256_cmpeq_epi64(_mm256_castpd_si256(r.y), _mm256_castpd_si256(m2.cos)));
+            if (_mm256_movemask_pd(_mm256_castsi256_pd(same2)) != 15) return false;
+        }
+    }
+    return true;
+}
+
+// Which of the library's reductions a block of four arguments takes (short: the medium
+// one, every |d| in [15, 2.6e7)); library where it takes neither, or where the library
+// is another version.
+enum class Range { small, short_medium, medium, library };
+inline bool transcribed() {
+    static const bool same = same_as_library();
+    return same;
+}
+inline Range range(__m256d d) {
+    const __m256d a = _mm256_andnot_pd(bc(-0.0), d);
+    if (!transcribed()) return Range::library;
+    const int below15 = _mm256_movemask_pd(_mm256_cmp_pd(a, bc(15.0), _CMP_LT_OQ));
+    if (below15 == 15) return Range::small;
+    if (_mm256_movemask_pd(_mm256_cmp_pd(a, bc(2.6e7), _CMP_LT_OQ)) == 15)
+        return below15 == 0 ? Range::short_medium : Range::medium;
+    if (_mm256_movemask_pd(_mm256_cmp_pd(a, bc(1e14), _CMP_LT_OQ)) == 15) return Range::medium;
+    return Range::library;
+}
+
+// Sleef_sincosd4_u10avx2(d), bit for bit.
+inline SinCos sincos(__m256d d) {
+    switch (range(d)) {
+    case Range::small:
+        return small(d);
+    case Range::short_medium:
+        return medium_short(d);
+    case Range::medium:
+        return medium(d);
+    default:
+        break;
+    }
+    const Sleef___m256d_2 r = Sleef_sincosd4_u10avx2(d);
+    return {r.x, r.y};
+}
+
+} // namespace exact_sincos
 
 // Lanes that are NaN or infinite, accumulated: x − x is 0 only for finite x.
 inline v4 unfinite(v4 acc, v4 x) {
@@ -193,9 +386,9 @@ void initialise_chunk(EngineState& s, const InitConstants& k, const Circle& c, i
     const v4 RI = set1(c.RI), HPHI = set1(c.HPHI);
     for (int b = 0; b < nb; ++b) {
         const v4 J1 = add(set1(j + 4 * b), _mm256_setr_pd(0, 1, 2, 3)); // J − 1, exact
-        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(f32(mul(J1, HPHI)));
-        X[b] = f32(add(mul(RI, sc.y), k.D0));
-        Y[b] = f32(mul(RI, sc.x));
+        const exact_sincos::SinCos sc = exact_sincos::sincos(f32(mul(J1, HPHI)));
+        X[b] = f32(add(mul(RI, sc.cos), k.D0));
+        Y[b] = f32(mul(RI, sc.sin));
     }
     // SURFCE, and the point in the feed's frame.
     for (int b = 0; b < nb; ++b) {
@@ -236,12 +429,12 @@ void initialise_chunk(EngineState& s, const InitConstants& k, const Circle& c, i
         PHIF[b] = f32(Sleef_atan2d4_u10avx2(SINPF[b], COSPF[b]));
     // RCFEED: the phase, the angle from the polarisation, the powers of cos θ.
     for (int b = 0; b < nb; ++b) {
-        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(mul(set1(-TWOPI), RF[b]));
-        sph[b] = sc.x, cph[b] = sc.y;
+        const exact_sincos::SinCos sc = exact_sincos::sincos(mul(set1(-TWOPI), RF[b]));
+        sph[b] = sc.sin, cph[b] = sc.cos;
     }
     for (int b = 0; b < nb; ++b) {
-        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(sub(PHIF[b], k.PHIPOL));
-        sdphi[b] = sc.x, cdphi[b] = sc.y;
+        const exact_sincos::SinCos sc = exact_sincos::sincos(sub(PHIF[b], k.PHIPOL));
+        sdphi[b] = sc.sin, cdphi[b] = sc.cos;
     }
     for (int b = 0; b < nb; ++b) {
         back[b] = _mm256_or_pd(_mm256_cmp_pd(THETAF[b], set1(-PIO2), _CMP_LT_OQ),
@@ -348,24 +541,49 @@ struct DirectionConstants {
     v4 rx, ry, rz, twopi, a, b, c, nsp, cp;
 };
 
+// Lanes of the phase p below 15 or not below 2.6e7 (NaN among them), added to other: a
+// block with such a lane may need more than medium_short.
+inline v4 other_range(v4 other, v4 p) {
+    const v4 a = _mm256_andnot_pd(set1(-0.0), p);
+    return _mm256_or_pd(other, _mm256_or_pd(_mm256_cmp_pd(a, set1(15), _CMP_LT_OQ),
+                                            _mm256_cmp_pd(a, set1(2.6e7), _CMP_NLT_UQ)));
+}
+
+// SLEEF's sine and cosine of the phases p[0 ... n − 1] (n a multiple of 4) into sinph and
+// cosph (which may be p); other: other_range over the phases. Where every block suits
+// medium_short, the loop has no test.
+void sines_and_cosines(const double* p, int n, v4 other, double* sinph, double* cosph) {
+    using namespace exact_sincos;
+    if (_mm256_movemask_pd(other) == 0 && transcribed()) {
+        for (int k = 0; k < n; k += 4) {
+            const SinCos sc = medium_short(_mm256_loadu_pd(p + k));
+            _mm256_storeu_pd(sinph + k, sc.sin), _mm256_storeu_pd(cosph + k, sc.cos);
+        }
+        return;
+    }
+    for (int k = 0; k < n; k += 4) {
+        const SinCos sc = exact_sincos::sincos(_mm256_loadu_pd(p + k));
+        _mm256_storeu_pd(sinph + k, sc.sin), _mm256_storeu_pd(cosph + k, sc.cos);
+    }
+}
+
 // The phase factors of points lo ... hi − 1 into COSPH, SINPH (and up to three entries
 // past hi, which the arrays' tail holds): DOTPRO in double rounded to float, then the
 // phase in double.
 void phase_factors(EngineState& s, const DirectionConstants& d, int lo, int hi) {
     // The phases first, in a loop of their own: their chains of dependent operations then
-    // overlap, and the sine and cosine loop runs as fast as the bare calls.
+    // overlap.
     alignas(32) double phase[IPTMAX + 1 + vector_tail];
+    v4 other = _mm256_setzero_pd();
     for (int IPT = lo; IPT < hi; IPT += 4) {
         const v4 x = _mm256_loadu_pd(s.XD + IPT), y = _mm256_loadu_pd(s.YD + IPT),
                  z = _mm256_loadu_pd(s.ZD + IPT);
         const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
-        _mm256_storeu_pd(phase + (IPT - lo), mul(d.twopi, f32(dot)));
+        const v4 p = mul(d.twopi, f32(dot));
+        other = other_range(other, p);
+        _mm256_store_pd(phase + (IPT - lo), p);
     }
-    for (int IPT = lo; IPT < hi; IPT += 4) {
-        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(_mm256_loadu_pd(phase + (IPT - lo)));
-        _mm256_storeu_pd(s.SINPH + IPT, sc.x);
-        _mm256_storeu_pd(s.COSPH + IPT, sc.y);
-    }
+    sines_and_cosines(phase, (hi - lo + 3) / 4 * 4, other, s.SINPH + lo, s.COSPH + lo);
 }
 
 // The projections of points IPT ... IPT + m − 1, added in order to acc (lanes: sum1.re,
@@ -438,10 +656,32 @@ void sums(EngineState& s, const Circle* circles, int n, complex* sum1, complex* 
     }
 }
 
+// The lanes' bounds: step 0 and the step after each circle's last point, in order, with
+// the lanes whose sums go on at each; and each circle's lane and bound.
+void set_lane_bounds(EngineState& s, const Circle* circles, const int* order, int m,
+                     const int* start, const int* lane) {
+    int* bound = s.lane_bound;
+    int nb = 0;
+    bound[nb++] = 0;
+    for (int k = 0; k < m; ++k)
+        bound[nb++] = start[k] + circles[order[k]].count;
+    std::sort(bound, bound + nb);
+    nb = int(std::unique(bound, bound + nb) - bound);
+    for (int j = 0; j < nb; ++j)
+        std::fill(s.lane_bound_keep[j], s.lane_bound_keep[j] + 4, ~0ull);
+    for (int k = 0; k < m; ++k) {
+        const int i = order[k], l = lane[k];
+        s.lane_bound_keep[std::lower_bound(bound, bound + nb, start[k]) - bound][l] = 0;
+        s.circle_lane[i] = l;
+        s.circle_bound[i] =
+            int(std::lower_bound(bound, bound + nb, start[k] + circles[i].count) - bound);
+    }
+}
+
 // Deals the batch's circles of points to the four lanes, the longest first, each to the
 // lane with the fewest steps so far, and copies the caches into the lanes; a lane's
 // entries past its last circle are zero. False, and nothing kept, when the longest lane
-// would exceed the lanes' capacity.
+// would exceed the lanes' capacity or a weighted PROFAC is past the float range.
 bool deal_lanes(EngineState& s, const Circle* circles, int n) {
     int order[EngineState::grid_circles_max];
     int m = 0;
@@ -462,32 +702,30 @@ bool deal_lanes(EngineState& s, const Circle* circles, int n) {
     }
     const int steps = std::max(std::max(load[0], load[1]), std::max(load[2], load[3]));
     if (steps > EngineState::lane_steps_max) return false;
+    for (int k = 0; k < m; ++k) {
+        const Circle& c = circles[order[k]];
+        for (int IPT = c.first; IPT < c.first + c.count; ++IPT)
+            if (!(std::fabs(s.WPROFAC[IPT]) <= 3.4028234663852886e38)) return false;
+    }
 
     s.lanes_n = n, s.lanes_steps = steps;
     for (int i = 0; i < n; ++i)
         s.lanes_first[i] = circles[i].first, s.lanes_count[i] = circles[i].count;
-    std::fill(s.lane_keep, s.lane_keep + 4 * steps, ~0ull);
+    std::memset(static_cast<void*>(s.lane_step), 0, sizeof(EngineState::LaneStep) * steps);
     for (int k = 0; k < m; ++k) {
         const Circle& c = circles[order[k]];
         const int l = lane[k];
-        s.lane_keep[4 * start[k] + l] = 0;
-        s.lane_last[order[k]] = 4 * (start[k] + c.count - 1) + l;
         for (int J = 0; J < c.count; ++J) {
-            const int e = 4 * (start[k] + J) + l, IPT = c.first + J;
-            s.LXR[e] = s.JXR[IPT], s.LXI[e] = s.JXI[IPT];
-            s.LYR[e] = s.JYR[IPT], s.LYI[e] = s.JYI[IPT];
-            s.LZR[e] = s.JZR[IPT], s.LZI[e] = s.JZI[IPT];
-            s.LX[e] = s.XD[IPT], s.LY[e] = s.YD[IPT], s.LZ[e] = s.ZD[IPT];
-            s.LW[e] = s.WPROFAC[IPT];
+            EngineState::LaneStep& e = s.lane_step[start[k] + J];
+            const int IPT = c.first + J;
+            e.XR[l] = s.JXR[IPT], e.XI[l] = s.JXI[IPT];
+            e.YR[l] = s.JYR[IPT], e.YI[l] = s.JYI[IPT];
+            e.ZR[l] = s.JZR[IPT], e.ZI[l] = s.JZI[IPT];
+            e.X[l] = s.X[IPT], e.Y[l] = s.Y[IPT], e.Z[l] = s.Z[IPT];
+            e.W[l] = static_cast<float>(s.WPROFAC[IPT]); // PROFAC·2 or PROFAC·4: exact
         }
     }
-    for (int l = 0; l < 4; ++l) {
-        for (int t = load[l]; t < steps; ++t) {
-            const int e = 4 * t + l;
-            s.LXR[e] = s.LXI[e] = s.LYR[e] = s.LYI[e] = s.LZR[e] = s.LZI[e] = 0;
-            s.LX[e] = s.LY[e] = s.LZ[e] = s.LW[e] = 0;
-        }
-    }
+    set_lane_bounds(s, circles, order, m, start, lane);
     s.lanes_known = true;
     s.lane_phi_known = false;
     return true;
@@ -503,81 +741,126 @@ bool lanes_hold(const EngineState& s, const Circle* circles, int n) {
 
 // The φ part of the lanes' currents, X·(−sin φ) + Y·cos φ, kept while the cut's φ stays.
 // −x·s is x·(−s), exactly.
-void refresh_lane_phi_parts(EngineState& s, const DirectionConstants& d, int entries) {
+void refresh_lane_phi_parts(EngineState& s, const DirectionConstants& d) {
     if (s.lane_phi_known &&
         std::bit_cast<std::uint32_t>(s.SINP) == std::bit_cast<std::uint32_t>(s.lane_sinp) &&
         std::bit_cast<std::uint32_t>(s.COSP) == std::bit_cast<std::uint32_t>(s.lane_cosp))
         return;
-    for (int e = 0; e < entries; e += 4) {
-        _mm256_store_pd(s.LPR + e, add(mul(_mm256_load_pd(s.LXR + e), d.nsp),
-                                       mul(_mm256_load_pd(s.LYR + e), d.cp)));
-        _mm256_store_pd(s.LPI + e, add(mul(_mm256_load_pd(s.LXI + e), d.nsp),
-                                       mul(_mm256_load_pd(s.LYI + e), d.cp)));
+    for (int t = 0; t < s.lanes_steps; ++t) {
+        EngineState::LaneStep& e = s.lane_step[t];
+        _mm256_store_pd(e.PR,
+                        add(mul(_mm256_load_pd(e.XR), d.nsp), mul(_mm256_load_pd(e.YR), d.cp)));
+        _mm256_store_pd(e.PI,
+                        add(mul(_mm256_load_pd(e.XI), d.nsp), mul(_mm256_load_pd(e.YI), d.cp)));
     }
     s.lane_sinp = s.SINP, s.lane_cosp = s.COSP, s.lane_phi_known = true;
 }
 
-// Each circle's two sums, read at its last point, and whether they are finite.
-void read_lane_sums(const EngineState& s, const Circle* circles, int n, complex* sum1,
-                    complex* sum2, bool* redo) {
+// The four lanes' running sums: sum1.re, sum1.im, sum2.re, sum2.im.
+struct LaneSums {
+    v4 s1r, s1i, s2r, s2i;
+};
+
+// Steps t0 ... t1 − 1 of the lanes added to the sums, each lane in step order; the phase
+// factors of step t are cosph, sinph[4·(t − t0) ...].
+inline void add_lane_steps(const EngineState& s, const DirectionConstants& d, int t0, int t1,
+                           const double* cosph, const double* sinph, LaneSums& a) {
+    for (int t = t0; t < t1; ++t) {
+        const EngineState::LaneStep& e = s.lane_step[t];
+        const v4 Xr = _mm256_load_pd(e.XR), Xi = _mm256_load_pd(e.XI);
+        const v4 Yr = _mm256_load_pd(e.YR), Yi = _mm256_load_pd(e.YI);
+        const v4 Zr = _mm256_load_pd(e.ZR), Zi = _mm256_load_pd(e.ZI);
+        const v4 Tr = sub(add(mul(Xr, d.a), mul(Yr, d.b)), mul(Zr, d.c));
+        const v4 Ti = sub(add(mul(Xi, d.a), mul(Yi, d.b)), mul(Zi, d.c));
+        const v4 Pr = _mm256_load_pd(e.PR), Pi = _mm256_load_pd(e.PI);
+        const v4 p = _mm256_cvtps_pd(_mm_load_ps(e.W));
+        const v4 Er = mul(_mm256_load_pd(cosph + 4 * (t - t0)), p);
+        const v4 Ei = mul(_mm256_load_pd(sinph + 4 * (t - t0)), p);
+        a.s1r = add(a.s1r, sub(mul(Tr, Er), mul(Ti, Ei)));
+        a.s1i = add(a.s1i, add(mul(Tr, Ei), mul(Ti, Er)));
+        a.s2r = add(a.s2r, sub(mul(Pr, Er), mul(Pi, Ei)));
+        a.s2i = add(a.s2i, add(mul(Pr, Ei), mul(Pi, Er)));
+    }
+}
+
+// The phase factors of steps t0 ... t1 − 1 into cosph, sinph: DOTPRO in double rounded
+// to float, then the phase in double, then SLEEF's sine and cosine (exact_sincos). The
+// phases come first, in a loop of their own, so that their chains of dependent
+// operations overlap.
+void lane_phase_factors(const EngineState& s, const DirectionConstants& d, int t0, int t1,
+                        double* cosph, double* sinph) {
+    v4 other = _mm256_setzero_pd();
+    for (int t = t0; t < t1; ++t) {
+        const EngineState::LaneStep& e = s.lane_step[t];
+        const v4 x = _mm256_cvtps_pd(_mm_load_ps(e.X)), y = _mm256_cvtps_pd(_mm_load_ps(e.Y)),
+                 z = _mm256_cvtps_pd(_mm_load_ps(e.Z));
+        const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
+        const v4 p = mul(d.twopi, f32(dot));
+        other = other_range(other, p);
+        _mm256_store_pd(cosph + 4 * (t - t0), p);
+    }
+    sines_and_cosines(cosph, 4 * (t1 - t0), other, sinph, cosph);
+}
+
+// Each circle's two sums, from its lane at the bound after its last point, and whether
+// they are finite.
+void read_lane_sums(const EngineState& s, const Circle* circles, int n, const LaneSums* at,
+                    complex* sum1, complex* sum2, bool* redo) {
     for (int i = 0; i < n; ++i) {
         if (circles[i].count <= 0) {
             sum1[i] = sum2[i] = complex(0, 0), redo[i] = false;
             continue;
         }
-        const int e = s.lane_last[i];
-        sum1[i] = complex(s.LCOS[e], s.LSIN[e]);
-        sum2[i] = complex(s.LS2R[e], s.LS2I[e]);
-        const double all = s.LCOS[e] - s.LCOS[e] + s.LSIN[e] - s.LSIN[e] + s.LS2R[e] - s.LS2R[e] +
-                           s.LS2I[e] - s.LS2I[e];
+        const LaneSums& a = at[s.circle_bound[i]];
+        alignas(32) double r1[4], i1[4], r2[4], i2[4];
+        _mm256_store_pd(r1, a.s1r), _mm256_store_pd(i1, a.s1i);
+        _mm256_store_pd(r2, a.s2r), _mm256_store_pd(i2, a.s2i);
+        const int l = s.circle_lane[i];
+        sum1[i] = complex(r1[l], i1[l]);
+        sum2[i] = complex(r2[l], i2[l]);
+        const double all = r1[l] - r1[l] + i1[l] - i1[l] + r2[l] - r2[l] + i2[l] - i2[l];
         redo[i] = !std::isfinite(all);
     }
 }
 
-// A further pass over the lanes: the phases, their sines and cosines, then the
-// projections, each step's four into the four circles' sums.
+// A further pass over the lanes, in chunks of steps whose phase factors stay in the
+// first-level cache: the phases, their sines and cosines, then the projections, each
+// step's four into the four circles' sums. At each bound the sums are kept, then the
+// lanes whose circle begins there start again from 0.
 void lane_sums(EngineState& s, const Circle* circles, int n, complex* sum1, complex* sum2,
                bool* redo) {
     constexpr float TWOPI = constants::two_pi_f;
+    constexpr int chunk = 32;
     const Direction dir = direction_values(s);
     const DirectionConstants d{set1(s.RHATX),  set1(s.RHATY),      set1(s.RHATZ),
                                set1(TWOPI),    set1(dir.COSTCOSP), set1(dir.COSTSINP),
                                set1(dir.SINT), set1(-dir.SINP),    set1(dir.COSP)};
     const TrapsMasked masked;
-    const int entries = 4 * s.lanes_steps;
-    refresh_lane_phi_parts(s, d, entries);
-    for (int e = 0; e < entries; e += 4) {
-        const v4 x = _mm256_load_pd(s.LX + e), y = _mm256_load_pd(s.LY + e),
-                 z = _mm256_load_pd(s.LZ + e);
-        const v4 dot = add(add(mul(x, d.rx), mul(y, d.ry)), mul(z, d.rz));
-        _mm256_store_pd(s.LCOS + e, mul(d.twopi, f32(dot)));
-    }
-    for (int e = 0; e < entries; e += 4) {
-        const Sleef___m256d_2 sc = Sleef_sincosd4_u10avx2(_mm256_load_pd(s.LCOS + e));
-        _mm256_store_pd(s.LSIN + e, sc.x);
-        _mm256_store_pd(s.LCOS + e, sc.y);
-    }
+    refresh_lane_phi_parts(s, d);
+    alignas(32) double cosph[4 * chunk], sinph[4 * chunk];
+    LaneSums at[EngineState::grid_circles_max + 1];
     const v4 zero = _mm256_setzero_pd();
-    v4 s1r = zero, s1i = zero, s2r = zero, s2i = zero;
-    for (int e = 0; e < entries; e += 4) {
-        const v4 Xr = _mm256_load_pd(s.LXR + e), Xi = _mm256_load_pd(s.LXI + e);
-        const v4 Yr = _mm256_load_pd(s.LYR + e), Yi = _mm256_load_pd(s.LYI + e);
-        const v4 Zr = _mm256_load_pd(s.LZR + e), Zi = _mm256_load_pd(s.LZI + e);
-        const v4 Tr = sub(add(mul(Xr, d.a), mul(Yr, d.b)), mul(Zr, d.c));
-        const v4 Ti = sub(add(mul(Xi, d.a), mul(Yi, d.b)), mul(Zi, d.c));
-        const v4 Pr = _mm256_load_pd(s.LPR + e), Pi = _mm256_load_pd(s.LPI + e);
-        const v4 p = _mm256_load_pd(s.LW + e);
-        const v4 Er = mul(_mm256_load_pd(s.LCOS + e), p), Ei = mul(_mm256_load_pd(s.LSIN + e), p);
-        // A lane whose circle begins here starts again from 0.
-        const v4 keep = _mm256_load_pd(reinterpret_cast<const double*>(s.lane_keep + e));
-        s1r = add(_mm256_and_pd(s1r, keep), sub(mul(Tr, Er), mul(Ti, Ei)));
-        s1i = add(_mm256_and_pd(s1i, keep), add(mul(Tr, Ei), mul(Ti, Er)));
-        s2r = add(_mm256_and_pd(s2r, keep), sub(mul(Pr, Er), mul(Pi, Ei)));
-        s2i = add(_mm256_and_pd(s2i, keep), add(mul(Pr, Ei), mul(Pi, Er)));
-        _mm256_store_pd(s.LCOS + e, s1r), _mm256_store_pd(s.LSIN + e, s1i);
-        _mm256_store_pd(s.LS2R + e, s2r), _mm256_store_pd(s.LS2I + e, s2i);
+    LaneSums a{zero, zero, zero, zero};
+    int b = 0;
+    for (int c0 = 0; c0 < s.lanes_steps; c0 += chunk) {
+        const int c1 = std::min(s.lanes_steps, c0 + chunk);
+        lane_phase_factors(s, d, c0, c1, cosph, sinph);
+        for (int t = c0; t < c1;) {
+            if (s.lane_bound[b] == t) {
+                at[b] = a;
+                const v4 keep =
+                    _mm256_load_pd(reinterpret_cast<const double*>(s.lane_bound_keep[b]));
+                a = {_mm256_and_pd(a.s1r, keep), _mm256_and_pd(a.s1i, keep),
+                     _mm256_and_pd(a.s2r, keep), _mm256_and_pd(a.s2i, keep)};
+                ++b;
+            }
+            const int t1 = std::min(c1, s.lane_bound[b]);
+            add_lane_steps(s, d, t, t1, cosph + 4 * (t - c0), sinph + 4 * (t - c0), a);
+            t = t1;
+        }
     }
-    read_lane_sums(s, circles, n, sum1, sum2, redo);
+    at[b] = a; // the last bound, lanes_steps
+    read_lane_sums(s, circles, n, at, sum1, sum2, redo);
 }
 
 } // namespace

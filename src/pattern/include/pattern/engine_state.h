@@ -117,29 +117,30 @@ struct EngineState {
 
     // --- A further pass of the vector path deals a batch's circles to four lanes, each
     // lane a run of whole circles, so that the four lanes of a vector are four circles'
-    // sums and no transposition is needed; entry 4·t + l is step t of lane l. Filled from
-    // the caches above at the first further pass after an initialising call ---
+    // sums and no transposition is needed; lane l of lane_step[t] is step t of lane l.
+    // Filled from the caches above at the first further pass after an initialising call ---
     static constexpr int lane_steps_max = (IPTMAX + 3) / 4 + 64;
-    static constexpr int lane_entries = 4 * lane_steps_max;
+    // One step of the four lanes, kept together so that a pass reads one stream: the
+    // currents, their φ parts −VJSX·SINP + VJSY·COSP, and as floats (the values are
+    // floats) the weighted PROFAC and the surface point.
+    struct alignas(32) LaneStep {
+        double XR[4], XI[4], YR[4], YI[4], ZR[4], ZI[4], PR[4], PI[4];
+        float W[4], X[4], Y[4], Z[4];
+    };
     bool lanes_known = false; // the lanes hold the caches for lanes_first, lanes_count
     int lanes_n = 0, lanes_steps = 0;
     int lanes_first[grid_circles_max] = {}, lanes_count[grid_circles_max] = {};
-    // The entry of each circle's last point, and for each entry an all-ones mask unless a
-    // circle begins there (its lane's sums then start again from 0).
-    int lane_last[grid_circles_max] = {};
-    alignas(32) unsigned long long lane_keep[lane_entries] = {};
-    // The currents' φ parts −VJSX·SINP + VJSY·COSP for lane_sinp, lane_cosp (bit patterns).
+    // The steps at which a lane's circle ends or begins, in order, the last of them
+    // lanes_steps; at each, an all-ones mask for the lanes whose sums go on (0 where a
+    // circle begins). A circle's sums are those of its lane just before the bound after
+    // its last point.
+    int lane_bound[grid_circles_max + 1] = {};
+    alignas(32) unsigned long long lane_bound_keep[grid_circles_max + 1][4] = {};
+    int circle_lane[grid_circles_max] = {}, circle_bound[grid_circles_max] = {};
+    // The φ parts are those of lane_sinp, lane_cosp (bit patterns).
     bool lane_phi_known = false;
     float lane_sinp = 0, lane_cosp = 0;
-    alignas(32) double LXR[lane_entries] = {}, LXI[lane_entries] = {};
-    alignas(32) double LYR[lane_entries] = {}, LYI[lane_entries] = {};
-    alignas(32) double LZR[lane_entries] = {}, LZI[lane_entries] = {};
-    alignas(32) double LPR[lane_entries] = {}, LPI[lane_entries] = {};
-    alignas(32) double LX[lane_entries] = {}, LY[lane_entries] = {}, LZ[lane_entries] = {};
-    alignas(32) double LW[lane_entries] = {};
-    // The phase factors of a pass, then the lanes' running sums after each step.
-    alignas(32) double LCOS[lane_entries] = {}, LSIN[lane_entries] = {};
-    alignas(32) double LS2R[lane_entries] = {}, LS2I[lane_entries] = {};
+    LaneStep lane_step[lane_steps_max] = {};
 };
 
 // Whether s runs the vector path: asked for, and AVX2 present.
