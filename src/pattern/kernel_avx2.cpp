@@ -102,6 +102,8 @@ inline void CCRSPR(cv4 AX, cv4 AY, cv4 AZ, cv4 BX, cv4 BY, cv4 BZ, cv4& X, cv4& 
 // multiply-adds, sums and roundings in the same order, so the results are the library's
 // bit for bit, without the call (which saves and reloads its constants and clobbers every
 // vector register). The library itself serves the arguments of 1e14 and beyond, and NaN.
+// Derived from SLEEF: Copyright 2010-2018 Naoki Shibata, distributed under the Boost
+// Software License, Version 1.0 (its text is in NOTICE).
 namespace exact_sincos {
 
 struct SinCos {
@@ -369,6 +371,8 @@ constexpr int chunk_blocks = 16;
 // Points first ... first + n − 1 of circle c (n ≤ 4·chunk_blocks), the first of them its
 // point J = j + 1. Sets bit l of redo[b] for each point 4b + l the scalar path must do
 // again.
+// Long: the vector copy of the scalar point set-up, kept statement for statement beside
+// it so that every rounding matches; its stages share the chunk's registers.
 void initialise_chunk(EngineState& s, const InitConstants& k, const Circle& c, int first, int j,
                       int n, int* redo) {
     constexpr double ETA = 376.73032f;
