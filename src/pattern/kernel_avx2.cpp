@@ -222,6 +222,14 @@ inline SinCos medium_short(__m256d d) {
     return from_reduced<false>(d, s, lo, dql);
 }
 
+// The lanes (bits 0 to 3) whose sine and cosine are the library's to the bit.
+inline int same_lanes(const Sleef___m256d_2& r, const SinCos& m) {
+    const __m256i same =
+        _mm256_and_si256(_mm256_cmpeq_epi64(_mm256_castpd_si256(r.x), _mm256_castpd_si256(m.sin)),
+                         _mm256_cmpeq_epi64(_mm256_castpd_si256(r.y), _mm256_castpd_si256(m.cos)));
+    return _mm256_movemask_pd(_mm256_castsi256_pd(same));
+}
+
 // Whether the library linked gives this transcription's results (it is the version
 // transcribed): checked once, on arguments taking each of its reductions and quadrants.
 // If not, every block is left to the library.
@@ -237,16 +245,10 @@ bool same_as_library() {
                                                           _CMP_LT_OQ)) == 15
                              ? small(d)
                              : medium(d);
-        const __m256i same = _mm256_and_si256(
-            _mm256_cmpeq_epi64(_mm256_castpd_si256(r.x), _mm256_castpd_si256(m.sin)),
-            _mm256_cmpeq_epi64(_mm256_castpd_si256(r.y), _mm256_castpd_si256(m.cos)));
-        if (_mm256_movemask_pd(_mm256_castsi256_pd(same)) != 15) return false;
+        if (same_lanes(r, m) != 15) return false;
         if (k == 8) { // every |d| in [15, 2.6e7)
             const SinCos m2 = medium_short(d);
-            const __m256i same2 = _mm256_and_si256(
-                _mm256_cmpeq_epi64(_mm256_castpd_si256(r.x), _mm256_castpd_si256(m2.sin)),
-                _mm256_cmpeq_epi64(_mm256_castpd_si256(r.y), _mm256_castpd_si256(m2.cos)));
-            if (_mm256_movemask_pd(_mm256_castsi256_pd(same2)) != 15) return false;
+            if (same_lanes(r, m2) != 15) return false;
         }
     }
     return true;
@@ -868,6 +870,17 @@ void lane_sums(EngineState& s, const Circle* circles, int n, complex* sum1, comp
 }
 
 } // namespace
+
+int inline_sincos_mismatches(const double* d, int n) {
+    int count = 0;
+    for (int k = 0; k + 4 <= n; k += 4) {
+        const __m256d x = _mm256_loadu_pd(d + k);
+        const Sleef___m256d_2 r = Sleef_sincosd4_u10avx2(x);
+        const exact_sincos::SinCos m = exact_sincos::sincos(x);
+        count += 4 - __builtin_popcount(exact_sincos::same_lanes(r, m));
+    }
+    return count;
+}
 
 void initialise_circles_avx2(EngineState& s, const Circle* circles, int n) {
     if (!vector_initialisation_suits(s, circles, n))

@@ -6,9 +6,12 @@
 #include <xmmintrin.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
@@ -126,6 +129,40 @@ TEST_F(VectorPath, AFaultInsideTheRegionIsSeenAsOnTheScalarPath) {
             EXPECT_TRUE(watch.faulted()) << path;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The vector path's inline sine and cosine give the library's results bit for bit over
+// each of its reductions: small arguments, the medium reduction with and without its
+// short form, arguments near multiples of pi/2, and the large ones left to the library.
+TEST(InlineSincos, AgreesWithTheLibraryBitForBit) {
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "no AVX2 here";
+    std::mt19937_64 rng(20261222);
+    std::vector<double> d;
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    auto log_uniform = [&](double lo, double hi) {
+        const double x = std::exp(uniform(std::log(lo), std::log(hi)));
+        return rng() & 1 ? x : -x;
+    };
+    for (int k = 0; k < 40000; ++k) {
+        d.push_back(uniform(-15, 15));
+        d.push_back(log_uniform(15, 2.6e7));
+        d.push_back(log_uniform(2.6e7, 1e14));
+        d.push_back(log_uniform(1e14, 1e300));
+        const double q = std::floor(log_uniform(1, 1e12)) * 1.5707963267948966;
+        d.push_back(std::nextafter(q, 0.0));
+        d.push_back(q);
+        d.push_back(std::nextafter(q, 2 * q));
+        d.push_back(log_uniform(1e-300, 1e-3));
+    }
+    ArithmeticTrapsHeld held; // the library raises flags on ordinary arguments
+    EXPECT_EQ(pattern::detail::inline_sincos_mismatches(d.data(), int(d.size())), 0);
 }
 
 } // namespace

@@ -100,6 +100,9 @@ void fill_vector_caches(EngineState& s, int IPT, int J);
 void initialise_circles_avx2(EngineState& s, const Circle* circles, int n);
 void circle_sums_avx2(EngineState& s, const Circle* circles, int n, WeightOrder order,
                       complex* sum1, complex* sum2);
+// How many of d[0 ... n − 1] (n a multiple of 4) get a sine or cosine from the vector
+// path's inline copy that differs in any bit from the library's; AVX2 only.
+int inline_sincos_mismatches(const double* d, int n);
 } // namespace detail
 
 } // namespace pattern
