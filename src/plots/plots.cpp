@@ -1,16 +1,14 @@
 #include "plots/plots.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cairo.h>
 
 #include "numeric/constants.h"
+#include "safefile/safe_file.h"
 
 namespace plots {
 
@@ -73,57 +71,32 @@ class Canvas {
     Canvas& operator=(const Canvas&) = delete;
     cairo_t* cr() { return cr_; }
 
-    // Writes the PNG under a temporary name beside path, then renames it into place.
+    // Writes the PNG through a SafeFile: a file complete or not at all, a link followed
+    // and kept, a device or a pipe written where it stands.
     bool save(const std::string& path, std::string& error) {
         cairo_surface_flush(surface_);
-        // A device or a pipe is written in place: a rename would replace it.
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-            const cairo_status_t s = cairo_surface_write_to_png(surface_, path.c_str());
-            if (s != CAIRO_STATUS_SUCCESS)
-                error = "cannot write " + path + ": " + cairo_status_to_string(s);
-            return s == CAIRO_STATUS_SUCCESS;
-        }
-        std::string temp = path + ".XXXXXX";
-        const int fd = mkstemp(temp.data());
-        if (fd < 0) {
-            error = "cannot create " + path + ": " + std::strerror(errno);
-            return false;
-        }
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        std::FILE* f = fdopen(fd, "wb");
-        if (!f) {
-            error = "cannot write " + path + ": " + std::strerror(errno);
-            close(fd);
-            std::remove(temp.c_str());
+        output::SafeFile f;
+        if (!f.open(path, "wb")) {
+            error = "cannot create " + path + ": " + std::strerror(f.error());
             return false;
         }
         const cairo_status_t st = cairo_surface_write_to_png_stream(
             surface_,
             [](void* closure, const unsigned char* data, unsigned int length) {
-                return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length
-                           ? CAIRO_STATUS_SUCCESS
-                           : CAIRO_STATUS_WRITE_ERROR;
+                auto* file = static_cast<output::SafeFile*>(closure);
+                file->write(data, length);
+                return file->ok() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
             },
-            f);
-        const int saved_errno = errno;
-        const bool closed = std::fclose(f) == 0;
-        if (st != CAIRO_STATUS_SUCCESS || !closed) {
-            error = "cannot write " + path + ": " +
-                    (st != CAIRO_STATUS_SUCCESS && st != CAIRO_STATUS_WRITE_ERROR
-                         ? cairo_status_to_string(st)
-                         : std::strerror(saved_errno ? saved_errno : EIO));
-            std::remove(temp.c_str());
+            &f);
+        if (st != CAIRO_STATUS_SUCCESS && st != CAIRO_STATUS_WRITE_ERROR) {
+            // Cairo's own failure: the file is discarded, the name keeps what it held.
+            error = "cannot write " + path + ": " + cairo_status_to_string(st);
             return false;
         }
-        if (std::rename(temp.c_str(), path.c_str()) != 0) {
-            error = "cannot write " + path + ": " + std::strerror(errno);
-            std::remove(temp.c_str());
-            return false;
-        }
-        return true;
+        if (st != CAIRO_STATUS_SUCCESS) f.fail();
+        if (f.commit()) return true;
+        error = "cannot write " + path + ": " + std::strerror(f.error());
+        return false;
     }
 
     void text(double x, double y, const std::string& s, double size, double align_x, double align_y,

@@ -9,8 +9,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <tbb/global_control.h>
@@ -18,6 +16,7 @@
 
 #include "exchange/feed_choice.h"
 #include "plots/plots.h"
+#include "safefile/safe_file.h"
 #include "study/driver.h"
 #include "study/grid.h"
 #include "study/progress.h"
@@ -369,75 +368,50 @@ bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
 
 // --- The output -----------------------------------------------------------------------
 
-// Rows go to a temporary file beside --out, renamed into place once complete.
+// The rows to standard output, or to --out through a SafeFile: a file complete or not at
+// all, a link followed and kept, a device or a pipe written where it stands.
 class Output {
   public:
-    Output(std::FILE* out) : file_(out) {}
+    Output(std::FILE* out) : out_(out) {}
     bool open(const std::string& path, std::string& error) {
-        // A device or a pipe (/dev/null, a FIFO) is written in place: renaming a file over
-        // it would replace it.
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            file_ = std::fopen(path.c_str(), "w");
-            if (!file_) {
-                error = "cannot open " + path + ": " + std::strerror(errno);
-                return false;
-            }
-            path_ = path;
-            in_place_ = true;
-            return true;
-        }
         path_ = path;
-        temp_ = path + ".XXXXXX";
-        const int fd = mkstemp(temp_.data());
-        if (fd < 0) {
-            error = "cannot create " + path + ": " + std::strerror(errno);
-            return false;
-        }
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        file_ = fdopen(fd, "w");
-        if (!file_) {
-            error = "cannot create " + path + ": " + std::strerror(errno);
-            close(fd);
-            std::remove(temp_.c_str());
-            return false;
-        }
-        return true;
+        if (file_.open(path, "w")) return true;
+        error = "cannot create " + path + ": " + std::strerror(file_.error());
+        return false;
     }
     bool write(const std::string& text) {
-        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+        if (!path_.empty()) {
+            file_.write(text.data(), text.size());
+            return file_.ok();
+        }
+        if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) {
             if (!errno_) errno_ = errno ? errno : EIO;
             return false;
         }
         return true;
     }
-    // Closes (or flushes standard output); false with the reason after any failure.
+    // Closes the file (or flushes standard output); false with the reason after any
+    // failure, which leaves --out as it was.
     bool finish(bool ok, std::string& error) {
-        const std::string name = path_.empty() ? "standard output" : path_;
         errno = 0;
         if (path_.empty()) {
-            ok = std::fflush(file_) == 0 && !std::ferror(file_) && ok;
-        } else {
-            ok = std::fflush(file_) == 0 && ok;
-            ok = std::fclose(file_) == 0 && ok;
-            if (!in_place_) {
-                if (ok && std::rename(temp_.c_str(), path_.c_str()) != 0) ok = false;
-                if (!ok) std::remove(temp_.c_str());
+            ok = std::fflush(out_) == 0 && !std::ferror(out_) && ok;
+            if (!ok) {
+                const int e = errno_ ? errno_ : errno ? errno : EIO;
+                error = std::string("cannot write standard output: ") + std::strerror(e);
             }
+            return ok;
         }
-        if (!ok) {
-            const int e = errno_ ? errno_ : errno ? errno : EIO;
-            error = "cannot write " + name + ": " + std::strerror(e);
-        }
-        return ok;
+        if (!ok) file_.fail();
+        if (file_.commit()) return true;
+        error = "cannot write " + path_ + ": " + std::strerror(file_.error());
+        return false;
     }
 
   private:
-    std::FILE* file_ = nullptr;
-    std::string path_, temp_;
-    bool in_place_ = false;
+    std::FILE* out_ = nullptr;
+    output::SafeFile file_;
+    std::string path_;
     int errno_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +123,33 @@ TEST(TradeoffPlot, RefusesTooManyCurvesAndUnwritableFiles) {
     EXPECT_TRUE(plots::draw_tradeoff_plot(p, path, error)) << error;
     EXPECT_EQ(read_png(path).width, 1280);
     std::remove(path.c_str());
+}
+
+// Regression: the PNG was renamed over its path, so a link named as the plot became a
+// regular file and the file it led to kept its old contents and lost its permissions.
+TEST(TradeoffPlot, ALinkStaysAndTheFileItLeadsToReceivesThePlot) {
+    char tmpl[] = "/tmp/vortan-plots-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, target = dir + "/target.png", link = dir + "/plot.png";
+    if (std::FILE* f = std::fopen(target.c_str(), "w")) {
+        std::fputs("old\n", f);
+        std::fclose(f);
+    }
+    chmod(target.c_str(), 0640);
+    ASSERT_EQ(symlink("target.png", link.c_str()), 0);
+    plots::TradeoffPlot p;
+    p.curves = {plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none}};
+    std::string error;
+    ASSERT_TRUE(plots::draw_tradeoff_plot(p, link, error)) << error;
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(read_png(target).width, 1280);
+    std::remove(link.c_str());
+    std::remove(target.c_str());
+    EXPECT_EQ(rmdir(dir.c_str()), 0); // no temporary left beside them
 }
 
 TEST(GainCutPlot, CoAndCrossPolarCurvesWithTheirLegend) {

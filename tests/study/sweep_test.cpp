@@ -272,6 +272,40 @@ TEST(Sweep, OutputToAPipeIsWrittenInPlaceNotReplaced) {
     EXPECT_EQ(std::count(received.begin(), received.end(), '\n'), 4);
 }
 
+// Regression: the finished rows and plot were renamed over --out and --plot, so a link
+// given as either became a regular file, and the file it led to lost its permissions.
+TEST(Sweep, LinksGivenAsOutAndPlotStayAndTheirTargetsReceiveTheOutput) {
+    const std::string dir = temp_dir();
+    mkdir((dir + "/keep").c_str(), 0755);
+    for (const char* name : {"rows.tsv", "study.png"}) {
+        std::ofstream(dir + "/keep/" + name) << "old\n";
+        chmod((dir + "/keep/" + name).c_str(), 0640);
+        ASSERT_EQ(symlink((std::string("keep/") + name).c_str(), (dir + "/" + name).c_str()), 0);
+    }
+    const CommandRun r = sweep({"Tf=6:8:1", "--out", dir + "/rows.tsv", "--plot",
+                                dir + "/study.png", "--x", "Tf", "--y", "eff_pct"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"rows.tsv", "study.png"}) {
+        struct stat st {};
+        ASSERT_EQ(lstat((dir + "/" + name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
+        ASSERT_EQ(stat((dir + "/keep/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    }
+    const std::string rows = slurp(dir + "/keep/rows.tsv");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 4);
+    EXPECT_EQ(slurp(dir + "/keep/study.png").substr(1, 3), "PNG");
+    // Nothing but the links and their targets is left behind.
+    int entries = 0;
+    for (const std::string& d : {dir, dir + "/keep"}) {
+        DIR* h = opendir(d.c_str());
+        while (dirent* e = readdir(h))
+            entries += e->d_name[0] != '.';
+        closedir(h);
+    }
+    EXPECT_EQ(entries, 5);
+}
+
 TEST(Sweep, PlotIsAPngOfTheStudy) {
     const std::string png = temp_dir() + "/study.png";
     const CommandRun r = sweep({"Tf=6:20:1", "ThetaE=10,14", "--plot", png, "--x", "Tf", "--y",

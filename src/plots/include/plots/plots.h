@@ -35,7 +35,7 @@ struct TradeoffPlot {
     std::vector<Curve> curves;
 };
 
-// Draws the plot into a PNG at path (written under a temporary name, then renamed).
+// Draws the plot into a PNG at path (a file is written complete or not at all).
 // False with the reason when the plot holds no curve, too many, or the file cannot be
 // written.
 bool draw_tradeoff_plot(const TradeoffPlot& plot, const std::string& path, std::string& error);
