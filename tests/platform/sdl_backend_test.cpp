@@ -1,10 +1,15 @@
 // The window backend without a display: key translation (SDL's dummy video driver and
-// SDL_PushEvent), pointer events, the window-close exit and the no-display failure.
+// SDL_PushEvent), pointer events, the window-close exit, the no-display failure and the
+// program's failure without SDL.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,7 @@
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/backends/sdl/sdl_keys.h"
 #include "platform/platform.h"
+#include "support/program_run.h"
 
 // SDL's session-bus connection (D-Bus) keeps a buffer until the process ends; nothing of
 // ours is suppressed.
@@ -270,6 +276,40 @@ TEST(SdlBackend, OpenFailsWithoutADisplay) {
     EXPECT_FALSE(make_sdl_backend({})->open(error));
     EXPECT_EQ(error.rfind("no display: ", 0), 0u) << error;
     EXPECT_NE(error.find("xvfb-run"), std::string::npos) << error;
+}
+
+// The program loads SDL by name when its window opens: a library of that name first on
+// the search path that is no library, or one without SDL's functions, fails the opening
+// with the loader's reason, as a missing display does.
+TEST(SdlBackend, TheProgramFailsToOpenItsWindowWithoutSdl) {
+    Dl_info libc{};
+    ASSERT_NE(dladdr(dlsym(RTLD_DEFAULT, "gnu_get_libc_version"), &libc), 0);
+    const std::filesystem::path dir = ::testing::TempDir() + "/no_sdl_" + std::to_string(getpid());
+    const std::filesystem::path fake = dir / "libSDL2-2.0.so.0";
+    struct Case {
+        const char* what;
+        bool library; // the C library under SDL's name; else a text file
+        std::string reason;
+    };
+    const Case cases[] = {{"no library", false, fake.string()},
+                          {"no SDL functions", true, ": SDL_"}};
+    EnvGuard search("LD_LIBRARY_PATH");
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (c.library)
+            std::filesystem::create_symlink(libc.dli_fname, fake);
+        else
+            std::ofstream(fake) << "not a library\n";
+        setenv("LD_LIBRARY_PATH", dir.c_str(), 1);
+        const support::ProgramRun run = support::run_program({}, support::Stdout::file, ":97");
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.out.rfind("Graphics error: cannot load SDL 2 (", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("); install it, or use --replay FILE\n"), std::string::npos)
+            << run.out;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 
 #include "numeric/arithmetic_traps.h"
 #include "platform/backends/sdl/sdl_keys.h"
+#include "sdl_api.h"
 
-// SDL, X11 and Mesa trip enabled floating-point traps: every call into them runs with the
-// traps held (ArithmeticTrapsHeld) and the flags they raise discarded.
+// SDL, X11 and Mesa trip enabled floating-point traps: every call into them, and loading
+// SDL at the window's opening (sdl_api.h), runs with the traps held (ArithmeticTrapsHeld)
+// and the flags they raise discarded.
 
 namespace platform::backends::sdl {
 
@@ -137,11 +139,16 @@ bool SdlBackend::open(std::string& error) {
     }
 
     ArithmeticTrapsHeld held; // SDL, X11 and Mesa trip enabled traps; their flags are dropped
+    std::string reason;
+    if (!load_sdl(reason)) {
+        error = "cannot load SDL 2 (" + reason + "); install it, or use --replay FILE";
+        return false;
+    }
     if (!start_video(driver_asked ? asked : nullptr, error)) return false;
     if (!create_window()) return fail(error, "cannot open a window");
     if (!create_renderer()) return fail(error, "cannot draw in the window");
     if (!create_textures()) return fail(error, "cannot make a texture");
-    SDL_ShowCursor(SDL_DISABLE);
+    sdl().SDL_ShowCursor(SDL_DISABLE);
     render_due_ = true;
     return true;
 }
@@ -155,30 +162,30 @@ bool SdlBackend::start_video(const char* asked, std::string& error) {
     const char* named = std::getenv(x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
     const std::string display = named != nullptr ? named : "";
 
-    SDL_SetHint(SDL_HINT_APP_NAME, "vortan");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl().SDL_SetHint(SDL_HINT_APP_NAME, "vortan");
+    sdl().SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl().SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    sdl().SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    sdl().SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // With only an X display named, SDL should use it or fail, not probe Wayland first
     // (which complains on standard error) or fall back to a driver that shows nothing.
     if (!driver_asked && x11 && !nonempty_env("WAYLAND_DISPLAY"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        sdl().SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = driver_asked ? std::string("no display: SDL could not start its video (") +
-                                   SDL_GetError() + ")"
+                                   sdl().SDL_GetError() + ")"
                              : "no display: cannot open display " + display;
         error += kHowToGetADisplay;
-        SDL_Quit();
+        sdl().SDL_Quit();
         return false;
     }
     video_ = true;
 
     // Without a display SDL quietly falls back to a driver that shows nothing.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl().SDL_GetCurrentVideoDriver();
     const std::string chosen = driver != nullptr ? driver : "";
     if ((chosen == "offscreen" || chosen == "dummy") &&
-        !(driver_asked && SDL_strcasecmp(asked, chosen.c_str()) == 0)) {
+        !(driver_asked && sdl().SDL_strcasecmp(asked, chosen.c_str()) == 0)) {
         close();
         error = "no display: cannot open display " + display + kHowToGetADisplay;
         return false;
@@ -191,7 +198,7 @@ bool SdlBackend::start_video(const char* asked, std::string& error) {
 bool SdlBackend::create_window() {
     SDL_Rect usable{};
     const int fit =
-        SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h) : 0;
+        sdl().SDL_GetDisplayUsableBounds(0, &usable) == 0 ? fitting_scale(usable.w, usable.h) : 0;
     scale_ = window_scale(options_.scale, fit);
     if (options_.scale > scale_)
         std::fprintf(stderr,
@@ -201,10 +208,10 @@ bool SdlBackend::create_window() {
     fullscreen_ = options_.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("vortan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kW * scale_, kH * scale_, flags);
+    window_ = sdl().SDL_CreateWindow("vortan", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     kW * scale_, kH * scale_, flags);
     if (window_ == nullptr) return false;
-    SDL_SetWindowMinimumSize(window_, kW, kH);
+    sdl().SDL_SetWindowMinimumSize(window_, kW, kH);
     return true;
 }
 
@@ -212,32 +219,33 @@ bool SdlBackend::create_window() {
 // multiples of its size.
 bool SdlBackend::create_renderer() {
     renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        sdl().SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr)
+        renderer_ = sdl().SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) return false;
-    SDL_RenderSetLogicalSize(renderer_, kW, kH);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    sdl().SDL_RenderSetLogicalSize(renderer_, kW, kH);
+    sdl().SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     return true;
 }
 
 // The picture's texture and the cursor's.
 bool SdlBackend::create_textures() {
-    picture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    picture_ = sdl().SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, kW, kH);
     if (picture_ == nullptr || !create_arrow()) return false;
-    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    sdl().SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
     return true;
 }
 
 bool SdlBackend::fail(std::string& error, const std::string& what) {
-    error = what + " (" + SDL_GetError() + ")" + kHowToGetADisplay;
+    error = what + " (" + sdl().SDL_GetError() + ")" + kHowToGetADisplay;
     close();
     return false;
 }
 
 bool SdlBackend::create_arrow() {
-    arrow_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                               kArrowW, kArrowH);
+    arrow_ = sdl().SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     kArrowW, kArrowH);
     if (arrow_ == nullptr) return false;
     uint32_t pixels[kArrowH][kArrowW] = {};
     for (int y = 0; y < kArrowH; ++y)
@@ -245,21 +253,21 @@ bool SdlBackend::create_arrow() {
             pixels[y][x] = kArrow[y][x] == 'X'   ? 0xFF000000u
                            : kArrow[y][x] == 'o' ? 0xFFFFFFFFu
                                                  : 0x00000000u;
-    SDL_SetTextureBlendMode(arrow_, SDL_BLENDMODE_BLEND);
-    return SDL_UpdateTexture(arrow_, nullptr, pixels, kArrowW * 4) == 0;
+    sdl().SDL_SetTextureBlendMode(arrow_, SDL_BLENDMODE_BLEND);
+    return sdl().SDL_UpdateTexture(arrow_, nullptr, pixels, kArrowW * 4) == 0;
 }
 
 void SdlBackend::close() {
     if (!video_ && audio_ == 0) return;
     ArithmeticTrapsHeld held;
-    if (window_ != nullptr) SDL_SetWindowMouseRect(window_, nullptr);
+    if (window_ != nullptr) sdl().SDL_SetWindowMouseRect(window_, nullptr);
     confinement_ = PointerConfinement{};
-    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    if (arrow_ != nullptr) SDL_DestroyTexture(arrow_);
-    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (audio_ != 0) sdl().SDL_CloseAudioDevice(audio_);
+    if (arrow_ != nullptr) sdl().SDL_DestroyTexture(arrow_);
+    if (picture_ != nullptr) sdl().SDL_DestroyTexture(picture_);
+    if (renderer_ != nullptr) sdl().SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) sdl().SDL_DestroyWindow(window_);
+    sdl().SDL_Quit();
     audio_ = 0;
     audio_tried_ = false;
     arrow_ = picture_ = nullptr;
@@ -274,12 +282,12 @@ void SdlBackend::pump(InputSink& sink, int wait_ms) {
     {
         ArithmeticTrapsHeld held;
         SDL_Event e;
-        while (SDL_PollEvent(&e) != 0)
+        while (sdl().SDL_PollEvent(&e) != 0)
             events_.push_back(e);
         // Always with an event to fill: SDL 2.26 mishandles a null one here.
-        if (events_.empty() && wait_ms > 0 && SDL_WaitEventTimeout(&e, wait_ms) != 0) {
+        if (events_.empty() && wait_ms > 0 && sdl().SDL_WaitEventTimeout(&e, wait_ms) != 0) {
             events_.push_back(e);
-            while (SDL_PollEvent(&e) != 0)
+            while (sdl().SDL_PollEvent(&e) != 0)
                 events_.push_back(e);
         }
     }
@@ -348,13 +356,13 @@ void SdlBackend::present(const Framebuffer& fb, const CursorState& cursor) {
     ArithmeticTrapsHeld held;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
+    if (sdl().SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
         for (int y = 0; y < kH; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
             for (int x = 0; x < kW; ++x)
                 row[x] = 0xFF000000u | screen_palette[fb.pixels[y][x] & 15];
         }
-        SDL_UnlockTexture(picture_);
+        sdl().SDL_UnlockTexture(picture_);
     }
     cursor_ = cursor;
     render();
@@ -365,24 +373,24 @@ void SdlBackend::render() {
     render_due_ = false;
     if (renderer_ == nullptr) return;
     ArithmeticTrapsHeld held;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    sdl().SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl().SDL_RenderClear(renderer_);
+    sdl().SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
     if (cursor_.visible) {
         const int w = std::min(kArrowW, kW - cursor_.x);
         const int h = std::min(kArrowH, kH - cursor_.y);
         if (w > 0 && h > 0) {
             const SDL_Rect src{0, 0, w, h};
             const SDL_Rect dst{cursor_.x, cursor_.y, w, h};
-            SDL_RenderCopy(renderer_, arrow_, &src, &dst);
+            sdl().SDL_RenderCopy(renderer_, arrow_, &src, &dst);
         }
     }
-    SDL_RenderPresent(renderer_);
+    sdl().SDL_RenderPresent(renderer_);
 }
 
 bool SdlBackend::focused() const {
     ArithmeticTrapsHeld held;
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return (sdl().SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 // Window coordinates of a framebuffer pixel's centre go to the pointer, so that the
@@ -391,9 +399,9 @@ void SdlBackend::warp_pointer(int x, int y) {
     if (window_ == nullptr || !focused()) return; // never take the pointer from another window
     ArithmeticTrapsHeld held;
     int wx = 0, wy = 0;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(x)) + 0.5f,
-                              static_cast<float>(clamp_y(y)) + 0.5f, &wx, &wy);
-    SDL_WarpMouseInWindow(window_, wx, wy);
+    sdl().SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(x)) + 0.5f,
+                                    static_cast<float>(clamp_y(y)) + 0.5f, &wx, &wy);
+    sdl().SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
 void SdlBackend::confine_pointer(const PointerConfinement& confinement) {
@@ -407,38 +415,38 @@ void SdlBackend::apply_confinement(bool has_focus) {
     if (window_ == nullptr) return;
     ArithmeticTrapsHeld held;
     if (!confinement_.on || !has_focus) {
-        SDL_SetWindowMouseRect(window_, nullptr);
+        sdl().SDL_SetWindowMouseRect(window_, nullptr);
         return;
     }
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(confinement_.x_min)),
-                              static_cast<float>(clamp_y(confinement_.y_min)), &x0, &y0);
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(confinement_.x_max) + 1),
-                              static_cast<float>(clamp_y(confinement_.y_max) + 1), &x1, &y1);
+    sdl().SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(confinement_.x_min)),
+                                    static_cast<float>(clamp_y(confinement_.y_min)), &x0, &y0);
+    sdl().SDL_RenderLogicalToWindow(renderer_, static_cast<float>(clamp_x(confinement_.x_max) + 1),
+                                    static_cast<float>(clamp_y(confinement_.y_max) + 1), &x1, &y1);
     const SDL_Rect rect{x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)};
-    SDL_SetWindowMouseRect(window_, &rect);
+    sdl().SDL_SetWindowMouseRect(window_, &rect);
 }
 
 void SdlBackend::toggle_fullscreen() {
     ArithmeticTrapsHeld held;
     fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreen_) SDL_SetWindowSize(window_, kW * scale_, kH * scale_);
+    sdl().SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_) sdl().SDL_SetWindowSize(window_, kW * scale_, kH * scale_);
     render_due_ = true;
 }
 
 void SdlBackend::open_audio() {
     audio_tried_ = true;
-    if (!sound_device_likely() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (!sound_device_likely() || sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 1024;
     SDL_AudioSpec have{};
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    audio_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     const int samples = want.freq * kBellMs / 1000;
@@ -455,9 +463,9 @@ void SdlBackend::bell() {
     ArithmeticTrapsHeld held;
     if (!audio_tried_) open_audio();
     if (audio_ == 0) return;
-    SDL_ClearQueuedAudio(audio_);
-    SDL_QueueAudio(audio_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof(int16_t)));
-    SDL_PauseAudioDevice(audio_, 0);
+    sdl().SDL_ClearQueuedAudio(audio_);
+    sdl().SDL_QueueAudio(audio_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof(int16_t)));
+    sdl().SDL_PauseAudioDevice(audio_, 0);
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+// SDL's functions, looked up at run time: the program does not link SDL, so that the
+// commands without a window start without loading it and the libraries it needs. The
+// backend calls SDL through this table (sdl().SDL_Init(...)); <SDL.h> gives the types.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace platform::backends::sdl {
+
+// Every SDL function that the backend calls.
+#define VORTAN_SDL_FUNCTIONS(X)                                                                    \
+    X(SDL_ClearQueuedAudio)                                                                        \
+    X(SDL_CloseAudioDevice)                                                                        \
+    X(SDL_CreateRenderer)                                                                          \
+    X(SDL_CreateTexture)                                                                           \
+    X(SDL_CreateWindow)                                                                            \
+    X(SDL_DestroyRenderer)                                                                         \
+    X(SDL_DestroyTexture)                                                                          \
+    X(SDL_DestroyWindow)                                                                           \
+    X(SDL_GetCurrentVideoDriver)                                                                   \
+    X(SDL_GetDisplayUsableBounds)                                                                  \
+    X(SDL_GetError)                                                                                \
+    X(SDL_GetWindowFlags)                                                                          \
+    X(SDL_InitSubSystem)                                                                           \
+    X(SDL_LockTexture)                                                                             \
+    X(SDL_OpenAudioDevice)                                                                         \
+    X(SDL_PauseAudioDevice)                                                                        \
+    X(SDL_PollEvent)                                                                               \
+    X(SDL_QueueAudio)                                                                              \
+    X(SDL_Quit)                                                                                    \
+    X(SDL_QuitSubSystem)                                                                           \
+    X(SDL_RenderClear)                                                                             \
+    X(SDL_RenderCopy)                                                                              \
+    X(SDL_RenderLogicalToWindow)                                                                   \
+    X(SDL_RenderPresent)                                                                           \
+    X(SDL_RenderSetIntegerScale)                                                                   \
+    X(SDL_RenderSetLogicalSize)                                                                    \
+    X(SDL_SetHint)                                                                                 \
+    X(SDL_SetRenderDrawColor)                                                                      \
+    X(SDL_SetTextureBlendMode)                                                                     \
+    X(SDL_SetTextureScaleMode)                                                                     \
+    X(SDL_SetWindowFullscreen)                                                                     \
+    X(SDL_SetWindowMinimumSize)                                                                    \
+    X(SDL_SetWindowMouseRect)                                                                      \
+    X(SDL_SetWindowSize)                                                                           \
+    X(SDL_ShowCursor)                                                                              \
+    X(SDL_UnlockTexture)                                                                           \
+    X(SDL_UpdateTexture)                                                                           \
+    X(SDL_WaitEventTimeout)                                                                        \
+    X(SDL_WarpMouseInWindow)                                                                       \
+    X(SDL_strcasecmp)
+
+struct SdlApi {
+#define VORTAN_SDL_POINTER(name) decltype(&::name) name = nullptr;
+    VORTAN_SDL_FUNCTIONS(VORTAN_SDL_POINTER)
+#undef VORTAN_SDL_POINTER
+};
+
+// The library that the program loads, by its run-time name.
+inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+// Loads the library named (it stays loaded) and fills the table from it; false, with the
+// reason in error, when it does not load or lacks one of the functions (the first one).
+// Library initialisers may trip enabled traps: the caller holds them.
+bool resolve_sdl(const char* library, SdlApi& table, std::string& error);
+
+// SDL's table, loaded at the first call that succeeds; false with the reason as above.
+bool load_sdl(std::string& error);
+
+// The table that load_sdl loaded.
+const SdlApi& sdl();
+
+} // namespace platform::backends::sdl
