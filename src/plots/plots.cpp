@@ -10,6 +10,8 @@
 #include "numeric/constants.h"
 #include "safefile/safe_file.h"
 
+#include "cairo_api.h"
+
 namespace plots {
 
 // Distinct on white and from each other (Tableau 10, then two darker tones).
@@ -52,20 +54,29 @@ std::string tick_text(double v, double step) {
     return text;
 }
 
+// Cairo loaded before a plot is drawn; false with the reason when it cannot be: nothing is
+// written then.
+bool cairo_loaded(const std::string& path, std::string& error) {
+    std::string why;
+    if (load_cairo(why)) return true;
+    error = "cannot draw " + path + ": " + why;
+    return false;
+}
+
 class Canvas {
   public:
     Canvas() {
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, plot_width, plot_height);
-        cr_ = cairo_create(surface_);
-        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
-        cairo_set_source_rgb(cr_, 1, 1, 1);
-        cairo_paint(cr_);
-        cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                               CAIRO_FONT_WEIGHT_NORMAL);
+        surface_ = cairo().image_surface_create(CAIRO_FORMAT_ARGB32, plot_width, plot_height);
+        cr_ = cairo().create(surface_);
+        cairo().set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
+        cairo().set_source_rgb(cr_, 1, 1, 1);
+        cairo().paint(cr_);
+        cairo().select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
+                                 CAIRO_FONT_WEIGHT_NORMAL);
     }
     ~Canvas() {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
+        cairo().destroy(cr_);
+        cairo().surface_destroy(surface_);
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -74,13 +85,13 @@ class Canvas {
     // Writes the PNG through a SafeFile: a file complete or not at all, a link followed
     // and kept, a device or a pipe written where it stands.
     bool save(const std::string& path, std::string& error) {
-        cairo_surface_flush(surface_);
+        cairo().surface_flush(surface_);
         output::SafeFile f;
         if (!f.open(path, "wb")) {
             error = "cannot create " + path + ": " + std::strerror(f.error());
             return false;
         }
-        const cairo_status_t st = cairo_surface_write_to_png_stream(
+        const cairo_status_t st = cairo().surface_write_to_png_stream(
             surface_,
             [](void* closure, const unsigned char* data, unsigned int length) {
                 auto* file = static_cast<output::SafeFile*>(closure);
@@ -90,7 +101,7 @@ class Canvas {
             &f);
         if (st != CAIRO_STATUS_SUCCESS && st != CAIRO_STATUS_WRITE_ERROR) {
             // Cairo's own failure: the file is discarded, the name keeps what it held.
-            error = "cannot write " + path + ": " + cairo_status_to_string(st);
+            error = "cannot write " + path + ": " + cairo().status_to_string(st);
             return false;
         }
         if (st != CAIRO_STATUS_SUCCESS) f.fail();
@@ -101,24 +112,24 @@ class Canvas {
 
     void text(double x, double y, const std::string& s, double size, double align_x, double align_y,
               double angle = 0) {
-        cairo_save(cr_);
-        cairo_set_font_size(cr_, size);
+        cairo().save(cr_);
+        cairo().set_font_size(cr_, size);
         cairo_text_extents_t ext;
-        cairo_text_extents(cr_, s.c_str(), &ext);
-        cairo_translate(cr_, x, y);
-        cairo_rotate(cr_, angle);
-        cairo_move_to(cr_, -ext.width * align_x - ext.x_bearing, ext.height * align_y);
-        cairo_show_text(cr_, s.c_str());
-        cairo_new_path(cr_); // no current point left for the next path to join
-        cairo_restore(cr_);
+        cairo().text_extents(cr_, s.c_str(), &ext);
+        cairo().translate(cr_, x, y);
+        cairo().rotate(cr_, angle);
+        cairo().move_to(cr_, -ext.width * align_x - ext.x_bearing, ext.height * align_y);
+        cairo().show_text(cr_, s.c_str());
+        cairo().new_path(cr_); // no current point left for the next path to join
+        cairo().restore(cr_);
     }
 
     double text_width(const std::string& s, double size) {
-        cairo_save(cr_);
-        cairo_set_font_size(cr_, size);
+        cairo().save(cr_);
+        cairo().set_font_size(cr_, size);
         cairo_text_extents_t ext;
-        cairo_text_extents(cr_, s.c_str(), &ext);
-        cairo_restore(cr_);
+        cairo().text_extents(cr_, s.c_str(), &ext);
+        cairo().restore(cr_);
         return ext.x_advance;
     }
 
@@ -140,7 +151,7 @@ struct Frame {
 };
 
 void set_colour(cairo_t* cr, const Rgb& c) {
-    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo().set_source_rgb(cr, c.r, c.g, c.b);
 }
 
 // Grid, frame, ticks and labels; the right axis only when it has a label.
@@ -149,46 +160,46 @@ void draw_axes(Canvas& cv, const Frame& f, const std::string& x_label,
     cairo_t* cr = cv.cr();
     const std::vector<double> xt = nice_ticks(f.xr.lo, f.xr.hi, 10);
     const std::vector<double> yt = nice_ticks(f.yr[0].lo, f.yr[0].hi, 8);
-    cairo_set_line_width(cr, 1);
-    cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+    cairo().set_line_width(cr, 1);
+    cairo().set_source_rgb(cr, 0.88, 0.88, 0.88);
     for (double x : xt) {
-        cairo_move_to(cr, std::round(f.px(x)) + 0.5, f.y0);
-        cairo_line_to(cr, std::round(f.px(x)) + 0.5, f.y1);
+        cairo().move_to(cr, std::round(f.px(x)) + 0.5, f.y0);
+        cairo().line_to(cr, std::round(f.px(x)) + 0.5, f.y1);
     }
     for (double y : yt) {
-        cairo_move_to(cr, f.x0, std::round(f.py(y, 0)) + 0.5);
-        cairo_line_to(cr, f.x1, std::round(f.py(y, 0)) + 0.5);
+        cairo().move_to(cr, f.x0, std::round(f.py(y, 0)) + 0.5);
+        cairo().line_to(cr, f.x1, std::round(f.py(y, 0)) + 0.5);
     }
-    cairo_stroke(cr);
+    cairo().stroke(cr);
 
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 1.5);
-    cairo_rectangle(cr, f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0);
-    cairo_stroke(cr);
+    cairo().set_source_rgb(cr, 0, 0, 0);
+    cairo().set_line_width(cr, 1.5);
+    cairo().rectangle(cr, f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0);
+    cairo().stroke(cr);
     const double xstep = xt.size() > 1 ? xt[1] - xt[0] : 1;
     for (double x : xt) {
-        cairo_move_to(cr, f.px(x), f.y1);
-        cairo_line_to(cr, f.px(x), f.y1 + 8);
+        cairo().move_to(cr, f.px(x), f.y1);
+        cairo().line_to(cr, f.px(x), f.y1 + 8);
         cv.text(f.px(x), f.y1 + 14, tick_text(x, xstep), 16, 0.5, 1);
     }
     const double ystep = yt.size() > 1 ? yt[1] - yt[0] : 1;
     for (double y : yt) {
-        cairo_move_to(cr, f.x0, f.py(y, 0));
-        cairo_line_to(cr, f.x0 - 8, f.py(y, 0));
+        cairo().move_to(cr, f.x0, f.py(y, 0));
+        cairo().line_to(cr, f.x0 - 8, f.py(y, 0));
         cv.text(f.x0 - 12, f.py(y, 0), tick_text(y, ystep), 16, 1, 0.5);
     }
-    cairo_stroke(cr);
+    cairo().stroke(cr);
     cv.text((f.x0 + f.x1) / 2, plot_height - 30, x_label, 20, 0.5, 0);
     cv.text(30, (f.y0 + f.y1) / 2, y_label[0], 20, 0.5, 0, -constants::pi / 2);
     if (!right_axis) return;
     const std::vector<double> rt = nice_ticks(f.yr[1].lo, f.yr[1].hi, 8);
     const double rstep = rt.size() > 1 ? rt[1] - rt[0] : 1;
     for (double y : rt) {
-        cairo_move_to(cr, f.x1, f.py(y, 1));
-        cairo_line_to(cr, f.x1 + 8, f.py(y, 1));
+        cairo().move_to(cr, f.x1, f.py(y, 1));
+        cairo().line_to(cr, f.x1 + 8, f.py(y, 1));
         cv.text(f.x1 + 12, f.py(y, 1), tick_text(y, rstep), 16, 0, 0.5);
     }
-    cairo_stroke(cr);
+    cairo().stroke(cr);
     cv.text(plot_width - 30, (f.y0 + f.y1) / 2, y_label[1], 20, 0.5, 0, constants::pi / 2);
 }
 
@@ -198,9 +209,9 @@ void draw_curve(cairo_t* cr, const Frame& f, const std::vector<double>& x,
                 const std::vector<double>& y, int axis, const Rgb& colour, double width,
                 bool dots) {
     set_colour(cr, colour);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo().set_line_width(cr, width);
+    cairo().set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo().set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     bool pen = false;
     for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
         if (!std::isfinite(y[i]) || !std::isfinite(x[i])) {
@@ -211,20 +222,20 @@ void draw_curve(cairo_t* cr, const Frame& f, const std::vector<double>& x,
         const bool lone =
             (i == 0 || !std::isfinite(y[i - 1])) && (i + 1 >= y.size() || !std::isfinite(y[i + 1]));
         if (pen) {
-            cairo_line_to(cr, X, Y);
+            cairo().line_to(cr, X, Y);
         } else {
-            cairo_move_to(cr, X, Y);
+            cairo().move_to(cr, X, Y);
             pen = true;
         }
-        if (lone) cairo_line_to(cr, X, Y); // a round cap makes it a dot
+        if (lone) cairo().line_to(cr, X, Y); // a round cap makes it a dot
     }
-    cairo_stroke(cr);
+    cairo().stroke(cr);
     if (!dots) return;
     for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
         if (!std::isfinite(y[i]) || !std::isfinite(x[i])) continue;
-        cairo_new_path(cr);
-        cairo_arc(cr, f.px(x[i]), f.py(y[i], axis), width + 1.5, 0, 2 * constants::pi);
-        cairo_fill(cr);
+        cairo().new_path(cr);
+        cairo().arc(cr, f.px(x[i]), f.py(y[i], axis), width + 1.5, 0, 2 * constants::pi);
+        cairo().fill(cr);
     }
 }
 
@@ -239,14 +250,14 @@ std::string draw_best(Canvas& cv, const Frame& f, const Curve& c, const Rgb& col
     if (at == c.y.size()) return "";
     cairo_t* cr = cv.cr();
     const double X = f.px(c.x[at]), Y = f.py(c.y[at], c.axis);
-    cairo_new_path(cr);
-    cairo_set_line_width(cr, 2.5);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_arc(cr, X, Y, 9, 0, 2 * constants::pi);
-    cairo_stroke(cr);
+    cairo().new_path(cr);
+    cairo().set_line_width(cr, 2.5);
+    cairo().set_source_rgb(cr, 0, 0, 0);
+    cairo().arc(cr, X, Y, 9, 0, 2 * constants::pi);
+    cairo().stroke(cr);
     set_colour(cr, colour);
-    cairo_arc(cr, X, Y, 5, 0, 2 * constants::pi);
-    cairo_fill(cr);
+    cairo().arc(cr, X, Y, 5, 0, 2 * constants::pi);
+    cairo().fill(cr);
     char text[96];
     std::snprintf(text, sizeof text, "%s %.4g at %.4g", c.best == Best::max ? "max" : "min",
                   c.y[at], c.x[at]);
@@ -268,24 +279,24 @@ void draw_legend(Canvas& cv, const Frame& f, const std::vector<LegendEntry>& ent
         width = std::max(width, cv.text_width(e.label, size) + (e.line ? swatch + 10 : 0));
     const double w = width + 24, h = row * double(entries.size()) + 14;
     const double x = f.x1 - w - 12, y = bottom ? f.y1 - h - 12 : f.y0 + 12;
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.92);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    cairo().rectangle(cr, x, y, w, h);
+    cairo().set_source_rgba(cr, 1, 1, 1, 0.92);
+    cairo().fill_preserve(cr);
+    cairo().set_source_rgb(cr, 0.3, 0.3, 0.3);
+    cairo().set_line_width(cr, 1);
+    cairo().stroke(cr);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const double cy = y + 7 + row * (double(k) + 0.5);
         double tx = x + 12;
         if (entries[k].line) {
             set_colour(cr, entries[k].colour);
-            cairo_set_line_width(cr, 3);
-            cairo_move_to(cr, tx, cy);
-            cairo_line_to(cr, tx + swatch, cy);
-            cairo_stroke(cr);
+            cairo().set_line_width(cr, 3);
+            cairo().move_to(cr, tx, cy);
+            cairo().line_to(cr, tx + swatch, cy);
+            cairo().stroke(cr);
             tx += swatch + 10;
         }
-        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo().set_source_rgb(cr, 0, 0, 0);
         cv.text(tx, cy, entries[k].label, size, 0, 0.5);
     }
 }
@@ -322,6 +333,7 @@ bool draw_tradeoff_plot(const TradeoffPlot& plot, const std::string& path, std::
         xs.insert(xs.end(), c.x.begin(), c.x.end());
         ys[axis].insert(ys[axis].end(), c.y.begin(), c.y.end());
     }
+    if (!cairo_loaded(path, error)) return false;
     Canvas cv;
     Frame f;
     if (right) f.x1 = plot_width - right_margin_double;
@@ -332,9 +344,9 @@ bool draw_tradeoff_plot(const TradeoffPlot& plot, const std::string& path, std::
     cv.text(plot_width / 2.0, 30, plot.title, 22, 0.5, 0.5);
 
     cairo_t* cr = cv.cr();
-    cairo_save(cr);
-    cairo_rectangle(cr, f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0);
-    cairo_clip(cr);
+    cairo().save(cr);
+    cairo().rectangle(cr, f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0);
+    cairo().clip(cr);
     std::vector<LegendEntry> legend;
     for (std::size_t k = 0; k < plot.curves.size(); ++k) {
         const Curve& c = plot.curves[k];
@@ -342,7 +354,7 @@ bool draw_tradeoff_plot(const TradeoffPlot& plot, const std::string& path, std::
         draw_curve(cr, f, c.x, c.y, c.axis == 1 ? 1 : 0, curve_colours[k], 2.5, dots);
         legend.push_back({c.label, curve_colours[k], true});
     }
-    cairo_restore(cr);
+    cairo().restore(cr);
     for (std::size_t k = 0; k < plot.curves.size(); ++k) {
         const std::string best = draw_best(cv, f, plot.curves[k], curve_colours[k]);
         if (!best.empty()) legend[k].label += "  (" + best + ")";
@@ -356,6 +368,7 @@ bool plot_gain_cut(const GainCutPlot& cut, const std::string& path, std::string&
         error = "a gain cut needs at least two samples";
         return false;
     }
+    if (!cairo_loaded(path, error)) return false;
     Canvas cv;
     Frame f;
     f.xr = range_of(cut.theta_deg, 0);
@@ -368,9 +381,9 @@ bool plot_gain_cut(const GainCutPlot& cut, const std::string& path, std::string&
 
     const Rgb co = curve_colours[0], cross = curve_colours[3];
     cairo_t* cr = cv.cr();
-    cairo_save(cr);
-    cairo_rectangle(cr, f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0);
-    cairo_clip(cr);
+    cairo().save(cr);
+    cairo().rectangle(cr, f.x0, f.y0, f.x1 - f.x0, f.y1 - f.y0);
+    cairo().clip(cr);
     draw_curve(cr, f, cut.theta_deg, cut.co_dBi, 0, co, 2.5, false);
     draw_curve(cr, f, cut.theta_deg, cut.cross_dBi, 0, cross, 2, false);
 
@@ -378,24 +391,24 @@ bool plot_gain_cut(const GainCutPlot& cut, const std::string& path, std::string&
     const double level = cut.max_dBi - 3.0103;
     if (std::isfinite(level) && cut.hpbw_right_deg > cut.hpbw_left_deg) {
         const double dash[] = {8, 5};
-        cairo_set_dash(cr, dash, 2, 0);
-        cairo_set_line_width(cr, 1.5);
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+        cairo().set_dash(cr, dash, 2, 0);
+        cairo().set_line_width(cr, 1.5);
+        cairo().set_source_rgb(cr, 0.2, 0.2, 0.2);
         for (double x : {cut.hpbw_left_deg, cut.hpbw_right_deg}) {
-            cairo_move_to(cr, f.px(x), f.py(level, 0) - 40);
-            cairo_line_to(cr, f.px(x), f.y1);
+            cairo().move_to(cr, f.px(x), f.py(level, 0) - 40);
+            cairo().line_to(cr, f.px(x), f.y1);
         }
-        cairo_move_to(cr, f.px(cut.hpbw_left_deg), f.py(level, 0));
-        cairo_line_to(cr, f.px(cut.hpbw_right_deg), f.py(level, 0));
-        cairo_stroke(cr);
-        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo().move_to(cr, f.px(cut.hpbw_left_deg), f.py(level, 0));
+        cairo().line_to(cr, f.px(cut.hpbw_right_deg), f.py(level, 0));
+        cairo().stroke(cr);
+        cairo().set_dash(cr, nullptr, 0, 0);
         char text[64];
         std::snprintf(text, sizeof text, "-3 dB width %s%.3f deg", cut.hpbw_open ? "> " : "",
                       cut.hpbw_right_deg - cut.hpbw_left_deg);
         cv.text((f.px(cut.hpbw_left_deg) + f.px(cut.hpbw_right_deg)) / 2, f.py(level, 0) + 10, text,
                 15, 0.5, 1);
     }
-    cairo_restore(cr);
+    cairo().restore(cr);
 
     std::vector<LegendEntry> legend = {{"co-polar", co, true}, {"cross-polar", cross, true}};
     for (const std::string& line : cut.figure_lines)

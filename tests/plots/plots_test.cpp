@@ -176,6 +176,46 @@ TEST(GainCutPlot, CoAndCrossPolarCurvesWithTheirLegend) {
     EXPECT_GE(im.longest_run(rgb(plots::curve_colours[3])), 30);
 }
 
+// Cairo is loaded when a plot is drawn: a library that cannot be opened, or one without
+// Cairo's functions, fails the plot with the loader's reason and writes nothing; the next
+// plot loads it again.
+TEST(Plots, WithoutCairoNothingIsWritten) {
+    struct Case {
+        const char* library;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"libvortan-no-such-cairo.so.2", "libvortan-no-such-cairo.so.2: cannot open"},
+        {"libm.so.6", "cairo_"}, // loads, but holds no Cairo function
+    };
+    plots::TradeoffPlot p;
+    p.curves = {plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none}};
+    plots::GainCutPlot cut;
+    cut.theta_deg = {-1, 1};
+    cut.co_dBi = cut.cross_dBi = {0, 0};
+    const std::string dir = "/tmp/vortan-plots-" + std::to_string(getpid()) + "-nocairo";
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    const std::string path = dir + "/p.png";
+    for (const Case& c : cases) {
+        plots::set_cairo_library_for_tests(c.library);
+        for (const bool tradeoff : {true, false}) {
+            std::string error;
+            EXPECT_FALSE(tradeoff ? plots::draw_tradeoff_plot(p, path, error)
+                                  : plots::plot_gain_cut(cut, path, error));
+            EXPECT_EQ(error.rfind("cannot draw " + path + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+            EXPECT_EQ(rmdir(dir.c_str()), 0) << c.library << ": the folder holds a file";
+            ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        }
+    }
+    plots::set_cairo_library_for_tests("");
+    std::string error;
+    EXPECT_TRUE(plots::plot_gain_cut(cut, path, error)) << error;
+    EXPECT_EQ(read_png(path).width, 1280);
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+}
+
 struct ProgramRun {
     int status = -1;
     std::string out;

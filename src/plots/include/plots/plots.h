@@ -1,6 +1,6 @@
 // Report plots drawn with Cairo into 1280 × 800 antialiased PNG files: the trade-off of a
 // study and the gain cut of one design. (The program's own 16-colour frames are for its
-// screen; these are for reports.)
+// screen; these are for reports.) Cairo is loaded when the first plot is drawn.
 #pragma once
 
 #include <string>
@@ -51,6 +51,10 @@ struct GainCutPlot {
 };
 
 bool plot_gain_cut(const GainCutPlot& cut, const std::string& path, std::string& error);
+
+// For the tests of a plot drawn without Cairo: the library that the next plot loads in
+// place of libcairo.so.2 ("" restores it). Call it while no plot is being drawn.
+void set_cairo_library_for_tests(const std::string& name);
 
 // Tick positions for [lo, hi]: about `target` round steps (1, 2 or 5 × 10^k).
 std::vector<double> nice_ticks(double lo, double hi, int target);
