@@ -1,0 +1,57 @@
+// The integration grid's density rule for feeds other than the design's raised cosine: the
+// exponent of the raised cosine with the same -3 dB half-angle (the wider plane's), checked
+// against the closed forms of each feed's pattern.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "exchange/feed_choice.h"
+#include "feeds/feed.h"
+
+namespace {
+
+constexpr double deg = feeds::pi / 180;
+
+// The angle in (0, 90°) where a decreasing field f(θ)/f(0) is 3 dB down, by bisection.
+template <class Field> double three_db(Field f) {
+    double lo = 0, hi = feeds::pi / 2;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = (lo + hi) / 2;
+        (20 * std::log10(f(mid) / f(0)) > -3 ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+TEST(DensityRule, ARaisedCosineKeepsItsOwnExponentAndTheWiderPlaneCounts) {
+    struct Case {
+        double qe, qh, expected;
+    };
+    for (const Case c : {Case{2, 2, 2}, Case{10, 10, 10}, Case{38.18, 38.18, 38.18},
+                         Case{30, 45, 30}, Case{45, 30, 30}}) {
+        const auto f = feeds::RaisedCosineFeed::make(c.qe, c.qh);
+        ASSERT_TRUE(f);
+        EXPECT_NEAR(exchange::equivalent_exponent(*f), c.expected, 1e-6 * c.expected)
+            << "qe " << c.qe << " qh " << c.qh;
+    }
+}
+
+TEST(DensityRule, AGaussianBeamTakesTheRaisedCosineOfItsHalfPowerAngle) {
+    struct Case {
+        double taper_db, angle_deg;
+    };
+    for (const Case c : {Case{10, 14}, Case{12, 11.9}, Case{20, 30}, Case{3, 60}}) {
+        const double a = c.angle_deg * deg;
+        // kb from the taper: 20 log10((1 + cos a)/2) + 20 log10(e) kb (cos a - 1) = -taper.
+        const double kb = (-c.taper_db - 20 * std::log10((1 + std::cos(a)) / 2)) /
+                          (20 * std::log10(std::exp(1.0)) * (std::cos(a) - 1));
+        const double t3 = three_db(
+            [&](double t) { return (1 + std::cos(t)) / 2 * std::exp(kb * (std::cos(t) - 1)); });
+        const double q = std::log(std::pow(10.0, -3.0 / 20)) / std::log(std::cos(t3));
+        const auto f = feeds::GaussianFeed::make(c.taper_db, a);
+        ASSERT_TRUE(f);
+        EXPECT_NEAR(exchange::equivalent_exponent(*f), q, 1e-6 * q)
+            << c.taper_db << " dB at " << c.angle_deg << " deg";
+    }
+}
+
+} // namespace
