@@ -2,6 +2,7 @@
 // sees for a malformed one (line and field), and writes that are complete or not made.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "exchange/cut_file.h"
@@ -155,8 +156,13 @@ TEST_F(CutFile, FilesAreWrittenCompleteOrNotAtAll) {
     EXPECT_EQ(why, "No such file or directory");
     EXPECT_FALSE(exchange::write_cut_file(dir.path(), {two_sample_cut()}, why));
     EXPECT_EQ(why, "Is a directory");
-    EXPECT_FALSE(exchange::write_cut_file("/dev/full", {two_sample_cut()}, why));
-    EXPECT_EQ(why, "No space left on device");
+    // A full device (a node of our own, never the machine's) is written in place and kept.
+    if (support::make_full_device(dir / "full.cut")) {
+        EXPECT_FALSE(exchange::write_cut_file(dir / "full.cut", {two_sample_cut()}, why));
+        EXPECT_EQ(why, "No space left on device");
+        EXPECT_TRUE(support::is_char_device(dir / "full.cut"));
+        std::remove((dir / "full.cut").c_str());
+    }
     EXPECT_EQ(support::directory_listing(dir.path()), "pattern.cut");
 
     EXPECT_FALSE(exchange::read_cut_file(dir / "none.cut", err));
