@@ -75,11 +75,7 @@ void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const f
     plot_info* info = &plot_param;
     const int top = r.setup.ranges.top;
     const float T = r.setup.ranges.T;
-    graph_param_cal(-T, T, static_cast<float>(top - 60), static_cast<float>(top), info, &FeedScr, 0,
-                    MAX_POINTS - 1, textwidth("_"));
-    FeedScr.init_frame(*info, 0, 0);
-    write_gain_axis_label();
-    setviewport(info->x0, info->y0, info->x1, info->y1, 1);
+    frame_gain_plot(FeedScr, *info, r.setup.ranges, MAX_POINTS);
 
     // The abscissa steps as the gain display's does, in single precision.
     float x = -T;

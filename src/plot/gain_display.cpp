@@ -25,12 +25,7 @@ void plot_type::plot_pattern(int n, plot_info* info, pattern::CutMode mode) {
     const int top = setup.ranges.top;
     const float T = setup.ranges.T;
 
-    graph_param_cal(-T, T, static_cast<float>(top - 60), static_cast<float>(top), info, this, 0,
-                    n - 1, textwidth("_"));
-    init_frame(*info, 0, 0);
-
-    write_gain_axis_label();
-    setviewport(info->x0, info->y0, info->x1, info->y1, 1);
+    frame_gain_plot(*this, *info, setup.ranges, n);
 
     const bool full = mode == pattern::CutMode::full;
     CutCurves curves(*this, T, top);

@@ -46,6 +46,14 @@ void write_gain_axis_label() {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 0);
 }
 
+void frame_gain_plot(plot_type& plot, plot_info& info, const pattern::CutRanges& ranges, int n) {
+    graph_param_cal(-ranges.T, ranges.T, static_cast<float>(ranges.top - 60),
+                    static_cast<float>(ranges.top), &info, &plot, 0, n - 1, textwidth("_"));
+    plot.init_frame(info, 0, 0);
+    write_gain_axis_label();
+    setviewport(info.x0, info.y0, info.x1, info.y1, 1);
+}
+
 pattern::GainCutInputs design_gain_cut_inputs() {
     pattern::GainCutInputs in = evaluation::gain_cut_inputs(ds);
     evaluation::apply_chosen_feed(session_feed(), in);

@@ -24,6 +24,10 @@ pattern::GainCutInputs design_gain_cut_inputs();
 class plot_type;
 struct plot_info;
 
+// The frame of a gain cut of n samples over the cut's ranges (-T ... T degrees, top - 60
+// ... top dBi) in plot, its axis label, and the plot's viewport selected for the curves.
+void frame_gain_plot(plot_type& plot, plot_info& info, const pattern::CutRanges& ranges, int n);
+
 // The two curves of a gain cut in the plot's viewport, co-polar in green and cross-polar
 // in brown, drawn a sample at a time: each sample after the first joins the one before.
 // T and top are the cut's ranges (the abscissa runs from -T degrees, the gain to top dBi).
