@@ -66,18 +66,14 @@ void KeybControl1(int mode) {
 
         int code = solve_typed_design(ds, edge_degrees);
         if (code != design_message::accepted) {
-            beep();
-            msg(0, 0, ds.pat_err[code]);
-            redraw_caption();
+            show_design_message(ds.pat_err[code]);
             continue;
         }
         // The session's feed made for the design: the feed display below draws it, and a
         // default Gaussian whose taper is too low for the edge angle refuses the design.
         const exchange::ChosenFeed& feed = prepare_session_feed();
         if (feed.refused) {
-            beep();
-            msg(0, 0, feed.why.c_str());
-            redraw_caption();
+            show_design_message(feed.why.c_str());
             continue;
         }
         screen.autoresolute1();

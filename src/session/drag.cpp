@@ -107,10 +107,8 @@ void feed_circle(const plot_type& w, int colour) {
 }
 
 void show_refusal(int code) {
-    beep();
     setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
-    msg(0, 0, ds.pat_err[code]);
-    redraw_caption();
+    show_design_message(ds.pat_err[code]);
 }
 
 struct Range {

@@ -17,10 +17,8 @@ namespace {
 bool session_feed_ready() {
     const exchange::ChosenFeed& feed = prepare_session_feed();
     if (!feed.refused) return true;
-    beep();
     setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
-    msg(0, 0, feed.why.c_str());
-    redraw_caption();
+    show_design_message(feed.why.c_str());
     restore_antenna_window();
     return false;
 }

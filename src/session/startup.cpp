@@ -40,6 +40,12 @@ void redraw_caption() {
     setviewport(vp.left, vp.top, vp.right, vp.bottom, vp.clip);
 }
 
+void show_design_message(const char* text) {
+    beep();
+    msg(0, 0, text);
+    redraw_caption();
+}
+
 namespace {
 void close_antenna_screen() {
     screen.done();

@@ -36,6 +36,9 @@ extern const char* const caption_text;
 // Writes the caption again, as the start-up wrote it, over whatever a design message's
 // erase left of it; the viewport, colour and text style are kept.
 void redraw_caption();
+// A design message said as the session says a refusal: the bell, the message where the
+// viewport stands (msg at its corner), and the caption redrawn over its erase.
+void show_design_message(const char* text);
 
 // The gain model of Ctrl-G and Ctrl-U, from the command line's --model.
 void set_session_gain_model(GainModel m);
