@@ -2,6 +2,7 @@
 
 #include "design/batch_commands.h"
 #include "geometry/equations.h"
+#include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
 
 namespace evaluation {

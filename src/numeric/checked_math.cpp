@@ -3,8 +3,6 @@
 #include <cfenv>
 #include <cmath>
 
-#include <xmmintrin.h>
-
 #include "numeric/arithmetic_traps.h"
 
 namespace {
@@ -113,29 +111,3 @@ double exp(double x) {
 }
 
 } // namespace checked
-
-namespace {
-constexpr unsigned mxcsr_denormal_flag = 1u << 1;
-constexpr unsigned mxcsr_flag_bits = 0x3fu;
-constexpr unsigned mxcsr_mask_bits = 0x3fu << 7;
-constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
-constexpr int trapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-} // namespace
-
-ArithmeticFaultWatch::ArithmeticFaultWatch() {
-    saved_excepts_ = fegetexcept();
-    saved_mxcsr_ = _mm_getcsr();
-    fedisableexcept(FE_ALL_EXCEPT);
-    std::feclearexcept(FE_ALL_EXCEPT);
-    _mm_setcsr(((_mm_getcsr() | mxcsr_mask_bits) & ~mxcsr_flag_bits) | mxcsr_flush_to_zero);
-}
-
-ArithmeticFaultWatch::~ArithmeticFaultWatch() {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    _mm_setcsr(saved_mxcsr_ & ~mxcsr_flag_bits);
-    if (saved_excepts_ != 0) feenableexcept(saved_excepts_);
-}
-
-bool ArithmeticFaultWatch::faulted() const {
-    return std::fetestexcept(trapped) != 0 || (_mm_getcsr() & mxcsr_denormal_flag) != 0;
-}

@@ -8,6 +8,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
 #include "pattern/engine_state.h"
 

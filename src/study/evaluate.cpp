@@ -10,6 +10,7 @@
 #include "exchange/feed_choice.h"
 #include "feeds/feed.h"
 #include "geometry/equations.h"
+#include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
 #include "numeric/constants.h"
 #include "pattern/engine_state.h"

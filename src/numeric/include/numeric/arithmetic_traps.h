@@ -25,3 +25,23 @@ class ArithmeticTrapsHeld {
   private:
     std::fenv_t saved_{};
 };
+
+// Runs the system's arithmetic for one scope with every trap masked and underflowing
+// results flushed to zero (the environment the traps-on program computes in, less the
+// traps), and tells at the end whether an operation raised what a trap would have caught:
+// invalid operation, division by zero, overflow or a denormal operand. For threads that
+// must learn of a fault as a result instead of the process ending. The environment in
+// force before is restored on leaving the scope.
+class ArithmeticFaultWatch {
+  public:
+    ArithmeticFaultWatch();
+    ~ArithmeticFaultWatch();
+    ArithmeticFaultWatch(const ArithmeticFaultWatch&) = delete;
+    ArithmeticFaultWatch& operator=(const ArithmeticFaultWatch&) = delete;
+    // Whether a trapped condition has been raised since the scope began.
+    bool faulted() const;
+
+  private:
+    unsigned saved_mxcsr_ = 0;
+    int saved_excepts_ = 0;
+};
