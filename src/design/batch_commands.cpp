@@ -1,9 +1,7 @@
 #include "design/batch_commands.h"
 
-#include <bit>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 
 #include "design/checks.h"
@@ -56,25 +54,6 @@ bool is_decimal(const char* text) {
             ++p;
     }
     return *p == '\0';
-}
-
-// A double's class from its bits, so that no arithmetic or comparison touches a
-// subnormal or infinite value while the traps are on.
-enum class Magnitude { zero, subnormal, normal, not_finite };
-Magnitude magnitude(double v) {
-    const auto bits = std::bit_cast<uint64_t>(v);
-    const uint64_t exponent = (bits >> 52) & 0x7ff;
-    const uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-    if (exponent == 0x7ff) return Magnitude::not_finite;
-    if (exponent == 0) return mantissa == 0 ? Magnitude::zero : Magnitude::subnormal;
-    return Magnitude::normal;
-}
-
-// strtod raises overflow and underflow for values past a double's range: hold the traps
-// while it runs, and drop what it raised.
-double strtod_traps_held(const char* text) {
-    ArithmeticTrapsHeld held;
-    return std::strtod(text, nullptr);
 }
 
 const char* const decimal_rule = "a value is a decimal number such as 40, -2.5 or 1e3";

@@ -1,9 +1,7 @@
 #include "exchange/cut_file.h"
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,19 +76,11 @@ class LineReader {
             if (ch == 'D' || ch == 'd') ch = 'E';
         const char* begin = s.c_str();
         char* end = nullptr;
-        // strtod raises the overflow flag on purpose for a number beyond range, and a
-        // subnormal result would trip the denormal-operand trap when classified: both
-        // happen with the traps held.
-        // The result is classified by its bits, which no trap sees and the compiler cannot
-        // move past the restore of the environment.
-        std::uint64_t bits = 0;
-        {
-            ArithmeticTrapsHeld held;
-            bits = std::bit_cast<std::uint64_t>(std::strtod(begin, &end));
-        }
-        const std::uint64_t exponent = (bits >> 52) & 0x7ff;
-        const bool finite = exponent != 0x7ff;
-        const double v = exponent == 0 ? 0.0 : std::bit_cast<double>(bits);
+        // Read with the traps held and classified by its bits, which no trap sees.
+        const double read = strtod_traps_held(begin, &end);
+        const Magnitude m = magnitude(read);
+        const bool finite = m != Magnitude::not_finite;
+        const double v = m == Magnitude::zero || m == Magnitude::subnormal ? 0.0 : read;
         if (end == begin || *end != '\0') return fail(i, "not a number: " + quoted(fields_[i - 1]));
         if (!finite) return fail(i, "not a finite number: " + quoted(fields_[i - 1]));
         value = v;

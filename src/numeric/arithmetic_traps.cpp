@@ -1,5 +1,7 @@
 #include "numeric/arithmetic_traps.h"
 
+#include <cstdlib>
+
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -66,4 +68,9 @@ ArithmeticFaultWatch::~ArithmeticFaultWatch() {
 
 bool ArithmeticFaultWatch::faulted() const {
     return std::fetestexcept(trapped) != 0 || (_mm_getcsr() & mxcsr_denormal_flag) != 0;
+}
+
+double strtod_traps_held(const char* text, char** end) {
+    ArithmeticTrapsHeld held;
+    return std::strtod(text, end);
 }

@@ -3,7 +3,9 @@
 // arithmetic that would end the program.
 #pragma once
 
+#include <bit>
 #include <cfenv>
+#include <cstdint>
 
 // Turns the traps on for the system's own computations: invalid operation, division by
 // zero, overflow and denormal operand, with results below the normal range flushed to
@@ -45,3 +47,19 @@ class ArithmeticFaultWatch {
     unsigned saved_mxcsr_ = 0;
     int saved_excepts_ = 0;
 };
+
+// A double's class from its bits, so that no arithmetic or comparison touches a
+// subnormal or infinite value while the traps are on.
+enum class Magnitude { zero, subnormal, normal, not_finite };
+inline Magnitude magnitude(double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const std::uint64_t exponent = (bits >> 52) & 0x7ff;
+    const std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exponent == 0x7ff) return Magnitude::not_finite;
+    if (exponent == 0) return mantissa == 0 ? Magnitude::zero : Magnitude::subnormal;
+    return Magnitude::normal;
+}
+
+// strtod with the traps held: it raises overflow and underflow for values past a double's
+// range on purpose; what it raised is dropped. Classify the result with magnitude().
+double strtod_traps_held(const char* text, char** end = nullptr);
