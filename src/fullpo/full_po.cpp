@@ -17,7 +17,6 @@ namespace {
 using feeds::eta0;
 using feeds::pi;
 
-constexpr double pi_squared = 9.869604401089358;
 constexpr double gain_floor = 1e-20;
 
 // The share of the work in each step, for the progress report.
@@ -155,23 +154,12 @@ void read_far_field(const std::vector<CVec3>& far, const FullPoInputs& in, int n
 
 // The figures of merit of the finished cut of n samples, and its lines.
 void cut_figures(const FullPoInputs& in, int n, FullPoResult& r) {
-    const bool full = in.mode == pattern::CutMode::full;
     pattern::PeakTracker peaks;
     peaks.first(r.plot_y1[0], r.plot_y2[0]);
-    float max = r.cut.setup.y1;
-    if (full) {
+    if (in.mode == pattern::CutMode::full)
         for (int i = 1; i < n; ++i)
             peaks.next(r.plot_y1[i], r.plot_y2[i]);
-        max = peaks.max;
-        r.cut.hpbw =
-            pattern::half_power_beamwidth(r.plot_x, r.plot_y1, n, max, r.cut.setup.ranges.delta);
-    }
-    r.cut.max = max;
-    r.cut.side_lobe_max = peaks.side_lobe_max;
-    r.cut.cross_pole_peak = peaks.cross_pole_peak;
-    const double d = in.geometry.D;
-    r.cut.efficiency = 100 * std::pow(10.0, double(max) / 10) / (pi_squared * d * d);
-    pattern::write_figure_lines(r.cut, in.mode);
+    pattern::record_figures(r.cut, peaks, in.mode, in.geometry.D, r.plot_x, r.plot_y1, n);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "feeds/feed.h"
 #include "fullpo/near_kernel.h"
+#include "pattern/engine_state.h"
 
 namespace fullpo {
 
@@ -34,7 +35,7 @@ CVec3 sums_to_vector(const double s[6], cplx factor) {
 } // namespace
 
 bool avx2_available() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return pattern::cpu_has_avx2_fma();
 }
 
 PackedSources pack_sources(const SurfaceGrid& g, const SurfaceCurrents& c) {

@@ -158,7 +158,6 @@ GainCutResult finish_gain_cut(EngineState& engine, const GainCutInputs& in, cons
         return r;
     }
 
-    float max = setup.y1;
     if (full) {
         for (int i = 1; i < cut_samples; ++i) {
             theta = static_cast<float>(double(theta) + rg.delta);
@@ -173,17 +172,27 @@ GainCutResult finish_gain_cut(EngineState& engine, const GainCutInputs& in, cons
                 return r;
             }
         }
-        max = peaks.max;
     }
 
+    r.setup.spillover = spillover;
+    record_figures(r, peaks, mode, double(in.d), plot_x, plot_y1, cut_samples);
+    return r;
+}
+
+double efficiency_percent(float max_dbi, double d) {
+    return 100 * std::pow(10.0, double(max_dbi) / 10) / (pi_squared * d * d);
+}
+
+void record_figures(GainCutResult& r, const PeakTracker& peaks, CutMode mode, double d,
+                    const float* plot_x, const float* plot_y1, int n) {
+    const bool full = mode == CutMode::full;
+    const float max = full ? peaks.max : r.setup.y1;
     r.max = max;
     r.side_lobe_max = peaks.side_lobe_max;
     r.cross_pole_peak = peaks.cross_pole_peak;
-    r.setup.spillover = spillover;
-    r.efficiency = 100 * std::pow(10.0, double(max) / 10) / (pi_squared * in.d * in.d);
-    if (full) r.hpbw = half_power_beamwidth(plot_x, plot_y1, cut_samples, max, rg.delta);
+    r.efficiency = efficiency_percent(max, d);
+    if (full) r.hpbw = half_power_beamwidth(plot_x, plot_y1, n, max, r.setup.ranges.delta);
     write_figure_lines(r, mode);
-    return r;
 }
 
 void write_figure_lines(GainCutResult& r, CutMode mode) {

@@ -143,6 +143,9 @@ struct EngineState {
     LaneStep lane_step[lane_steps_max] = {};
 };
 
+// Whether this processor has AVX2 and FMA.
+bool cpu_has_avx2_fma();
+
 // Whether s runs the vector path: asked for, and AVX2 present.
 bool uses_vector_path(const EngineState& s);
 

@@ -129,6 +129,16 @@ struct GainCutResult {
 // bound is written "HPBW>" instead of "HPBW=".
 void write_figure_lines(GainCutResult& r, CutMode mode);
 
+// Aperture efficiency, in percent, of a gain of max_dbi from an aperture d λ across:
+// 100·10^(max/10)/(π²·d²).
+double efficiency_percent(float max_dbi, double d);
+
+// The figures of a finished cut of n samples and their lines, into r (whose setup is the
+// cut's): the peak (for a quick cut the boresight gain), side-lobe level, cross-polar peak and
+// efficiency from peaks and the aperture d λ across and, for a full cut, the beamwidth.
+void record_figures(GainCutResult& r, const PeakTracker& peaks, CutMode mode, double d,
+                    const float* plot_x, const float* plot_y1, int n);
+
 // The initialising call at boresight and the ranges; the display frames its plot
 // from them before the samples come.
 // engine is the caller's engine object; it keeps the initialisation for the samples.
