@@ -255,10 +255,8 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
         return false;
     }
     double offset = 0;
-    if (app.count("--feed-offset") > 0 && !parse_double(o.offset, offset)) {
-        error = "invalid --feed-offset '" + o.offset + "': a number of wavelengths";
+    if (app.count("--feed-offset") > 0 && !exchange::parse_feed_offset(o.offset, offset, error))
         return false;
-    }
     if (app.count("--feed") > 0 && !exchange::parse_feed_choice(o.feed, offset, cl.feed, error))
         return false;
     cl.design.budget = o.budget;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "feeds/feed.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/constants.h"
 #include "safefile/safe_file.h"
@@ -182,7 +183,8 @@ std::array<cplx, 2> Cut::ludwig3(int i) const {
     const auto& s = samples[size_t(i)];
     if (icomp == CutComponents::ludwig3) return s;
     const double cp = std::cos(c * deg), sp = std::sin(c * deg);
-    return {s[0] * cp - s[1] * sp, s[0] * sp + s[1] * cp};
+    const feeds::CoCross l = feeds::ludwig3(s[0], s[1], cp, sp);
+    return {l.co, l.cx};
 }
 
 std::string CutError::text(const std::string& name) const {

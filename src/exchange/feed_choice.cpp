@@ -85,7 +85,7 @@ std::string base_name(const std::string& path) {
 // |co-polar field| in the plane φ at θ.
 double co_polar(const feeds::Feed& f, double theta, double phi) {
     const feeds::FarField e = f.far_field(theta, phi);
-    return std::abs(e.e_theta * std::cos(phi) - e.e_phi * std::sin(phi));
+    return std::abs(feeds::ludwig3(e.e_theta, e.e_phi, std::cos(phi), std::sin(phi)).co);
 }
 
 // The angle (rad) at which the plane's co-polar field first falls 3 dB below boresight;
@@ -121,6 +121,12 @@ std::string format_name(const char* format, double a, double b) {
 }
 
 } // namespace
+
+bool parse_feed_offset(const std::string& text, double& offset, std::string& error) {
+    if (parse_number(text, offset)) return true;
+    error = "invalid --feed-offset '" + text + "': a number of wavelengths";
+    return false;
+}
 
 bool parse_feed_choice(const std::string& text, double offset, FeedChoice& c, std::string& error) {
     c = FeedChoice{};

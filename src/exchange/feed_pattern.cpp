@@ -18,9 +18,8 @@ std::vector<Cut> feed_pattern_cuts(const feeds::Feed& feed, const std::string& t
         const double phi = phi_deg * deg, c = std::cos(phi), s = std::sin(phi);
         for (int i = 0; i < feed_cut_samples; ++i) {
             const feeds::FarField f = feed.far_field(cut.theta_deg(i) * deg, phi);
-            const cplx co = (f.e_theta * c - f.e_phi * s) * to_gain;
-            const cplx cx = (f.e_theta * s + f.e_phi * c) * to_gain;
-            cut.samples.push_back({co, cx});
+            const feeds::CoCross l = feeds::ludwig3(f.e_theta, f.e_phi, c, s);
+            cut.samples.push_back({l.co * to_gain, l.cx * to_gain});
         }
         cuts.push_back(std::move(cut));
     }

@@ -169,8 +169,9 @@ void ludwig3(const CVec3& e, double theta, double phi, cplx& co, cplx& cx) {
     const double cp = std::cos(phi), sp = std::sin(phi);
     const cplx et = e.x * (ct * cp) + e.y * (ct * sp) - e.z * st;
     const cplx ep = -e.x * sp + e.y * cp;
-    co = et * cp - ep * sp;
-    cx = et * sp + ep * cp;
+    const feeds::CoCross l = feeds::ludwig3(et, ep, cp, sp);
+    co = l.co;
+    cx = l.cx;
 }
 
 double gain_db(cplx component) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "device/graphics.h"
+#include "feeds/feed.h"
 #include "numeric/checked_math.h"
 #include "numeric/constants.h"
 #include "plot/pattern_window.h"
@@ -40,7 +41,7 @@ double co_polar_gain(const feeds::Feed& f, double theta_deg, double phi) {
     // component.
     const double p = theta_deg < 0 ? phi + pi : phi;
     const feeds::FarField e = f.far_field(theta, p);
-    const double co = std::abs(e.e_theta * std::cos(p) - e.e_phi * std::sin(p));
+    const double co = std::abs(feeds::ludwig3(e.e_theta, e.e_phi, std::cos(p), std::sin(p)).co);
     return co * co / (2 * feeds::eta0);
 }
 

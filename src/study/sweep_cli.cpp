@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -61,13 +60,6 @@ bool parse_shard(const std::string& text, Shard& shard) {
     shard.k = kv;
     shard.n = nv;
     return true;
-}
-
-// A whole text as a finite number, as the single-design commands read --feed-offset.
-bool parse_offset(const std::string& text, double& v) {
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    return r.ec == std::errc{} && r.ptr == end && std::isfinite(v) && std::fabs(v) <= 1e9;
 }
 
 bool read_all(const std::string& path, std::string& text, std::string& error) {
@@ -439,10 +431,8 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
     }
     if (o.feed.empty()) return true;
     double offset = 0;
-    if (!o.feed_offset.empty() && !parse_offset(o.feed_offset, offset)) {
-        error = "invalid --feed-offset '" + o.feed_offset + "': a number of wavelengths";
+    if (!o.feed_offset.empty() && !exchange::parse_feed_offset(o.feed_offset, offset, error))
         return false;
-    }
     std::string why;
     if (!exchange::parse_feed_choice(o.feed, offset, s.feed, why)) {
         error = why;

@@ -37,6 +37,10 @@ struct FeedChoice {
 bool parse_feed_choice(const std::string& text, double offset, FeedChoice& choice,
                        std::string& error);
 
+// Reads the text of --feed-offset: a finite number of wavelengths. False with the problem
+// in error.
+bool parse_feed_offset(const std::string& text, double& offset, std::string& error);
+
 // The design values a feed follows: the design's raised-cosine exponent, the dialog's
 // taper (dB) and the edge angle (rad).
 struct FeedDesign {

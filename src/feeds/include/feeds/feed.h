@@ -26,6 +26,15 @@ struct FarField {
     cplx e_theta{}, e_phi{};
 };
 
+// The co- and cross-polar components after Ludwig's third definition (reference x) of the
+// field (e_theta, e_phi) in the plane φ, given cos φ and sin φ.
+struct CoCross {
+    cplx co, cx;
+};
+inline CoCross ludwig3(cplx e_theta, cplx e_phi, double cos_phi, double sin_phi) {
+    return {e_theta * cos_phi - e_phi * sin_phi, e_theta * sin_phi + e_phi * cos_phi};
+}
+
 // Electric and magnetic field at a point, Cartesian components of the feed frame.
 struct NearField {
     CVec3 e, h;
