@@ -10,8 +10,8 @@
 #include "exchange/feed_choice.h"
 #include "feeds/feed.h"
 #include "geometry/equations.h"
+#include "geometry/parameter_panel.h"
 #include "numeric/checked_math.h"
-#include "numeric/constants.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "state/design_state.h"
@@ -22,8 +22,6 @@ const std::array<const char*, input_count> input_names = {
     "D", "Vs", "dc", "L", "ThetaE", "config", "Tf", "ThetaP", "PhiCut"};
 
 namespace {
-
-constexpr double to_deg = 180 / constants::pi; // as the parameter panel converts
 
 // The arguments that accepting every row of the start-up dialog gives, made once.
 const DesignArgs& startup_args() {
@@ -90,18 +88,9 @@ Value flag(bool b) {
 }
 
 std::vector<Value> solved_values(const DesignState& s) {
-    const double half_tan = std::tan(s.thetae / 2.0);
-    const double feq = half_tan != 0 ? (s.d / 4.0) / half_tan : HUGE_VAL;
-    return {single(s.Do),
-            dual(s.beta * to_deg),
-            single(s.e),
-            dual(s.alpha * to_deg),
-            single(2.0 * s.c),
-            single(s.focus_len),
-            single(s.vs),
-            single(s.dc),
-            dual(s.thetae * to_deg),
-            dual(feq)};
+    const std::array<double, panel_line_count> v = parameter_panel_values(s);
+    return {single(v[0]), dual(v[1]),   single(v[2]), dual(v[3]), single(v[4]),
+            single(v[5]), single(v[6]), single(v[7]), dual(v[8]), dual(v[9])};
 }
 
 std::vector<Value> figure_values(const pattern::GainCutResult& g, Figures figures) {
