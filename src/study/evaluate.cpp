@@ -204,11 +204,10 @@ RowValues full_model_row(RowValues r, const DesignState& s, const exchange::Chos
     r.spills = {dual(m.subreflector_spillover_db), dual(m.main_spillover_db)};
     if (columns.budget == BudgetColumns::on) {
         ArithmeticFaultWatch watch;
-        const double efficiency = budget::po_aperture_efficiency(m.boresight_gain_db, s.d);
-        const double spill = m.subreflector_intercepted * m.main_intercepted;
-        const double rest = spill > 0 ? efficiency / spill : 0;
-        r.budget = {dual(m.subreflector_intercepted), dual(m.main_intercepted), dual(rest),
-                    dual(efficiency)};
+        const budget::FullModelTerms t = budget::full_model_terms(
+            m.boresight_gain_db, s.d, m.subreflector_intercepted, m.main_intercepted);
+        r.budget = {dual(m.subreflector_intercepted), dual(m.main_intercepted), dual(t.rest),
+                    dual(t.efficiency)};
         if (watch.faulted()) {
             RowValues faulted = fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
             faulted.figures = std::move(r.figures);
