@@ -100,7 +100,7 @@ std::vector<Value> figure_values(const pattern::GainCutResult& g, Figures figure
         v.push_back(flag(g.hpbw.lower_bound()));
         v.push_back(single(g.side_lobe_max));
         v.push_back(single(g.cross_pole_peak));
-        v.push_back(flag(double(g.max) - 60 > g.cross_pole_peak));
+        v.push_back(flag(g.cross_pole_very_low()));
     }
     return v;
 }
