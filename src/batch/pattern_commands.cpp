@@ -165,18 +165,16 @@ bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::
     return true;
 }
 
-// The full model's budget: the two spillovers and the rest of the aperture efficiency
-// (illumination, phase, polarisation and diffraction together), which multiply to the
-// efficiency by construction.
+// The full model's budget: the two spillovers, the rest of the aperture efficiency and
+// the efficiency.
 void print_full_model_budget(const fullpo::FullPoResult& r, std::FILE* out) {
-    const double efficiency = budget::po_aperture_efficiency(r.boresight_gain_db, ds.d);
-    const double spill = r.subreflector_intercepted * r.main_intercepted;
-    const double rest = spill > 0 ? efficiency / spill : 0;
+    const budget::FullModelTerms t = budget::full_model_terms(
+        r.boresight_gain_db, ds.d, r.subreflector_intercepted, r.main_intercepted);
     for (const std::string& line :
          budget::term_lines({{"Subreflector spill", r.subreflector_intercepted},
                              {"Main-reflector spill", r.main_intercepted},
-                             {"Illumination & rest", rest},
-                             {"Total", efficiency}},
+                             {"Illumination & rest", t.rest},
+                             {"Total", t.efficiency}},
                             20))
         std::fprintf(out, "%s\n", line.c_str());
 }

@@ -203,6 +203,15 @@ double po_aperture_efficiency(double gain_dbi, double d) {
     return std::pow(10.0, lg);
 }
 
+FullModelTerms full_model_terms(double gain_dbi, double d, double subreflector_intercepted,
+                                double main_intercepted) {
+    FullModelTerms t;
+    t.efficiency = po_aperture_efficiency(gain_dbi, d);
+    t.spill = subreflector_intercepted * main_intercepted;
+    t.rest = t.spill > 0 ? t.efficiency / t.spill : 0;
+    return t;
+}
+
 Closure check_closure(const Budget& b, double po_efficiency) {
     Closure c;
     const double product = b.total();

@@ -4,15 +4,16 @@
 #include "geometry/equations.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
+#include "pattern/kernel.h"
 
 namespace evaluation {
 
 const char* fault_text(Fault f) {
     switch (f) {
     case Fault::arithmetic:
-        return "Severe arithmetic error.";
+        return severe_arithmetic_error_text;
     case Fault::capacity:
-        return "FATAL PROBLEM (VINTGD): SUBROUTINE  DIMENSIONS EXCEEDED";
+        return pattern::vintgd_capacity_text;
     case Fault::none:
         break;
     }

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include "device/graphics.h"
+#include "numeric/arithmetic_traps.h"
 #include "output/fault_reporting.h"
 #include "platform/platform.h"
 #include "ui/mouse.h"
@@ -35,7 +36,7 @@ void math_signal_handler(int /*sig*/, int /*type*/, int* /*reglist*/) {
     close_screen();
     // The old console's extended break checking was switched on here; this platform has
     // no such switch (a debugger can attach while the key is awaited).
-    std::fputs("Severe arithmetic error.", stdout);
+    std::fputs(severe_arithmetic_error_text, stdout);
     std::fputs("Programmer can break here to proceed debugging.", stdout);
     std::fflush(stdout);
     platform::wait_console_key();

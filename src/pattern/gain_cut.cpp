@@ -209,7 +209,7 @@ void write_figure_lines(GainCutResult& r, CutMode mode) {
                   r.hpbw.lower_bound() ? "HPBW>%.3f deg,  Spl Ls =%.2f dB"
                                        : "HPBW=%.3f deg,  Spl Ls =%.2f dB",
                   r.hpbw.degrees(), double(r.setup.spillover));
-    if (double(r.max) - 60 > r.cross_pole_peak) {
+    if (r.cross_pole_very_low()) {
         std::snprintf(r.lines[2], figure_line_size, "SLL =%.2f  dBi,  Cx Pk very low",
                       double(r.side_lobe_max));
     } else {

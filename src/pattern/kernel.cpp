@@ -10,7 +10,7 @@
 namespace pattern {
 
 void vintgd_dimensions_exceeded() {
-    std::fputs("FATAL PROBLEM (VINTGD): SUBROUTINE  DIMENSIONS EXCEEDED", stdout);
+    std::fputs(vintgd_capacity_text, stdout);
     std::exit(1);
 }
 

@@ -10,9 +10,9 @@
 #include "exchange/feed_choice.h"
 #include "feeds/feed.h"
 #include "geometry/equations.h"
+#include "geometry/parameter_panel.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
-#include "numeric/constants.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "state/design_state.h"
@@ -23,8 +23,6 @@ const std::array<const char*, input_count> input_names = {
     "D", "Vs", "dc", "L", "ThetaE", "config", "Tf", "ThetaP", "PhiCut"};
 
 namespace {
-
-constexpr double to_deg = 180 / constants::pi; // as the parameter panel converts
 
 // The arguments that accepting every row of the start-up dialog gives, made once.
 const DesignArgs& startup_args() {
@@ -91,18 +89,9 @@ Value flag(bool b) {
 }
 
 std::vector<Value> solved_values(const DesignState& s) {
-    const double half_tan = std::tan(s.thetae / 2.0);
-    const double feq = half_tan != 0 ? (s.d / 4.0) / half_tan : HUGE_VAL;
-    return {single(s.Do),
-            dual(s.beta * to_deg),
-            single(s.e),
-            dual(s.alpha * to_deg),
-            single(2.0 * s.c),
-            single(s.focus_len),
-            single(s.vs),
-            single(s.dc),
-            dual(s.thetae * to_deg),
-            dual(feq)};
+    const std::array<double, panel_line_count> v = parameter_panel_values(s);
+    return {single(v[0]), dual(v[1]),   single(v[2]), dual(v[3]), single(v[4]),
+            single(v[5]), single(v[6]), single(v[7]), dual(v[8]), dual(v[9])};
 }
 
 std::vector<Value> figure_values(const pattern::GainCutResult& g, Figures figures) {
@@ -112,7 +101,7 @@ std::vector<Value> figure_values(const pattern::GainCutResult& g, Figures figure
         v.push_back(flag(g.hpbw.lower_bound()));
         v.push_back(single(g.side_lobe_max));
         v.push_back(single(g.cross_pole_peak));
-        v.push_back(flag(double(g.max) - 60 > g.cross_pole_peak));
+        v.push_back(flag(g.cross_pole_very_low()));
     }
     return v;
 }
@@ -216,11 +205,10 @@ RowValues full_model_row(RowValues r, const DesignState& s, const exchange::Chos
     r.spills = {dual(m.subreflector_spillover_db), dual(m.main_spillover_db)};
     if (columns.budget == BudgetColumns::on) {
         ArithmeticFaultWatch watch;
-        const double efficiency = budget::po_aperture_efficiency(m.boresight_gain_db, s.d);
-        const double spill = m.subreflector_intercepted * m.main_intercepted;
-        const double rest = spill > 0 ? efficiency / spill : 0;
-        r.budget = {dual(m.subreflector_intercepted), dual(m.main_intercepted), dual(rest),
-                    dual(efficiency)};
+        const budget::FullModelTerms t = budget::full_model_terms(
+            m.boresight_gain_db, s.d, m.subreflector_intercepted, m.main_intercepted);
+        r.budget = {dual(m.subreflector_intercepted), dual(m.main_intercepted), dual(t.rest),
+                    dual(t.efficiency)};
         if (watch.faulted()) {
             RowValues faulted = fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
             faulted.figures = std::move(r.figures);

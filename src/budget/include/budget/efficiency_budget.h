@@ -74,6 +74,18 @@ std::vector<std::string> term_lines(const std::vector<Term>& terms, int name_wid
 // The aperture efficiency of a physical-optics gain (dBi) of an aperture of D wavelengths.
 double po_aperture_efficiency(double gain_dbi, double d);
 
+// The full dual-reflector model's budget: the two spillovers (the fractions the
+// subreflector and the main reflector intercept) and the rest of the aperture efficiency
+// (illumination, phase, polarisation and diffraction together), which multiply to the
+// efficiency by construction; rest is 0 when nothing is intercepted.
+struct FullModelTerms {
+    double efficiency = 0; // po_aperture_efficiency of the boresight gain
+    double spill = 0;      // subreflector × main reflector
+    double rest = 0;       // efficiency / spill
+};
+FullModelTerms full_model_terms(double gain_dbi, double d, double subreflector_intercepted,
+                                double main_intercepted);
+
 constexpr double closure_tolerance_db = 0.01;
 
 // Whether the product of the budget equals the physical-optics aperture efficiency within

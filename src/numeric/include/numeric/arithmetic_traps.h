@@ -7,6 +7,10 @@
 #include <cfenv>
 #include <cstdint>
 
+// The message of an arithmetic fault that ends the program, as the trap handler prints
+// it and as a study's fault column reports it.
+inline constexpr char severe_arithmetic_error_text[] = "Severe arithmetic error.";
+
 // Turns the traps on for the system's own computations: invalid operation, division by
 // zero, overflow and denormal operand, with results below the normal range flushed to
 // zero. Underflow and inexact results stay untrapped.

@@ -122,6 +122,9 @@ struct GainCutResult {
     Beamwidth hpbw;
     int line_count = 0;
     char lines[3][figure_line_size] = {};
+
+    // A cross-polar peak more than 60 dB below the peak, which the figures call very low.
+    bool cross_pole_very_low() const { return double(max) - 60 > cross_pole_peak; }
 };
 
 // The figure lines of a finished cut from its max, efficiency, spillover and, for a full

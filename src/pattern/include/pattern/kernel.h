@@ -16,6 +16,10 @@
 
 namespace pattern {
 
+// The fatal capacity message, as printed and as a study's fault column reports it.
+inline constexpr char vintgd_capacity_text[] =
+    "FATAL PROBLEM (VINTGD): SUBROUTINE  DIMENSIONS EXCEEDED";
+
 // Prints the fatal capacity message on standard output and ends the program (status 1).
 [[noreturn]] void vintgd_dimensions_exceeded();
 
