@@ -87,8 +87,8 @@ ReflectorSystem::ReflectorSystem(const DesignGeometry& g) : g_(g) {
 
 FeedFrame ReflectorSystem::tilted_feed(double thetap) const {
     FeedFrame f = feed_;
-    f.x = rotate_y(feed_.x, -thetap);
-    f.z = rotate_y(feed_.z, -thetap);
+    f.x = rotate_y(feed_.x, thetap);
+    f.z = rotate_y(feed_.z, thetap);
     return f;
 }
 

@@ -25,6 +25,10 @@ Point feed_point(double c, double beta) {
     return on_ray(2 * c, beta);
 }
 
+double horn_axis_angle(float alpha, float beta, float elevat) {
+    return static_cast<double>(alpha) + beta + elevat;
+}
+
 bool finite_quotient(double num, double den, double& out) {
     if (den == 0 || !std::isfinite(num) || !std::isfinite(den)) return false;
     out = num / den;

@@ -26,6 +26,7 @@ constexpr int lower_ray_colour = 1; // blue: ray to the lower aperture edge
 constexpr int upper_ray_colour = 9; // light blue: ray to the upper aperture edge
 
 using geometry::feed_point;
+using geometry::horn_axis_angle;
 using geometry::paraboloid_point;
 using geometry::Point;
 using geometry::subreflector_point;
@@ -57,7 +58,7 @@ void plot_type::autoresolute1() {
     setviewport(Xmin, Ymin, Xmax, Ymax, 0);
     mouse_hide_cursor();
 
-    const double horn_axis = static_cast<double>(ds.alpha) + ds.beta + ds.elevat;
+    const double horn_axis = horn_axis_angle(ds.alpha, ds.beta, ds.elevat);
     const Point f2 = feed_point(ds.c, ds.beta);
     const Point extremes[] = {
         paraboloid_point(ds.focus_len, ds.angle_b),
@@ -155,7 +156,7 @@ void plot_type::plot_reflector1(float focus_length, float init_angle, float fina
     setcolor(handle_colour);
     circle(to_i16(f2.x), to_i16(f2.y), FEED_RADIUS);
     draw_horn(to_i16(f2.x), to_i16(f2.y), ds.horn_d, ds.horn_l,
-              static_cast<float>(static_cast<double>(ds.alpha) + ds.beta + ds.elevat));
+              static_cast<float>(horn_axis_angle(ds.alpha, ds.beta, ds.elevat)));
     circle(ds.Xp - Xmin, ds.Yp - Ymin, FEED_RADIUS);
 
     draw_edge_ray(*this, lower_ray_colour, f2, s_b, m_b);

@@ -7,6 +7,7 @@
 #include "fullpo/geometry.h"
 #include "fullpo/solved_design.h"
 #include "fullpo/surface_grid.h"
+#include "geometry/reflector_points.h"
 #include "support/fp_traps.h"
 
 namespace {
@@ -79,6 +80,34 @@ INSTANTIATE_TEST_SUITE_P(Designs, Geometry,
                                            fullpo_test::startup_cassegrain, fullpo_test::granet[2],
                                            fullpo_test::granet[3]),
                          [](const auto& info) { return std::to_string(info.index); });
+
+// The feed turned by a pointing error points where the drawing points the horn: from F2
+// (the drawing's feed point) along the drawing's horn axis, whose frame (x, y) is this
+// frame's (z, x).
+TEST_F(TrappedArithmetic, TheTurnedFeedPointsAsTheDrawnHorn) {
+    for (const TypedDesign& t : {fullpo_test::startup_gregorian, fullpo_test::startup_cassegrain}) {
+        const auto solved = fullpo_test::solve(t);
+        ASSERT_TRUE(solved) << t.name;
+        const fullpo::DesignGeometry& g = solved->geometry;
+        const auto sys = fullpo::ReflectorSystem::make(g);
+        ASSERT_TRUE(sys);
+        const geometry::Point f2 = geometry::feed_point(g.c, g.beta);
+        EXPECT_NEAR(sys->f2().z, f2.x, 1e-9) << t.name;
+        EXPECT_NEAR(sys->f2().x, f2.y, 1e-9) << t.name;
+        for (const double thetap_deg : {-2.5, 0.0, 2.5}) {
+            const float thetap = static_cast<float>(thetap_deg * pi / 180);
+            const double a = geometry::horn_axis_angle(static_cast<float>(g.alpha),
+                                                       static_cast<float>(g.beta), thetap);
+            const fullpo::FeedFrame f = sys->tilted_feed(thetap);
+            EXPECT_NEAR(f.z.z, std::cos(a), 1e-7) << t.name << " ThetaP " << thetap_deg;
+            EXPECT_NEAR(f.z.x, std::sin(a), 1e-7) << t.name << " ThetaP " << thetap_deg;
+            EXPECT_NEAR(f.z.y, 0, 1e-15);
+            // The co-polarisation stays in the offset plane, square to the axis.
+            EXPECT_NEAR(dot(f.x, f.z), 0, 1e-12);
+            EXPECT_NEAR(f.x.y, 0, 1e-15);
+        }
+    }
+}
 
 TEST_F(TrappedArithmetic, GeometryRefusesWhatItCannotRepresent) {
     const fullpo::DesignGeometry good{57.1432, 61.8128,   100,       0.570083,

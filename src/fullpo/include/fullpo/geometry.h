@@ -57,9 +57,9 @@ class ReflectorSystem {
     Vec3 f2() const { return feed_.origin; }
     // The untilted feed, which defines the subreflector's rim.
     const FeedFrame& rim_feed() const { return feed_; }
-    // The real feed turned by thetap about F2 in the offset plane: positive thetap turns
-    // its axis about −y, the sense in which the equivalent-paraboloid engine tilts its
-    // feed toward +x.
+    // The real feed turned by thetap about F2 in the offset plane, as the drawing turns
+    // the horn: its axis leaves F2 at angle beta + alpha + thetap from the paraboloid's
+    // axis (positive thetap turns it about +y, from z toward x).
     FeedFrame tilted_feed(double thetap) const;
 
     // Subreflector point on the ray from F2 at polar angle theta and azimuth phi about the

@@ -25,6 +25,11 @@ Point subreflector_point(double c, double e, double beta, double sigma, double p
 // The feed point F2, the conic's second focus: -2 c (cos beta, sin beta).
 Point feed_point(double c, double beta);
 
+// The angle of the feed horn's axis, from its apex toward its aperture, in this frame:
+// the central ray's angle alpha + beta turned by the feed's pointing error elevat. The
+// horn points along (cos, sin) of it from F2.
+double horn_axis_angle(float alpha, float beta, float elevat);
+
 // Divides unless the result would not be a finite number: false for a zero or non-finite
 // denominator or a non-finite numerator, and for a quotient that is not finite.
 bool finite_quotient(double num, double den, double& out);
