@@ -262,8 +262,10 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
     cl.design.budget = o.budget;
     cl.design.cut = o.cut;
     cl.design.write_feed = o.write_feed;
-    if (!o.cut_phi.empty() && !parse_cut_phi(o.cut_phi, cl.design, error)) return false;
-    if (!o.cut_theta.empty() && !parse_cut_theta(o.cut_theta, cl.design, error)) return false;
+    // An empty value is malformed like any other, not the display's cut.
+    if (app.count("--cut-phi") > 0 && !parse_cut_phi(o.cut_phi, cl.design, error)) return false;
+    if (app.count("--cut-theta") > 0 && !parse_cut_theta(o.cut_theta, cl.design, error))
+        return false;
     return true;
 }
 

@@ -264,12 +264,34 @@ std::string check_cuts(const std::vector<Cut>& cuts) {
     return {};
 }
 
+namespace {
+
+// A cut's text line as readers of the format find it: they take a line that begins with
+// these words for the text before a cut, and a line of exactly seven fields for a cut's
+// header line.
+constexpr std::string_view text_line_start = "Field data in cuts";
+
+std::string text_line(const std::string& text) {
+    std::string own;
+    for (char ch : text)
+        own += (ch == '\n' || ch == '\r') ? ' ' : ch;
+    std::string line;
+    if (!own.starts_with(text_line_start)) {
+        line.append(text_line_start);
+        if (!own.empty()) line.append(": ");
+    }
+    line.append(own);
+    if (split_fields(line).size() == 7) line.append(" .");
+    return line;
+}
+
+} // namespace
+
 std::string format_cuts(const std::vector<Cut>& cuts) {
     std::string out;
     for (const Cut& cut : cuts) {
         if (cut.samples.empty()) continue;
-        for (char ch : cut.text)
-            out += (ch == '\n' || ch == '\r') ? ' ' : ch;
+        out += text_line(cut.text);
         out += '\n';
         append(out, "%.10E ", cut.v_ini);
         append(out, "%.10E ", cut.v_inc);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/other_cut_reader.h"
 #include "support/program_run.h"
 
 namespace {
@@ -70,6 +71,30 @@ TEST(FeedOptions, BadInputIsAnArgumentErrorNamingTheProblem) {
     }
 }
 
+// An empty or malformed list of cut angles is an argument error, never the display's cut.
+TEST(FeedOptions, EmptyOrMalformedCutAnglesAreArgumentErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--cut-phi", ""},           {"--cut-phi=", ""},           {"--cut-phi", "0,,90"},
+        {"--cut-phi", "0,"},         {"--cut-phi", " 0"},          {"--cut-phi", "400"},
+        {"--cut-theta", ""},         {"--cut-theta=", ""},         {"--cut-theta", "0:5"},
+        {"--cut-theta", "0:5:1:2"},  {"--cut-theta", "0:5:-1"},    {"--cut-theta", "0:5:nan"},
+        {"--cut-theta", "-200:0:1"}, {"--cut-theta", "0:10:1e-6"},
+    };
+    for (const std::vector<std::string>& c : cases) {
+        std::vector<std::string> words = {"--pattern", "--cut", scratch("never.cut")};
+        const std::string option = c[0].ends_with("=") ? c[0] + c[1] : c[0];
+        words.push_back(option);
+        if (!c[0].ends_with("=")) words.push_back(c[1]);
+        const ProgramResult r = support::run_program(words);
+        const std::string name = option.substr(0, option.find('='));
+        EXPECT_EQ(r.status, 2) << option << " '" << c[1] << "'\n" << r.err;
+        EXPECT_NE(r.err.find(name), std::string::npos)
+            << option << " '" << c[1] << "'\n"
+            << r.err;
+        EXPECT_EQ(r.out, "") << option;
+    }
+}
+
 // A feed refused for the design, and a feed file that cannot be written, end as the other
 // refusals and exports do.
 TEST(FeedOptions, RefusalsAndWriteFailures) {
@@ -91,7 +116,10 @@ TEST(FeedOptions, RefusalsAndWriteFailures) {
     const ProgramResult alone = run("--write-feed " + feed + " --feed gauss:12@20");
     EXPECT_EQ(alone.status, 0) << alone.err;
     EXPECT_EQ(alone.out, "");
-    EXPECT_EQ(read_all(feed).rfind("vortan feed: gauss 12 dB at 20.00 deg, phi = 0 deg\n", 0), 0u);
+    EXPECT_EQ(read_all(feed).rfind(
+                  "Field data in cuts: vortan feed: gauss 12 dB at 20.00 deg, phi = 0 deg\n", 0),
+              0u);
+    EXPECT_TRUE(support::read_with_other_reader(read_all(feed)).ok);
     const ProgramResult back = run("--boresight --budget --feed " + feed);
     EXPECT_EQ(back.status, 0) << back.err;
 }

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "exchange/cut_file.h"
 #include "support/fp_traps.h"
+#include "support/other_cut_reader.h"
 #include "support/scratch_files.h"
 
 namespace {
@@ -29,7 +31,7 @@ Cut two_sample_cut() {
 
 TEST_F(CutFile, WrittenInTheExchangeLayoutAndReadBack) {
     const std::string text = exchange::format_cuts({two_sample_cut()});
-    EXPECT_EQ(text, "Horn X, phi = 90\n"
+    EXPECT_EQ(text, "Field data in cuts: Horn X, phi = 90\n"
                     "-5.0000000000E-01 5.0000000000E-01 2 9.0000000000E+01 3 1 2\n"
                     "1.2500000000E+00 -2.0000000000E-07 -3.5000000000E-12 0.0000000000E+00\n"
                     "0.0000000000E+00 1.0000000000E-01 9.8765432100E+05 -1.0000000000E+00\n");
@@ -38,11 +40,49 @@ TEST_F(CutFile, WrittenInTheExchangeLayoutAndReadBack) {
     ASSERT_TRUE(cuts) << err.text("x.cut");
     ASSERT_EQ(cuts->size(), 1u);
     const Cut& c = (*cuts)[0];
-    EXPECT_EQ(c.text, "Horn X, phi = 90");
+    EXPECT_EQ(c.text, "Field data in cuts: Horn X, phi = 90");
     EXPECT_EQ(c.v_num(), 2);
     EXPECT_EQ(c.theta_deg(1), 0);
     EXPECT_EQ(c.c, 90);
     EXPECT_EQ(c.samples[1][1], cplx(9.87654321e5, -1));
+}
+
+// Other tools' readers take a cut's text line by its first words and a header line by its
+// seven fields: the text lines written here begin "Field data in cuts" and never hold
+// seven fields, whatever the cut's own text; files written before, without those words,
+// fail their rule at the first text line and are still read here.
+TEST_F(CutFile, TextLinesAreTheOnesOtherReadersKeyOn) {
+    const std::string old_style = "Horn X, phi = 90\n"
+                                  "-5.0E-01 5.0E-01 2 9.0E+01 3 1 2\n"
+                                  "1 0 0 0\n"
+                                  "2 0 0 0\n";
+    EXPECT_FALSE(support::read_with_other_reader(old_style).ok);
+    CutError err;
+    ASSERT_TRUE(exchange::parse_cuts(old_style, err)) << err.text("old.cut");
+
+    std::vector<Cut> cuts;
+    for (const char* text : {"Horn X, phi = 90", "", "one two three four five six seven",
+                             "Field data in cuts, as given", "x\ny z"}) {
+        Cut c = two_sample_cut();
+        c.text = text;
+        c.c = double(cuts.size());
+        cuts.push_back(c);
+    }
+    const std::string written = exchange::format_cuts(cuts);
+    const support::OtherReaderResult other = support::read_with_other_reader(written);
+    ASSERT_TRUE(other.ok) << other.why << "\n" << written;
+    ASSERT_EQ(other.cuts.size(), cuts.size());
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+        EXPECT_EQ(other.cuts[k].c, double(k));
+        ASSERT_EQ(other.cuts[k].samples.size(), 2u);
+        EXPECT_EQ(other.cuts[k].samples[1][2], 9.87654321e5);
+    }
+    const auto back = exchange::parse_cuts(written, err);
+    ASSERT_TRUE(back) << err.text("new.cut");
+    EXPECT_EQ((*back)[1].text, "Field data in cuts");
+    EXPECT_EQ((*back)[2].text, "Field data in cuts: one two three four five six seven");
+    EXPECT_EQ((*back)[3].text, "Field data in cuts, as given");
+    EXPECT_EQ((*back)[4].text, "Field data in cuts: x y z ."); // seven fields otherwise
 }
 
 TEST_F(CutFile, UsualVariantsAreRead) {

@@ -61,7 +61,7 @@ TEST_F(Tabulated, ARaisedCosineWrittenAndReadBackIsTheAnalyticFeed) {
         const auto cuts = exchange::read_cut_file(name, err);
         ASSERT_TRUE(cuts) << err.text(name);
         ASSERT_EQ(cuts->size(), 3u);
-        EXPECT_EQ((*cuts)[1].text, "raised cosine, phi = 45 deg");
+        EXPECT_EQ((*cuts)[1].text, "Field data in cuts: raised cosine, phi = 45 deg");
         const auto feed = TabulatedFeed::make(*cuts, 0, &why);
         ASSERT_TRUE(feed) << why;
 

@@ -59,7 +59,10 @@ std::optional<std::vector<Cut>> parse_cuts(std::string_view text, CutError& erro
 // Reads a file (nullopt with the error when it cannot be read or is malformed).
 std::optional<std::vector<Cut>> read_cut_file(const std::string& path, CutError& error);
 
-// The text of a file of Ludwig-3 polar cuts, NCOMP 2, numbers in %.10E. Cuts must have
+// The text of a file of Ludwig-3 polar cuts, NCOMP 2, numbers in %.10E. Each cut's text
+// line begins "Field data in cuts" (then ": " and the cut's text, unless the text begins
+// so itself), as other tools' readers expect, and never holds exactly seven fields (a
+// " ." is added), which they would take for a header line. Cuts must have
 // at least one sample and finite numbers (format_cuts leaves them out otherwise: use
 // check_cuts first).
 std::string format_cuts(const std::vector<Cut>& cuts);
