@@ -17,6 +17,7 @@
 #include "numeric/constants.h"
 #include "pattern/gain_cut.h"
 #include "pattern/general_feed.h"
+#include "pattern/integration.h"
 #include "pattern/patter.h"
 #include "plot/pattern_window.h"
 #include "plots/plots.h"
@@ -59,13 +60,67 @@ int print_budget(const pattern::GainCutInputs& in, const pattern::GainCutResult&
     return 1;
 }
 
+// Whether --cut-phi or --cut-theta ask for other cuts than the display's.
+bool cuts_asked(const DesignArgs& args) {
+    return !args.cut.empty() && (!args.cut_phi.empty() || args.cut_theta_given);
+}
+
+// The widest angle from the axis (deg) of the asked-for cuts: that of --cut-theta, else
+// the display's range T for a diameter d.
+double widest_asked_deg(const DesignArgs& args, float d) {
+    if (!args.cut_theta_given) return pattern::cut_ranges(d, 0).T;
+    const double to = args.cut_theta_from + (args.cut_theta_count - 1) * args.cut_theta_step;
+    return std::fmax(std::fabs(args.cut_theta_from), std::fabs(to));
+}
+
+// The refusal of asked-for cuts beyond the angles a model's grid resolves (exit 2).
+int refuse_wide_cut(const DesignArgs& args, double asked_deg, const char* model, double limit_deg,
+                    const char* advice, std::FILE* err) {
+    std::fprintf(err,
+                 "vortan: --cut reaches %g deg from the axis, beyond the %.2f deg that %s "
+                 "resolves (%s)%s\n",
+                 asked_deg, limit_deg, model, design_words(args).c_str(), advice);
+    return 2;
+}
+
+// The equivalent paraboloid's asked-for cuts are computed on a grid dense enough for
+// their widest angle, up to the engine's capacity: 0, or 2 when even its densest grid
+// cannot resolve them.
+int check_paraboloid_cut_angles(const DesignArgs& args, const pattern::GainCutInputs& in,
+                                std::FILE* err) {
+    if (!cuts_asked(args)) return 0;
+    const double asked = widest_asked_deg(args, in.d);
+    const float rmin = static_cast<float>(double(in.block_d) / 2);
+    const float rmax = static_cast<float>(double(in.d) / 2);
+    if (pattern::NRADAL_resolving(rmin, rmax, 2, asked * pi / 180) > 0) return 0;
+    int densest = 2;
+    while (pattern::smpson_point_count(rmin, rmax, densest + 2) <= pattern::IPTMAX)
+        densest += 2;
+    const double limit = pattern::widest_resolved_angle(rmin, rmax, densest) * 180 / pi;
+    return refuse_wide_cut(args, asked, "the equivalent paraboloid's densest grid", limit,
+                           "; --model full resolves wider angles", err);
+}
+
 // The far field as polar cuts: the display's cut (its own samples, θ from −T to T at
-// PhiCut) unless --cut-phi or --cut-theta ask for others.
+// PhiCut) unless --cut-phi or --cut-theta ask for others, which the engine computes on a
+// grid that resolves their widest angle (check_paraboloid_cut_angles).
 std::vector<exchange::Cut> far_field_cuts(const DesignArgs& args, const pattern::GainCutInputs& in,
                                           const pattern::CutSetup& setup) {
     pattern::EngineState& engine = session_engine();
     const float h = in.exponent_h < 0 ? in.exponent : in.exponent_h;
     const bool display_phi = args.cut_phi.empty();
+    int nradal = setup.NRADAL;
+    if (cuts_asked(args)) {
+        const double widest = widest_asked_deg(args, in.d) * pi / 180;
+        const int dense = pattern::NRADAL_resolving(
+            setup.block_r, static_cast<float>(double(in.d) / 2), setup.NRADAL, widest);
+        if (dense > setup.NRADAL) {
+            float co = 0, cx = 0, spill = 0;
+            nradal = dense;
+            pattern::PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, h, in.elevat, 0,
+                            in.phi, nradal, co, cx, spill, 1);
+        }
+    }
     const std::vector<double> phis = display_phi ? std::vector<double>{args.phi_deg} : args.cut_phi;
     std::vector<exchange::Cut> cuts;
     for (const double phi_deg : phis) {
@@ -95,7 +150,7 @@ std::vector<exchange::Cut> far_field_cuts(const DesignArgs& args, const pattern:
                                     : ds.plot_x[i];
             float co = 0, cx = 0, spill = 0;
             pattern::PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, h, in.elevat,
-                            theta, phi, setup.NRADAL, co, cx, spill, 0);
+                            theta, phi, nradal, co, cx, spill, 0);
             const pattern::LudwigField f = pattern::last_far_field(engine);
             cut.samples.push_back(
                 {exchange::cplx(f.co.re, f.co.im), exchange::cplx(f.cx.re, f.cx.im)});
@@ -145,7 +200,9 @@ int write_cuts(const std::string& path, const std::vector<exchange::Cut>& cuts, 
 // refuses the design, said on err.
 bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::Feed& feed,
                     fullpo::FullPoResult& r, std::FILE* out, std::FILE* err) {
-    r = compute_full_model_cut(ds, mode, {}, &feed);
+    const fullpo::KeepCurrents keep =
+        cuts_asked(args) ? fullpo::KeepCurrents::yes : fullpo::KeepCurrents::no;
+    r = compute_full_model_cut(ds, mode, {}, &feed, keep);
     if (!r.ok) {
         std::fprintf(err, "vortan: full model refused: %s (%s)\n", r.error.c_str(),
                      design_words(args).c_str());
@@ -179,16 +236,58 @@ void print_full_model_budget(const fullpo::FullPoResult& r, std::FILE* out) {
         std::fprintf(out, "%s\n", line.c_str());
 }
 
-// The full model's cut as a polar-cut file: the display's cut only.
-std::vector<exchange::Cut> full_model_cuts(const DesignArgs& args, const fullpo::FullPoResult& r) {
+// The asked-for cuts of the full model: 0, or 2 beyond the angles its main reflector's
+// grid resolves.
+int check_full_model_cut_angles(const DesignArgs& args, std::FILE* err) {
+    if (!cuts_asked(args)) return 0;
+    const double asked = widest_asked_deg(args, args.d);
+    const double limit =
+        fullpo::widest_resolved_angle(fullpo::GridDensity{}.main_per_lambda) * 180 / pi;
+    if (asked <= limit) return 0;
+    return refuse_wide_cut(args, asked, "the full model's main-reflector grid", limit, "", err);
+}
+
+exchange::Cut full_model_cut_header(double phi_deg) {
     exchange::Cut cut;
     char text[160];
     std::snprintf(text, sizeof text,
                   "vortan far field (full model), phi = %g deg: Ludwig-3 co/cross, |E|^2 = "
                   "gain, phase referred to F1",
-                  args.phi_deg);
+                  phi_deg);
     cut.text = text;
-    cut.c = args.phi_deg;
+    cut.c = phi_deg;
+    return cut;
+}
+
+// The cuts --cut-phi and --cut-theta ask for, radiated by the main reflector's currents:
+// θ from --cut-theta, else the display's samples; φ from --cut-phi, else PhiCut.
+std::vector<exchange::Cut> asked_full_model_cuts(const DesignArgs& args,
+                                                 const fullpo::FullPoResult& r) {
+    const bool display_phi = args.cut_phi.empty();
+    const std::vector<double> phis = display_phi ? std::vector<double>{args.phi_deg} : args.cut_phi;
+    std::vector<exchange::Cut> cuts;
+    for (const double phi_deg : phis) {
+        exchange::Cut cut = full_model_cut_header(phi_deg);
+        const double phi = display_phi ? double(ds.phi) : phi_deg * pi / 180;
+        int count = pattern::cut_samples;
+        cut.v_ini = args.cut_theta_given ? args.cut_theta_from : -double(r.cut.setup.ranges.T);
+        cut.v_inc = args.cut_theta_given ? args.cut_theta_step : r.cut.setup.ranges.deltax;
+        if (args.cut_theta_given) count = args.cut_theta_count;
+        std::vector<fullpo::Direction> dirs(count);
+        for (int i = 0; i < count; ++i)
+            dirs[i] = {args.cut_theta_given ? cut.theta_deg(i) * pi / 180 : double(r.plot_x[i]),
+                       phi};
+        for (const fullpo::LudwigSample& f : fullpo::far_field(*r.main_currents, dirs))
+            cut.samples.push_back({f.co, f.cx});
+        cuts.push_back(std::move(cut));
+    }
+    return cuts;
+}
+
+// The full model's cut as a polar-cut file: the display's cut, or those asked for.
+std::vector<exchange::Cut> full_model_cuts(const DesignArgs& args, const fullpo::FullPoResult& r) {
+    if (r.main_currents) return asked_full_model_cuts(args, r);
+    exchange::Cut cut = full_model_cut_header(args.phi_deg);
     cut.v_ini = -double(r.cut.setup.ranges.T);
     cut.v_inc = r.cut.setup.ranges.deltax;
     for (int i = 0; i < pattern::cut_samples; ++i)
@@ -204,6 +303,7 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchang
                      design_words(args).c_str());
         return 1;
     }
+    if (const int status = check_full_model_cut_angles(args, err)) return status;
     fullpo::FullPoResult r;
     if (!full_model_cut(mode, args, *f, r, out, err)) return 1;
     if (args.budget) print_full_model_budget(r, out);
@@ -258,6 +358,7 @@ int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, st
     }
     if (model == GainModel::full) return full_model_main(mode, args, feed, out, err);
     const pattern::GainCutInputs in = design_gain_cut_inputs();
+    if (const int status = check_paraboloid_cut_angles(args, in, err)) return status;
     const pattern::GainCutResult r =
         pattern::compute_gain_cut(session_engine(), in, mode, ds.plot_x, ds.plot_y1, ds.plot_y2);
     ds.spillover = r.setup.spillover;

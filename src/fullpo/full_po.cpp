@@ -1,6 +1,7 @@
 #include "fullpo/full_po.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -242,8 +243,27 @@ FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback&
         return r;
     }
     cut_figures(in, n, r);
+    if (in.keep == KeepCurrents::yes)
+        r.main_currents = std::make_shared<const RadiatingCurrents>(
+            RadiatingCurrents{grids->main, j_main, in.density.main_per_lambda});
     r.ok = true;
     return r;
+}
+
+std::vector<LudwigSample> far_field(const RadiatingCurrents& currents,
+                                    const std::vector<Direction>& directions) {
+    std::vector<Vec3> dirs(directions.size());
+    for (std::size_t i = 0; i < dirs.size(); ++i)
+        dirs[i] = direction(directions[i].theta, directions[i].phi);
+    const std::vector<CVec3> far = radiate_far(currents.grid, currents.j, dirs);
+    const double to_gain = 1 / std::sqrt(2 * eta0);
+    std::vector<LudwigSample> out(far.size());
+    for (std::size_t i = 0; i < far.size(); ++i) {
+        cplx co, cx;
+        ludwig3(far[i], directions[i].theta, directions[i].phi, co, cx);
+        out[i] = {co * to_gain, cx * to_gain};
+    }
+    return out;
 }
 
 } // namespace fullpo

@@ -69,6 +69,10 @@ void SurfaceGrid::add(Vec3 p, Vec3 n, double weight) {
     w.push_back(weight);
 }
 
+double widest_resolved_angle(double main_per_lambda) {
+    return 2 * std::asin(std::fmin(1.0, main_per_lambda / 4));
+}
+
 void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weights) {
     nodes.assign(n, 0);
     weights.assign(n, 0);

@@ -54,6 +54,24 @@ int smpson_point_count(float RMIN, float RMAX, int NRADAL) {
     return count;
 }
 
+double widest_resolved_angle(float RMIN, float RMAX, int NRADAL) {
+    const Grid g = make_grid(RMIN, RMAX, NRADAL);
+    double h = g.HR;
+    for (int I = 2; I <= g.NPOINT; ++I) {
+        const float RI = radius(g, I, RMIN);
+        const int n = circle_points(g, RI, RMAX);
+        if (n > 0) h = std::max(h, 2 * constants::pi * RI / n);
+    }
+    if (!(h > 0)) return constants::pi;
+    return 2 * std::asin(std::fmin(1.0, 1 / (8 * h)));
+}
+
+int NRADAL_resolving(float RMIN, float RMAX, int least, double angle) {
+    for (int n = round_up_to_even(least); smpson_point_count(RMIN, RMAX, n) <= IPTMAX; n += 2)
+        if (widest_resolved_angle(RMIN, RMAX, n) >= angle) return n;
+    return 0;
+}
+
 namespace {
 
 // The periodic Simpson sum (weight 2 for odd J, 4 for even J) of the flux dp[0 ... n − 1],

@@ -14,7 +14,9 @@
 #include "fullpo/solved_design.h"
 #include "state/design_state.h"
 #include "support/command_run.h"
+#include "support/other_cut_reader.h"
 #include "support/program_state.h"
+#include "support/scratch_files.h"
 
 namespace {
 
@@ -169,4 +171,73 @@ TEST_F(FullModelCommand, BudgetAndPolarCut) {
         const double written = 20 * std::log10(std::abs((*cuts)[0].samples[i][0]));
         EXPECT_NEAR(written, co, 0.001) << "sample " << i;
     }
+}
+
+// --cut-phi and --cut-theta with the full model: the asked-for cuts, each with the
+// boresight gain at θ = 0; the display's φ over the display's angles is the display's cut.
+// Angles beyond those a model's grid resolves are refused (exit 2) naming the limit,
+// before any output. Every written file is read by another tool's rule.
+TEST_F(FullModelCommand, AskedForCutsAndTheirAngles) {
+    const std::string path = testing::TempDir() + "asked.cut";
+    auto run_cut = [&](GainModel model, std::vector<double> phis, bool theta, double from,
+                       double step, int count) {
+        DesignArgs a = startup_design_args();
+        a.cut = path;
+        a.cut_phi = phis;
+        a.cut_theta_given = theta;
+        a.cut_theta_from = from;
+        a.cut_theta_step = step;
+        a.cut_theta_count = count;
+        return run_captured([&](std::FILE* out, std::FILE* err) {
+            return pattern_main(PatternKind::full_cut, a, out, err, model);
+        });
+    };
+    const CommandRun display = run_model(PatternKind::full_cut, GainModel::full);
+    const CommandRun asked = run_cut(GainModel::full, {0, 90}, true, -20, 0.5, 81);
+    ASSERT_EQ(asked.status, 0) << asked.err;
+    EXPECT_EQ(asked.out, display.out);
+    exchange::CutError error;
+    const auto cuts = exchange::read_cut_file(path, error);
+    ASSERT_TRUE(cuts) << error.text(path);
+    ASSERT_EQ(cuts->size(), 2u);
+    double gain = 0;
+    ASSERT_EQ(std::sscanf(asked.out.c_str(), "Gain=%lf", &gain), 1);
+    for (const exchange::Cut& c : *cuts) {
+        ASSERT_EQ(c.v_num(), 81);
+        EXPECT_EQ(c.theta_deg(40), 0);
+        EXPECT_NEAR(10 * std::log10(std::norm(c.samples[40][0])), gain, 0.006) << c.c;
+    }
+    EXPECT_EQ((*cuts)[0].c, 0);
+    EXPECT_EQ((*cuts)[1].c, 90);
+    EXPECT_TRUE(support::read_with_other_reader(support::read_file(path)).ok);
+
+    const CommandRun phi_only = run_cut(GainModel::full, {90}, false, 0, 0, 0);
+    ASSERT_EQ(phi_only.status, 0) << phi_only.err;
+    const auto one = exchange::read_cut_file(path, error);
+    ASSERT_TRUE(one) << error.text(path);
+    const std::vector<std::string> lines = lines_of(display.out);
+    const CommandRun table = run_model(PatternKind::full_cut, GainModel::full, {}, "-");
+    const std::vector<std::string> rows = lines_of(table.out);
+    ASSERT_EQ((*one)[0].v_num(), 101);
+    for (int i = 0; i < 101; i += 10) {
+        double angle = 0, co = 0;
+        ASSERT_EQ(std::sscanf(rows[lines.size() + 2 + i].c_str(), "%lf %lf", &angle, &co), 2);
+        EXPECT_NEAR(20 * std::log10(std::abs((*one)[0].samples[i][0])), co, 0.001) << i;
+    }
+
+    struct Wide {
+        GainModel model;
+        double from;
+        const char* limit;
+    };
+    for (const Wide& w :
+         {Wide{GainModel::full, -40, "34.92 deg"}, Wide{GainModel::paraboloid, 0, "5.47 deg"}}) {
+        const CommandRun r = run_cut(w.model, {90}, true, w.from, 0.02, 601);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(w.limit), std::string::npos) << r.err;
+    }
+    const CommandRun wide_paraboloid = run_cut(GainModel::paraboloid, {0}, true, 0, 0.02, 251);
+    EXPECT_EQ(wide_paraboloid.status, 0) << wide_paraboloid.err;
+    EXPECT_TRUE(support::read_with_other_reader(support::read_file(path)).ok);
 }

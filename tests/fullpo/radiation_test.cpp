@@ -218,3 +218,64 @@ TEST_F(Radiation, EntryPointStopsWhenAskedAndRefusesWhatItCannotCompute) {
 }
 
 } // namespace
+
+// A feed pointing error turns the feed as the drawing turns the horn. The Cassegrain below
+// with a Gaussian feed (18.48 dB at 18.16 deg), ThetaP 2.11 deg and PhiCut 45 deg gives
+// 49.735 dBi in an independent physical-optics computation with the feed so turned; the
+// feed turned the other way gives 49.330 dBi there.
+TEST_F(Radiation, APointingErrorTurnsTheFeedAsDrawn) {
+    const fullpo_test::TypedDesign t{
+        "Cassegrain with ThetaP", -1, 130.52f, 18.52f, 15.64f, 82.79f, 20.85f, 17.35f};
+    const auto s = fullpo_test::solve(t);
+    ASSERT_TRUE(s);
+    const auto feed = feeds::GaussianFeed::make(18.48, 18.16 * pi / 180);
+    ASSERT_TRUE(feed);
+    fullpo::FullPoInputs in;
+    in.geometry = s->geometry;
+    in.feed = &*feed;
+    in.mode = pattern::CutMode::quick;
+    in.thetap = static_cast<float>(2.11 / 180 * pi);
+    in.phi = static_cast<float>(45 / 180.0 * pi);
+    const fullpo::FullPoResult r = fullpo::compute_full_po_cut(in);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_NEAR(r.boresight_gain_db, 49.735, 0.01);
+}
+
+// The far field as a step over the main reflector's currents: in the display's directions
+// it is the display's field, and within the angle its grid resolves it does not change
+// when the grid is made twice as dense (to 40 dB below the peak).
+TEST_F(Radiation, FarFieldOverAnyDirectionsWithinTheResolvedAngle) {
+    const auto s = fullpo_test::solve(fullpo_test::scaled_startup(0.2f));
+    ASSERT_TRUE(s);
+    const auto feed = feeds::RaisedCosineFeed::make(s->exponent, s->exponent);
+    fullpo::FullPoInputs in = small_inputs(*s, *feed);
+    in.density = {};
+    in.keep = fullpo::KeepCurrents::yes;
+    const fullpo::FullPoResult r = fullpo::compute_full_po_cut(in);
+    ASSERT_TRUE(r.ok && r.main_currents) << r.error;
+    std::vector<fullpo::Direction> display;
+    for (int i = 0; i < pattern::cut_samples; i += 25)
+        display.push_back({r.plot_x[i], in.phi});
+    const auto again = fullpo::far_field(*r.main_currents, display);
+    for (std::size_t k = 0; k < display.size(); ++k) {
+        EXPECT_NEAR(std::abs(again[k].co - r.field_co[25 * k]), 0, 1e-9 * std::abs(r.field_co[50]));
+        EXPECT_NEAR(std::abs(again[k].cx - r.field_cx[25 * k]), 0, 1e-9 * std::abs(r.field_co[50]));
+    }
+
+    const double limit = fullpo::widest_resolved_angle(in.density.main_per_lambda);
+    EXPECT_NEAR(limit * 180 / pi, 34.92, 0.01);
+    in.density.main_per_lambda *= 2;
+    const fullpo::FullPoResult dense = fullpo::compute_full_po_cut(in);
+    ASSERT_TRUE(dense.ok && dense.main_currents) << dense.error;
+    std::vector<fullpo::Direction> wide;
+    for (const double phi : {0.0, pi / 4, pi / 2})
+        for (int i = 0; i <= 50; ++i)
+            wide.push_back({-limit + 2 * limit * i / 50, phi});
+    const auto a = fullpo::far_field(*r.main_currents, wide);
+    const auto b = fullpo::far_field(*dense.main_currents, wide);
+    const double peak = std::abs(b[25].co);
+    double worst = -400;
+    for (std::size_t k = 0; k < wide.size(); ++k)
+        worst = std::fmax(worst, 20 * std::log10(std::abs(a[k].co - b[k].co) / peak + 1e-30));
+    EXPECT_LT(worst, -40);
+}

@@ -3,6 +3,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,9 @@
 
 #include "numeric/arithmetic_traps.h"
 #include "pattern/gain_cut.h"
+#include "pattern/general_feed.h"
+#include "pattern/integration.h"
+#include "pattern/patter.h"
 #include "support/startup_cut_inputs.h"
 
 namespace {
@@ -323,3 +327,45 @@ TEST(TrapsDeathTest, CutsRunCleanWithTheArithmeticTrapsOn) {
 }
 
 } // namespace
+
+// The widest angle a grid resolves: within it the start-up design's far field at φ = 90°
+// on the display's grid (NRADAL 14) agrees with that of the densest grid that fits the
+// engine (NRADAL 30) to 45 dB below the peak; beyond it, Simpson's image of the main beam
+// raises a lobe that does not. The display's grid resolves about 255/D deg.
+TEST(ResolvedAngle, TheDisplaysGridAgreesWithADenserOneWithinItsAngle) {
+    const pattern::GainCutInputs in = support::startup_cut_inputs();
+    const pattern::CutSetup setup = pattern::start_gain_cut(engine, in);
+    ASSERT_EQ(setup.NRADAL, 14);
+    const float rmax = in.d / 2;
+    const double limit = pattern::widest_resolved_angle(setup.block_r, rmax, 14);
+    EXPECT_NEAR(limit * 180 / M_PI, 255 / in.d, 0.05);
+    const double dense_limit = pattern::widest_resolved_angle(setup.block_r, rmax, 30);
+    EXPECT_GT(pattern::smpson_point_count(setup.block_r, rmax, 32), pattern::IPTMAX);
+    EXPECT_NEAR(dense_limit * 180 / M_PI, 5.47, 0.01);
+    EXPECT_EQ(pattern::NRADAL_resolving(setup.block_r, rmax, 14, limit), 14);
+    EXPECT_EQ(pattern::NRADAL_resolving(setup.block_r, rmax, 14, 5 * M_PI / 180), 28);
+    EXPECT_EQ(pattern::NRADAL_resolving(setup.block_r, rmax, 14, 6 * M_PI / 180), 0);
+
+    auto fields = [&](int nradal) {
+        std::vector<std::complex<double>> co;
+        float y1 = 0, y2 = 0, spill = 0;
+        for (int i = 0; i <= 100; ++i) {
+            const float theta = static_cast<float>(i * 0.05 * M_PI / 180);
+            pattern::PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, in.exponent, 0,
+                            theta, in.phi, nradal, y1, y2, spill, i == 0 ? 1 : 0);
+            const pattern::LudwigField f = pattern::last_far_field(engine);
+            co.emplace_back(f.co.re, f.co.im);
+        }
+        return co;
+    };
+    const auto coarse = fields(14), dense = fields(30);
+    double inside = -400, outside = -400;
+    for (int i = 0; i <= 100; ++i) {
+        const double error_db =
+            20 * std::log10(std::abs(coarse[i] - dense[i]) / std::abs(dense[0]));
+        double& worst = i * 0.05 * M_PI / 180 <= limit ? inside : outside;
+        worst = std::fmax(worst, error_db);
+    }
+    EXPECT_LT(inside, -45);
+    EXPECT_GT(outside, -35);
+}

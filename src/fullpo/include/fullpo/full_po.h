@@ -3,7 +3,8 @@
 // The chain: the feed (at F2, turned by thetap) → the currents J = 2 n × H on the
 // subreflector's lit side → by the exact near-field radiation integral, E and H on the
 // main reflector → J = 2 n × H there → the far field in the directions of the display's
-// cut. Left out: the feed's direct radiation past the subreflector, blockage, edge
+// cut, and (with KeepCurrents::yes) in any others, one step over the kept currents
+// (far_field). Left out: the feed's direct radiation past the subreflector, blockage, edge
 // diffraction beyond physical optics, and multiple interactions.
 //
 // How `--model full` calls it: the batch commands and the interactive session solve
@@ -22,6 +23,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,17 @@
 
 namespace fullpo {
 
+// Whether the result keeps the main reflector's currents, to radiate further directions.
+enum class KeepCurrents { no, yes };
+
+// The main reflector's grid and currents: the far field in any direction is one step over
+// them (far_field below).
+struct RadiatingCurrents {
+    SurfaceGrid grid;
+    SurfaceCurrents j;
+    double per_lambda = 0; // the grid's density, which bounds the angles it resolves
+};
+
 struct FullPoInputs {
     DesignGeometry geometry;
     const feeds::Feed* feed = nullptr; // normalised to 4π (every feeds:: model is)
@@ -41,6 +54,7 @@ struct FullPoInputs {
     pattern::CutMode mode = pattern::CutMode::full;
     GridDensity density;
     KernelPath path = KernelPath::automatic;
+    KeepCurrents keep = KeepCurrents::no;
 };
 
 struct FullPoResult {
@@ -64,7 +78,26 @@ struct FullPoResult {
     double main_spillover_db = 0;
     std::size_t subreflector_points = 0;
     std::size_t main_points = 0;
+    std::shared_ptr<const RadiatingCurrents> main_currents; // with KeepCurrents::yes
 };
+
+// A direction of the far field: theta from the paraboloid's axis (below 0: through the
+// axis to azimuth phi + π), phi from the offset plane's x; radians.
+struct Direction {
+    double theta = 0, phi = 0;
+};
+
+// Ludwig-3 co- and cross-polar fields, scaled so that |co|² is the gain, phase referred
+// to F1.
+struct LudwigSample {
+    std::complex<double> co, cx;
+};
+
+// The far field of the currents in each direction. Valid within widest_resolved_angle of
+// the currents' grid (surface_grid.h) from the axis; it leaves out the subreflector's and
+// the feed's own radiation.
+std::vector<LudwigSample> far_field(const RadiatingCurrents& currents,
+                                    const std::vector<Direction>& directions);
 
 // The first step of the chain: the currents J = 2 n × H that the feed, placed in frame,
 // induces on a grid, and the feed power that flows into the grid's lit side.

@@ -37,6 +37,15 @@ struct GridDensity {
     double main_per_lambda = 1.2;
 };
 
+// The widest angle from the paraboloid's axis (rad) whose far field a main-reflector grid
+// of this density resolves. The currents carry the phase of the field from F1, whose path
+// to the aperture plane is the same from every point, so the far field's integrand turns
+// along the surface at most at 2π·2 sin(θ/2) rad per λ. Gauss–Legendre needs π/2 nodes per
+// turn at the least; the rule asks 2 (the radial nodes' mean spacing at most half a turn),
+// and the rings, whose trapezoidal rule is exact below ν turns per λ, ask less. Hence
+// 2 sin(θ/2) ≤ ν/4: 34.9 deg at the default 1.2 points per λ.
+double widest_resolved_angle(double main_per_lambda);
+
 // Gauss–Legendre nodes and weights on [−1, 1].
 void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weights);
 
