@@ -88,9 +88,7 @@ TEST(FeedOptions, EmptyOrMalformedCutAnglesAreArgumentErrors) {
         const ProgramResult r = support::run_program(words);
         const std::string name = option.substr(0, option.find('='));
         EXPECT_EQ(r.status, 2) << option << " '" << c[1] << "'\n" << r.err;
-        EXPECT_NE(r.err.find(name), std::string::npos)
-            << option << " '" << c[1] << "'\n"
-            << r.err;
+        EXPECT_NE(r.err.find(name), std::string::npos) << option << " '" << c[1] << "'\n" << r.err;
         EXPECT_EQ(r.out, "") << option;
     }
 }
