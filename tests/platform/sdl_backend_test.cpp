@@ -245,6 +245,28 @@ TEST_F(DummyWindow, BellIsSilentOrSoundsWithoutFailing) {
     EXPECT_FALSE(sink.quit_seen);
 }
 
+// Without a sound device the bell is silent and the request for attention flashes the
+// window, which the dummy driver cannot do: SDL_FlashWindow says so, and the window goes
+// on. With a sound device (SDL's audio started) the bell is the signal and nothing flashes.
+TEST_F(DummyWindow, AttentionFlashesTheWindowWhereNoSoundDeviceSoundsTheBell) {
+    backend->bell();
+    {
+        ArithmeticTrapsHeld held;
+        SDL_ClearError();
+    }
+    backend->attention();
+    std::string error;
+    bool sound = false;
+    {
+        ArithmeticTrapsHeld held;
+        error = SDL_GetError();
+        sound = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    }
+    EXPECT_EQ(error, sound ? "" : "That operation is not supported");
+    backend->pump(sink, 0);
+    EXPECT_FALSE(sink.quit_seen);
+}
+
 TEST_F(DummyWindow, ClosingTheWindowEndsTheProgramWithStatus0) {
     EXPECT_EXIT(
         {

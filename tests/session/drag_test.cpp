@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "design/update.h"
 #include "device/graphics.h"
@@ -24,7 +27,7 @@
 
 namespace {
 
-constexpr int key_return = 13, key_space = 32, ctrl_a = 1, ctrl_f = 6;
+constexpr int key_return = 13, key_space = 32, ctrl_a = 1, ctrl_f = 6, ctrl_w = 23;
 
 // One pass of the loop as the mouse services answer it, relative to the handle at the
 // grab; `keys` are typed as the pass begins (a refusal's message takes the first).
@@ -344,6 +347,32 @@ TEST_F(DragRules, AKeyCommitsWhatAReleaseThereWould) {
     start(false);
     run(DragHandle::paraboloid, {hold(0, 0), hold(-6, -7), {1, -6, -7, 0, {ctrl_f}}});
     EXPECT_TRUE(same_design(released, current_drag_design()));
+}
+
+// Ctrl-W after a drag saves nothing (the picture no longer shows a computed design):
+// the bell, and the desktop asked for attention where the bell goes unheard; the save
+// number is used up. Before the drag the same key saves and asks for nothing.
+TEST_F(DragRules, ASaveAfterADragSavesNothingAndAsksForAttention) {
+    start(false);
+    const std::string base = ::testing::TempDir() + "/vortan_drag_save_" + std::to_string(getpid());
+    std::filesystem::create_directories(base);
+    std::snprintf(ds.OutFile, OUTFILE_SIZE, "%s", "ANTENA");
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(base);
+    run(DragHandle::paraboloid, {{0, 0, 0, 0, {ctrl_w}}});
+    EXPECT_TRUE(std::filesystem::exists("ANTENA0.BMP"));
+    EXPECT_EQ(keys->bells(), 0);
+    EXPECT_EQ(keys->attention_requests(), 0);
+
+    run(DragHandle::paraboloid, {hold(0, 0), hold(-6, -7), up(-6, -7), {0, -6, -7, 0, {ctrl_w}}});
+    EXPECT_EQ(session->drag().outcome(), DragOutcome::committed);
+    EXPECT_EQ(ds.MOVED, 1);
+    EXPECT_FALSE(std::filesystem::exists("ANTENA1.BMP"));
+    EXPECT_EQ(ds.File_Count, 2);
+    EXPECT_EQ(keys->bells(), 1);
+    EXPECT_EQ(keys->attention_requests(), 1);
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(base);
 }
 
 } // namespace

@@ -91,6 +91,7 @@ class SdlBackend final : public Backend {
     void pump(InputSink& sink, int wait_ms) override;
     void present(const Framebuffer& fb, const CursorState& cursor) override;
     void bell() override;
+    void attention() override;
     void warp_pointer(int x, int y) override;
     void confine_pointer(const PointerConfinement& confinement) override;
 
@@ -466,6 +467,18 @@ void SdlBackend::bell() {
     sdl().SDL_ClearQueuedAudio(audio_);
     sdl().SDL_QueueAudio(audio_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof(int16_t)));
     sdl().SDL_PauseAudioDevice(audio_, 0);
+}
+
+// Where the bell sounds it is the signal, as for every other bell; where no sound device
+// opens, the window asks the desktop for attention instead (on X11 the urgency hint,
+// which SDL takes back after a second), outside the picture. Without SDL_FlashWindow
+// (SDL before 2.0.16) or a driver that has it, nothing shows.
+void SdlBackend::attention() {
+    if (window_ == nullptr) return;
+    ArithmeticTrapsHeld held;
+    if (!audio_tried_) open_audio();
+    if (audio_ != 0 || sdl().SDL_FlashWindow == nullptr) return;
+    sdl().SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
 }
 
 } // namespace
