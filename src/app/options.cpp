@@ -75,7 +75,7 @@ const char* const details_text =
     "  Ctrl-W         save the screen (ANTENAn.BMP) and, after Ctrl-G, the pattern\n"
     "                 table (ANTENAn.DAT); after a drag it saves nothing until the\n"
     "                 dialog is accepted again: the bell, or where no sound device\n"
-    "                 sounds it, the window asks the desktop for attention\n"
+    "                 sounds it, the window flashes\n"
     "  any other key  the parameter dialog (Return accepts a row, Backspace deletes)\n"
     "  mouse          drag the yellow circle on the paraboloid or at the feed\n"
     "\n"

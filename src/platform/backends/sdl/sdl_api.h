@@ -33,11 +33,13 @@ namespace platform::backends::sdl {
     X(SDL_QuitSubSystem)                                                                           \
     X(SDL_RenderClear)                                                                             \
     X(SDL_RenderCopy)                                                                              \
+    X(SDL_RenderFillRect)                                                                          \
     X(SDL_RenderLogicalToWindow)                                                                   \
     X(SDL_RenderPresent)                                                                           \
     X(SDL_RenderSetIntegerScale)                                                                   \
     X(SDL_RenderSetLogicalSize)                                                                    \
     X(SDL_SetHint)                                                                                 \
+    X(SDL_SetRenderDrawBlendMode)                                                                  \
     X(SDL_SetRenderDrawColor)                                                                      \
     X(SDL_SetTextureBlendMode)                                                                     \
     X(SDL_SetTextureScaleMode)                                                                     \

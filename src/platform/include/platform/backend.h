@@ -62,7 +62,7 @@ class Backend {
     virtual void present(const Framebuffer& fb, const CursorState& cursor) = 0;
     virtual void bell() = 0;
     // Asks the desktop to draw the user's eye to the window where the bell goes unheard
-    // (a save that saved nothing); never into the framebuffer, so no picture changes.
+    // (a save that saved nothing); never into the framebuffer, so no snapshot changes.
     virtual void attention() {}
     // Buttons of the pointing device; 0 when there is none.
     virtual int mouse_buttons() const { return 3; }

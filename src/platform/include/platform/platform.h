@@ -47,7 +47,8 @@ const MouseDriver& mouse_driver();
 void bell();
 
 // The desktop's attention for the window, after a bell that must not go unnoticed: the
-// window backend flashes the window where no sound device sounds the bell.
+// window backend flashes the window (outside the framebuffer) where no sound device
+// sounds the bell.
 void attention();
 
 // Whether standard input is a terminal, where a key can be waited for.
