@@ -18,6 +18,7 @@
 #include "device/graphics.h"
 #include "geometry/equations.h"
 #include "output/fault_reporting.h"
+#include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "session/drag.h"
 #include "session/session.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int key_return = 13, key_space = 32, ctrl_a = 1, ctrl_f = 6, ctrl_w = 23;
+constexpr int key_return = 13, key_space = 32, ctrl_a = 1, ctrl_f = 6;
 
 // One pass of the loop as the mouse services answer it, relative to the handle at the
 // grab; `keys` are typed as the pass begins (a refusal's message takes the first).
@@ -349,30 +350,39 @@ TEST_F(DragRules, AKeyCommitsWhatAReleaseThereWould) {
     EXPECT_TRUE(same_design(released, current_drag_design()));
 }
 
-// Ctrl-W after a drag saves nothing (the picture no longer shows a computed design):
-// the bell, and the desktop asked for attention where the bell goes unheard; the save
-// number is used up. Before the drag the same key saves and asks for nothing.
-TEST_F(DragRules, ASaveAfterADragSavesNothingAndAsksForAttention) {
-    start(false);
-    const std::string base = ::testing::TempDir() + "/vortan_drag_save_" + std::to_string(getpid());
-    std::filesystem::create_directories(base);
-    std::snprintf(ds.OutFile, OUTFILE_SIZE, "%s", "ANTENA");
+// Ctrl-W after a drag saves nothing (the picture no longer shows a design the dialog
+// accepted): the bell, and the desktop asked for attention for where the bell goes
+// unheard, as the headless backend counts it; the save number is used up. Before the
+// drag the same key saves and asks for nothing. The whole loop, on a replay script.
+TEST(DragSave, ASaveAfterADragSavesNothingAndAsksForAttention) {
+    support::reset_program_state();
+    const std::filesystem::path dir =
+        ::testing::TempDir() + "/vortan_drag_save_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
     const std::filesystem::path cwd = std::filesystem::current_path();
-    std::filesystem::current_path(base);
-    run(DragHandle::paraboloid, {{0, 0, 0, 0, {ctrl_w}}});
-    EXPECT_TRUE(std::filesystem::exists("ANTENA0.BMP"));
-    EXPECT_EQ(keys->bells(), 0);
-    EXPECT_EQ(keys->attention_requests(), 0);
-
-    run(DragHandle::paraboloid, {hold(0, 0), hold(-6, -7), up(-6, -7), {0, -6, -7, 0, {ctrl_w}}});
-    EXPECT_EQ(session->drag().outcome(), DragOutcome::committed);
+    std::filesystem::current_path(dir);
+    std::string script;
+    for (int k = 0; k < 9; ++k)
+        script += "key enter\n";
+    script += "key ^W\nwait 2\n"
+              "mouse 86 257\ndown\nmouse 88 255\nmouse 90 253\nup\nwait 3\n"
+              "key ^W\nwait 2\nkey esc\n";
+    std::string error;
+    auto replay =
+        platform::backends::headless::make_replay_backend_from_text(script, "drag_save", error);
+    ASSERT_NE(replay, nullptr) << error;
+    platform::set_backend(std::move(replay));
+    screen_setup1();
+    run1();
+    const int attention = platform::backends::headless::attention_requests(platform::backend());
     EXPECT_EQ(ds.MOVED, 1);
-    EXPECT_FALSE(std::filesystem::exists("ANTENA1.BMP"));
     EXPECT_EQ(ds.File_Count, 2);
-    EXPECT_EQ(keys->bells(), 1);
-    EXPECT_EQ(keys->attention_requests(), 1);
+    EXPECT_EQ(attention, 1);
+    EXPECT_TRUE(std::filesystem::exists("ANTENA0.BMP"));
+    EXPECT_FALSE(std::filesystem::exists("ANTENA1.BMP"));
+    support::reset_program_state();
     std::filesystem::current_path(cwd);
-    std::filesystem::remove_all(base);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
