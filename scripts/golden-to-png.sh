@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shows a text golden of the plot tests (one hexadecimal colour index per pixel) as a
-# PNG, in the screen's 16 colours, enlarged by a whole factor.
+# PNG, in the screen's 16 colours, enlarged by a whole factor, with no time chunk (the
+# same golden always gives the same file).
 #   scripts/golden-to-png.sh tests/plot/golden/antenna_startup.txt out.png [scale]
 # Rebaseline the goldens with: VORTAN_REBASELINE=1 <build>/tests/test_plot
 set -euo pipefail
@@ -30,5 +31,6 @@ awk '
       for (x = 1; x <= width; x++) line = line colour[substr(rows[y], x, 1)]
       print line
     }
-  }' "$golden" | convert ppm:- -filter point -resize "$((scale * 100))%" "$out"
+  }' "$golden" | convert ppm:- -filter point -resize "$((scale * 100))%" \
+    -define png:exclude-chunks=date,time "$out"
 echo "wrote $out"

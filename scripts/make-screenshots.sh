@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures from the program itself: a replay accepts the start-up
 # dialog, snaps the design screen, runs the full gain cut (Ctrl-G) and snaps it; the
-# bitmaps become PNGs under docs/, enlarged by a whole factor.
+# bitmaps become PNGs under docs/, enlarged by a whole factor. The PNGs carry no time
+# chunk, and a committed PNG whose pixels did not change is left as it is.
 #   scripts/make-screenshots.sh [VORTAN_EXE]     (make screenshots builds and runs it)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +22,18 @@ trap 'rm -rf "$work"' EXIT
 } > "$work/screens.replay"
 (cd "$work" && "$exe" --replay screens.replay)
 
-convert "$work/design.bmp" -filter point -resize 200% "$root/docs/design-screen.png"
-convert "$work/gain.bmp" -filter point -resize 200% "$root/docs/gain-pattern.png"
-echo "wrote docs/design-screen.png docs/gain-pattern.png"
+# install_png BITMAP NAME: docs/NAME.png from the bitmap, replaced only when a pixel
+# differs (compare prints the number of differing pixels, or fails on another size).
+install_png() {
+  local new="$work/$2.png" old="$root/docs/$2.png" differ
+  convert "$1" -filter point -resize 200% -define png:exclude-chunks=date,time "$new"
+  differ=$( (compare -metric AE "$new" "$old" null: 2>&1 || true) | head -n 1)
+  if [ -f "$old" ] && [ "$differ" = "0" ]; then
+    echo "docs/$2.png: no pixel changed"
+  else
+    cp "$new" "$old"
+    echo "wrote docs/$2.png"
+  fi
+}
+install_png "$work/design.bmp" design-screen
+install_png "$work/gain.bmp" gain-pattern

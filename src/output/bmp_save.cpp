@@ -12,6 +12,7 @@
 #include "device/graphics.h"
 #include "pattern/gain_cut.h"
 #include "platform/bmp4.h"
+#include "platform/platform.h"
 #include "safefile/safe_file.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"
@@ -49,6 +50,13 @@ void fill_band(int b) {
     }
 }
 
+// Ctrl-W's bell for a save that saved nothing or not all: on a desktop where the bell
+// goes unheard the window asks for attention instead.
+void save_bell() {
+    beep();
+    platform::attention();
+}
+
 bool write_table(const std::string& name) {
     SafeFile table;
     if (!table.open(name, "w", FifoOpen::refuse)) return false;
@@ -76,7 +84,7 @@ std::string export_file_name(const char* base, int count, const char* extension)
 
 int bmp_save() {
     if (ds.MOVED != 0) {
-        beep();
+        output::save_bell();
         return 0;
     }
     const std::string bitmap_name = output::export_file_name(ds.OutFile, ds.File_Count, ".BMP");
@@ -101,7 +109,7 @@ int bmp_save() {
     output::restore_antenna_viewport();
     if (!bitmap_written) {
         // A partial picture is no save: say so, as for the table below.
-        beep();
+        output::save_bell();
         mouse_show_cursor();
         return 0;
     }
@@ -110,7 +118,7 @@ int bmp_save() {
     bool table_written = false;
     if (ds.SAVEDATA != 0) {
         table_written = output::write_table(table_name);
-        if (!table_written) beep(); // the save is incomplete
+        if (!table_written) output::save_bell(); // the save is incomplete
     }
     if (!table_written) output::remove_older_table(table_name);
     mouse_show_cursor();

@@ -288,6 +288,11 @@ void bell() {
     if (f.backend) f.backend->bell();
 }
 
+void attention() {
+    Facade& f = facade();
+    if (f.backend) f.backend->attention();
+}
+
 void set_state_writer(StateWriter writer) {
     facade().writer = writer;
 }

@@ -2,6 +2,7 @@
 // pattern window as the gain display shows the samples it computes one by one, and the
 // progress bar shown while it is computed.
 #include <algorithm>
+#include <cstdio>
 
 #include "device/graphics.h"
 #include "platform/key_codes.h"
@@ -86,4 +87,16 @@ void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const f
     }
     setcolor(15);
     write_cut_lines(FeedScr, *info, r);
+}
+
+void write_full_model_caption(double subreflector_spillover_db, double main_spillover_db) {
+    // Rows 4 and 5 of the figure lines' pitch: free above the plot frame in both cuts.
+    const int x = plot_param.x0 - 40, y = FeedScr.Ymin + 25 + 10 * 3;
+    char text[64];
+    std::snprintf(text, sizeof text, "Spl sub %.2f dB, main %.2f dB", subreflector_spillover_db,
+                  main_spillover_db);
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
+    setcolor(15);
+    outtextxy(x, y, "Full dual-reflector model");
+    outtextxy(x, y + 10, text);
 }

@@ -131,10 +131,45 @@ void draw_chosen_feed(const exchange::ChosenFeed& chosen) {
     }
     std::snprintf(text, sizeof text, "Feed: %.30s", chosen.name.c_str());
     outtextxy(x0 - 86, y0 + 20, text);
-    outtextxy(x0 - 86, y0 + 30, "Horn size: default feed only");
+    outtextxy(x0 - 86, y0 + 30, chosen_feed_kind());
+}
+
+// What the session's feed takes from the dialog's taper Tf, for its two texts.
+struct TaperUse {
+    const char* prompt; // the dialog's taper row
+    const char* kind;   // the feed display's line under the feed's name
+};
+
+TaperUse taper_use() {
+    using exchange::FeedKind;
+    const exchange::FeedChoice& c = session_feed_choice();
+    switch (c.kind) {
+    case FeedKind::design_cosine:
+        break;
+    case FeedKind::cosine: // an exponent left out is the design's, from Tf
+        if (c.qe && c.qh)
+            return {"Feed Taper in dB (Tf), not used by cos: ", "Raised cosine, Tf not used"};
+        if (c.qe) return {"Feed Taper in dB (Tf), used by cos H: ", "Raised cosine, H from Tf"};
+        return {"Feed Taper in dB (Tf), used by cos E: ", "Raised cosine, E from Tf"};
+    case FeedKind::gauss_dialog:
+        return {"Feed Taper in dB (Tf), used by gauss: ", "Gaussian beam, Tf at ThetaE"};
+    case FeedKind::gauss:
+        return {"Feed Taper in dB (Tf), not used by gauss: ", "Gaussian beam, Tf not used"};
+    case FeedKind::file:
+        return {"Feed Taper in dB (Tf), not used by file: ", "Polar-cut table, Tf not used"};
+    }
+    return {"Raised-Cosine Feed Taper in dB (Tf): ", ""};
 }
 
 } // namespace
+
+const char* taper_row_prompt() {
+    return taper_use().prompt;
+}
+
+const char* chosen_feed_kind() {
+    return taper_use().kind;
+}
 
 void Draw_FeedPattern() {
     open_pattern_window("FEED CHARACTERISTICS", 10);

@@ -54,7 +54,7 @@ void KeybControl1(int mode) {
         ds.sigma = item == 2 ? -1 : 1;
 
         for (;;) {
-            screen.inputF("Raised-Cosine Feed Taper in dB (Tf): ", 5, row_y(7), 5, &ds.taper);
+            screen.inputF(taper_row_prompt(), 5, row_y(7), 5, &ds.taper);
             if (dialog_row_refusal(DialogRow::taper, ds.taper) == nullptr) break;
             beep();
         }

@@ -44,5 +44,6 @@ void Draw_FullGainPattern(pattern::CutMode mode) {
     std::copy(r.plot_y2, r.plot_y2 + n, ds.plot_y2);
     ds.spillover = r.cut.setup.spillover;
     draw_computed_cut(r.cut, r.plot_y1, r.plot_y2, n);
+    write_full_model_caption(r.subreflector_spillover_db, r.main_spillover_db);
     restore_antenna_window();
 }

@@ -186,6 +186,7 @@ TEST_F(Export, RefusedAfterADragWithABell) {
     ds.SAVEDATA = 1;
     EXPECT_EQ(bmp_save(), 0);
     EXPECT_EQ(keys->bells(), 1);
+    EXPECT_EQ(keys->attention_requests(), 1);
     EXPECT_EQ(files(), "");
     viewporttype vp{};
     getviewsettings(&vp);
@@ -278,10 +279,11 @@ TEST_F(ExportOnFullDisk, IncompleteBitmapIsNoSuccessAndKeepsTheOldFile) {
     for (size_t limit : {size_t(50), size_t(20000), size_t(153717)}) {
         write_text("ANTENA0.BMP", "old picture");
         fill_disk_after(limit, nullptr);
-        const int bells = keys->bells();
+        const int bells = keys->bells(), attention = keys->attention_requests();
         ds.SAVEDATA = 1;
         EXPECT_EQ(bmp_save(), 0) << limit;
         EXPECT_EQ(keys->bells(), bells + 1) << limit;
+        EXPECT_EQ(keys->attention_requests(), attention + 1) << limit;
         EXPECT_EQ(read_text("ANTENA0.BMP"), "old picture") << limit;
         EXPECT_EQ(files(), "ANTENA0.BMP") << "no temporary, no table: " << limit;
         expect_antenna_viewport();
@@ -295,10 +297,11 @@ TEST_F(ExportOnFullDisk, IncompleteTableRingsKeepsTheBitmapAndDropsTheOlderTable
         std::remove("ANTENA0.BMP");
         write_text("ANTENA0.DAT", "old table");
         fill_disk_after(limit, ".DAT");
-        const int bells = keys->bells();
+        const int bells = keys->bells(), attention = keys->attention_requests();
         ds.SAVEDATA = 1;
         EXPECT_EQ(bmp_save(), 1) << limit;
         EXPECT_EQ(keys->bells(), bells + 1) << limit;
+        EXPECT_EQ(keys->attention_requests(), attention + 1) << limit;
         EXPECT_EQ(read_bytes("ANTENA0.BMP").size(), 153718u) << limit;
         EXPECT_EQ(files(), "ANTENA0.BMP") << limit;
     }
@@ -308,6 +311,7 @@ TEST_F(ExportOnFullDisk, ExactlyEnoughRoomIsASuccess) {
     fill_disk_after(153718, ".BMP");
     EXPECT_EQ(bmp_save(), 1);
     EXPECT_EQ(keys->bells(), 0);
+    EXPECT_EQ(keys->attention_requests(), 0);
     EXPECT_EQ(read_bytes("ANTENA0.BMP").size(), 153718u);
 }
 

@@ -203,4 +203,16 @@ TEST_F(ReplayPacing, AFailedSnapEndsTheRun) {
                 "t:1: cannot write /nonexistent/dir/x.bmp");
 }
 
+// The desktop's attention, asked for after a bell that must not go unheard, is counted
+// by the headless backend, which draws nothing for it and moves no script step.
+TEST_F(ReplayPacing, AttentionIsCountedWithoutAPictureOrAnEvent) {
+    start("key 65\n");
+    const uint64_t generation = platform::framebuffer().generation;
+    platform::attention();
+    platform::attention();
+    EXPECT_EQ(platform::backends::headless::attention_requests(platform::backend()), 2);
+    EXPECT_EQ(platform::framebuffer().generation, generation);
+    EXPECT_EQ(platform::read_key(), 65);
+}
+
 } // namespace

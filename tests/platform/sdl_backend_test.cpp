@@ -245,6 +245,56 @@ TEST_F(DummyWindow, BellIsSilentOrSoundsWithoutFailing) {
     EXPECT_FALSE(sink.quit_seen);
 }
 
+// The presented picture's pixel (x, y) as 0xRRGGBB, read back from the window.
+uint32_t presented_pixel(int x, int y) {
+    ArithmeticTrapsHeld held;
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && window == nullptr; ++id)
+        window = SDL_GetWindowFromID(id);
+    SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
+    uint32_t p = 0xDEADBEEF;
+    const SDL_Rect r{x, y, 1, 1};
+    if (renderer == nullptr ||
+        SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4) != 0)
+        return 0xDEADBEEF;
+    return p & 0xFFFFFF;
+}
+
+// Without a sound device the bell is silent and the request for attention flashes the
+// window: the presented picture lightens for a tenth of a second, the framebuffer stays
+// as it is, and SDL_FlashWindow is asked (which the dummy driver cannot do, and says so).
+// With a sound device (SDL's audio started) the bell is the signal and nothing flashes.
+TEST_F(DummyWindow, AttentionFlashesTheWindowWhereNoSoundDeviceSoundsTheBell) {
+    platform::Framebuffer& fb = platform::framebuffer();
+    fb.clear();
+    const uint64_t generation = fb.generation;
+    backend->present(fb, {});
+    ASSERT_EQ(presented_pixel(100, 100), 0x000000u);
+    backend->bell();
+    {
+        ArithmeticTrapsHeld held;
+        SDL_ClearError();
+    }
+    backend->attention();
+    std::string error;
+    bool sound = false;
+    {
+        ArithmeticTrapsHeld held;
+        error = SDL_GetError();
+        sound = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    }
+    EXPECT_EQ(error, sound ? "" : "That operation is not supported");
+    EXPECT_EQ(presented_pixel(100, 100), sound ? 0x000000u : 0x707070u);
+    EXPECT_EQ(fb.generation, generation);
+    EXPECT_EQ(fb.get(100, 100), 0);
+
+    backend->pump(sink, 0);
+    usleep(150000);
+    backend->pump(sink, 0); // past the flash: the picture again
+    EXPECT_EQ(presented_pixel(100, 100), 0x000000u);
+    EXPECT_FALSE(sink.quit_seen);
+}
+
 TEST_F(DummyWindow, ClosingTheWindowEndsTheProgramWithStatus0) {
     EXPECT_EXIT(
         {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "exchange/feed_choice.h"
+#include "plot/pattern_window.h"
 #include "plot_fixture.h"
 
 namespace {
@@ -188,6 +190,49 @@ TEST_F(FeedDisplayTest, FloorBeyondNinetyDegreesLiesOnTheBottomEdge) {
     const Rect above{plot_param.x0 + 1, 298, last, 298};
     EXPECT_EQ(count_colour(floor, green), floor.x1 - floor.x0 + 1);
     EXPECT_EQ(count_colour(above, green), 0);
+}
+
+} // namespace
+
+namespace {
+
+// What the dialog's taper row and the feed display say of each kind of --feed: whether
+// the feed takes Tf. Each row, with the widest value its field shows, ends left of the
+// parameter panel that shares its line.
+TEST_F(FeedDisplayTest, TheTaperRowAndTheFeedLineSayWhetherTheFeedTakesTf) {
+    struct Case {
+        const char* feed; // --feed, or "" for the design's raised cosine
+        const char* prompt;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"", "Raised-Cosine Feed Taper in dB (Tf): ", ""},
+        {"cos:E=30,H=45", "Feed Taper in dB (Tf), not used by cos: ", "Raised cosine, Tf not used"},
+        {"cos:E=30", "Feed Taper in dB (Tf), used by cos H: ", "Raised cosine, H from Tf"},
+        {"cos:H=30", "Feed Taper in dB (Tf), used by cos E: ", "Raised cosine, E from Tf"},
+        {"gauss", "Feed Taper in dB (Tf), used by gauss: ", "Gaussian beam, Tf at ThetaE"},
+        {"gauss:12@14", "Feed Taper in dB (Tf), not used by gauss: ", "Gaussian beam, Tf not used"},
+        {"file", "Feed Taper in dB (Tf), not used by file: ", "Polar-cut table, Tf not used"},
+    };
+    settextstyle(ANT_FONT, HORIZ_DIR, 0);
+    setusercharsize(1, 2, 1, 2); // the dialog's style
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feed);
+        exchange::FeedChoice& choice = session_feed_choice();
+        choice = {};
+        std::string error;
+        if (std::string(c.feed) == "file") {
+            choice.kind = exchange::FeedKind::file; // the texts follow the kind alone
+        } else if (*c.feed != '\0') {
+            ASSERT_TRUE(exchange::parse_feed_choice(c.feed, 0, choice, error)) << error;
+        }
+        EXPECT_STREQ(taper_row_prompt(), c.prompt);
+        EXPECT_STREQ(chosen_feed_kind(), c.kind);
+        // The field's widest text: 100 dB, the cursor after it; from x = 5 as the dialog
+        // writes it.
+        EXPECT_LT(5 + textwidth(taper_row_prompt()) + textwidth("100.00_"), X_OutVal - 10);
+    }
+    session_feed_choice() = {};
 }
 
 } // namespace

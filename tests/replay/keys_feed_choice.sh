@@ -1,5 +1,6 @@
 # The session's chosen feed (--feed) in the interactive program: Ctrl-F draws and names
-# it (both planes where they differ, no horn sizing), the default feed's screen stays as
+# it (both planes where they differ, no horn sizing, what kind of feed it is and whether
+# it takes Tf, which the dialog's taper row says too), the default feed's screen stays as
 # it was, a default Gaussian whose taper is too low for the edge angle is refused as a
 # typed design is, Ctrl-G radiates the chosen feed as the batch command does, and a feed
 # written to a file is read back and used.
@@ -10,6 +11,7 @@ WINDOW="350 10 290 340" # the pattern window
 TITLE="350 10 290 25"   # its frame and title
 AXES="350 300 290 50"   # below the plot frame: the angle axis, numbers and label
 PLOT="412 92 206 206"   # inside the plot frame
+TAPER_ROW="0 441 350 11" # the dialog's taper row, left of the parameter panel
 GREEN='#00AA00'         # the E-plane (or only) curve
 CYAN='#00AAAA'          # the H-plane curve where the planes differ
 
@@ -38,6 +40,7 @@ expect_text feed.bmp 450 55 "Length (Lh)= 19.5"
 expect_text feed.bmp 450 65 "Diameter (Dh)= 5.6"
 [ "$(count_colour feed.bmp $PLOT $CYAN)" -eq 0 ] || fail "a second plane for the default feed"
 mv feed.bmp default.bmp
+mv dialog.bmp default_dialog.bmp
 
 # The default Gaussian (Tf 10 dB at ThetaE 14), drawn by the dialog and by Ctrl-F alike;
 # then its cut, saved.
@@ -50,7 +53,11 @@ wait 2
 key esc" --feed gauss
 cmp -s dialog.bmp feed.bmp || fail "the dialog did not draw the chosen feed"
 expect_text feed.bmp 364 65 "Feed: gauss 10 dB at 14.00 deg"
-expect_text feed.bmp 364 75 "Horn size: default feed only"
+expect_text feed.bmp 364 75 "Gaussian beam, Tf at ThetaE"
+# shellcheck disable=SC2086
+[ "$(region_pixels dialog.bmp $TAPER_ROW)" != "$(region_pixels default_dialog.bmp $TAPER_ROW)" ] \
+  || fail "the taper row names the raised cosine for a Gaussian feed"
+mv dialog.bmp gauss_dialog.bmp
 [ "$(count_colour feed.bmp $PLOT $GREEN)" -gt 300 ] || fail "no Gaussian curve"
 [ "$(count_colour feed.bmp $PLOT $CYAN)" -eq 0 ] || fail "a second plane for equal planes"
 for region in "$TITLE" "$AXES"; do
@@ -71,18 +78,27 @@ cmp -s ANTENA0.DAT batch.dat || fail "the saved table differs from --pattern --f
 mv feed.bmp gauss.bmp
 rm -f ANTENA0.*
 
-# The same beam given by taper and angle is the same feed, named alike.
+# The same beam given by taper and angle is the same feed, named alike, but it does not
+# take Tf, as its feed line and the taper row say.
 run_feed_replay "$FEED_KEYS
 key esc" --feed gauss:10@14
 # shellcheck disable=SC2086
-[ "$(region_pixels feed.bmp $WINDOW)" = "$(region_pixels gauss.bmp $WINDOW)" ] \
+[ "$(region_pixels feed.bmp $PLOT)" = "$(region_pixels gauss.bmp $PLOT)" ] \
   || fail "gauss:10@14 is drawn unlike the default Gaussian at Tf 10, ThetaE 14"
+expect_text feed.bmp 364 65 "Feed: gauss 10 dB at 14.00 deg"
+expect_text feed.bmp 364 75 "Gaussian beam, Tf not used"
+for other in default_dialog.bmp gauss_dialog.bmp; do
+  # shellcheck disable=SC2086
+  [ "$(region_pixels dialog.bmp $TAPER_ROW)" != "$(region_pixels $other $TAPER_ROW)" ] \
+    || fail "the taper row of gauss:10@14 is that of $other"
+done
 
 # Unequal planes: both drawn, E green and H cyan, with both beamwidths. Those of cos^30
 # and cos^45: twice acos(0.707^(1/q)), 17.4 and 14.2 degrees.
 run_feed_replay "$FEED_KEYS
 key esc" --feed cos:E=30,H=45
 expect_text feed.bmp 364 65 "Feed: cos E=30.00 H=45.00"
+expect_text feed.bmp 364 75 "Raised cosine, Tf not used"
 expect_text feed.bmp 450 45 "HPBW= 17.4/14.2 deg"
 expect_text feed.bmp 450 55 "E green, H cyan"
 [ "$(count_colour feed.bmp $PLOT $GREEN)" -gt 300 ] || fail "no E-plane curve"
@@ -126,7 +142,7 @@ wait 300
 state boresight.txt
 key esc" --feed beam.cut
 expect_text feed.bmp 364 65 "Feed: beam.cut"
-expect_text feed.bmp 364 75 "Horn size: default feed only"
+expect_text feed.bmp 364 75 "Polar-cut table, Tf not used"
 # A file's two planes are both drawn, H over E; in one colour they are the beam's curve.
 read -r px py pw ph <<< "$PLOT"
 [ "$(convert feed.bmp -fill "$GREEN" -opaque "$CYAN" -crop "${pw}x${ph}+${px}+${py}" +repage rgb:- \

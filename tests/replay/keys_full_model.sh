@@ -1,5 +1,6 @@
 # Ctrl-G with --model full: the cut of the full dual-reflector model drawn where the
-# equivalent paraboloid's is, with the figures the batch command gives; on a design
+# equivalent paraboloid's is, with the figures the batch command gives, and under them
+# the model's name and its two spillovers (after Ctrl-U too); on a design
 # large enough to take a while, the progress bar in the pattern window, and Esc stops
 # the computation (no figure lines, no table saved afterwards, the bar taken away).
 source "$(dirname "$0")/lib/pictures.bash"
@@ -9,6 +10,7 @@ source "$(dirname "$0")/lib/gain_cut.bash"
 PLOT="380 70 240 230"   # inside the plot frame
 BAR="420 174 151 13"    # the progress bar
 GREEN='#00AA00'         # the co-polar curve and the bar's fill
+CAPTION_X=370           # the figure lines' left end
 
 run_replay_model() {
   printf '%s\n' "$1" > script.replay
@@ -26,12 +28,22 @@ state cut.txt
 snap cut.bmp
 key ^W
 wait 2
+key ^U
+wait 300
+snap quick.bmp
 key esc"
 "$VORTAN" --pattern --model full --state > batch.txt
 expect_eq cut.txt spillover "$(state_value batch.txt spillover)"
 expect_eq cut.txt SAVEDATA 1
 [ "$(count_colour cut.bmp $FIGURES '#FFFFFF')" -gt 200 ] || fail "no figure lines after the cut"
 [ "$(count_colour cut.bmp $PLOT $GREEN)" -gt 300 ] || fail "no co-polar curve"
+# The caption's spillovers are the batch line's "(subreflector S dB, main reflector M dB)".
+read -r sub main <<< "$(sed -n 's/.*(subreflector \([0-9.]*\) dB, main reflector \([0-9.]*\) dB)$/\1 \2/p' batch.txt)"
+[ -n "$main" ] || fail "no spillovers in the batch output"
+for picture in cut.bmp quick.bmp; do
+  expect_text $picture $CAPTION_X 65 "Full dual-reflector model"
+  expect_text $picture $CAPTION_X 75 "Spl sub $sub dB, main $main dB"
+done
 [ -e ANTENA0.DAT ] || fail "the full model's cut was not saved as a table"
 # The saved table is the batch command's.
 "$VORTAN" --pattern --model full --table batch.dat > /dev/null

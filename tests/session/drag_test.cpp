@@ -7,14 +7,18 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "design/update.h"
 #include "device/graphics.h"
 #include "geometry/equations.h"
 #include "output/fault_reporting.h"
+#include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
 #include "session/drag.h"
 #include "session/session.h"
@@ -344,6 +348,41 @@ TEST_F(DragRules, AKeyCommitsWhatAReleaseThereWould) {
     start(false);
     run(DragHandle::paraboloid, {hold(0, 0), hold(-6, -7), {1, -6, -7, 0, {ctrl_f}}});
     EXPECT_TRUE(same_design(released, current_drag_design()));
+}
+
+// Ctrl-W after a drag saves nothing (the picture no longer shows a design the dialog
+// accepted): the bell, and the desktop asked for attention for where the bell goes
+// unheard, as the headless backend counts it; the save number is used up. Before the
+// drag the same key saves and asks for nothing. The whole loop, on a replay script.
+TEST(DragSave, ASaveAfterADragSavesNothingAndAsksForAttention) {
+    support::reset_program_state();
+    const std::filesystem::path dir =
+        ::testing::TempDir() + "/vortan_drag_save_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    std::string script;
+    for (int k = 0; k < 9; ++k)
+        script += "key enter\n";
+    script += "key ^W\nwait 2\n"
+              "mouse 86 257\ndown\nmouse 88 255\nmouse 90 253\nup\nwait 3\n"
+              "key ^W\nwait 2\nkey esc\n";
+    std::string error;
+    auto replay =
+        platform::backends::headless::make_replay_backend_from_text(script, "drag_save", error);
+    ASSERT_NE(replay, nullptr) << error;
+    platform::set_backend(std::move(replay));
+    screen_setup1();
+    run1();
+    const int attention = platform::backends::headless::attention_requests(platform::backend());
+    EXPECT_EQ(ds.MOVED, 1);
+    EXPECT_EQ(ds.File_Count, 2);
+    EXPECT_EQ(attention, 1);
+    EXPECT_TRUE(std::filesystem::exists("ANTENA0.BMP"));
+    EXPECT_FALSE(std::filesystem::exists("ANTENA1.BMP"));
+    support::reset_program_state();
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

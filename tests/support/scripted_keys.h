@@ -1,4 +1,5 @@
-// A test backend that types a fixed script of console key bytes and counts the bells.
+// A test backend that types a fixed script of console key bytes and counts the bells and
+// the requests for the desktop's attention.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ class ScriptedKeys : public platform::Backend {
     void set_mouse_buttons(int buttons) { mouse_buttons_ = buttons; }
 
     int bells() const { return bells_; }
+    int attention_requests() const { return attention_requests_; }
     // Key reads that found the script empty (each answered with Return, so that a widget
     // waiting for more ends instead of hanging the test).
     int overruns() const { return overruns_; }
@@ -35,6 +37,7 @@ class ScriptedKeys : public platform::Backend {
     void pump(platform::InputSink& sink, int wait_ms) override;
     void present(const platform::Framebuffer&, const platform::CursorState&) override {}
     void bell() override { ++bells_; }
+    void attention() override { ++attention_requests_; }
     int mouse_buttons() const override { return mouse_buttons_; }
 
   private:
@@ -43,6 +46,7 @@ class ScriptedKeys : public platform::Backend {
     std::string open_error_;
     int mouse_buttons_ = 3;
     int bells_ = 0;
+    int attention_requests_ = 0;
     int overruns_ = 0;
 };
 

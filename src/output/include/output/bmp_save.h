@@ -10,7 +10,8 @@
 // complete or not at all, through a symbolic link to its target, never over a file the
 // user may not write. A bitmap written without its table (no SAVEDATA, or the table
 // failed, which rings the bell) removes a regular file of the table's name, so that an
-// older table never sits beside a newer picture.
+// older table never sits beside a newer picture. Each of these bells also asks the
+// desktop for attention (platform::attention), for a desktop where the bell is not heard.
 int bmp_save();
 
 namespace output {

@@ -31,6 +31,8 @@ class ReplayBackend final : public Backend {
     void close() override {}
     void present(const Framebuffer&, const CursorState&) override {}
     void bell() override {}
+    void attention() override { ++attention_requests_; }
+    int attention_requests() const { return attention_requests_; }
     void warp_pointer(int x, int y) override { pointer_.warps.push_back({x, y}); }
     void confine_pointer(const PointerConfinement& c) override {
         pointer_.confinements.push_back(c);
@@ -136,6 +138,7 @@ class ReplayBackend final : public Backend {
     int stalled_ = 0;
     bool ended_ = false;
     PointerRecord pointer_;
+    int attention_requests_ = 0;
 };
 
 } // namespace
@@ -143,6 +146,11 @@ class ReplayBackend final : public Backend {
 const PointerRecord* pointer_record(const Backend* backend) {
     const auto* replay = dynamic_cast<const ReplayBackend*>(backend);
     return replay != nullptr ? &replay->pointer() : nullptr;
+}
+
+int attention_requests(const Backend* backend) {
+    const auto* replay = dynamic_cast<const ReplayBackend*>(backend);
+    return replay != nullptr ? replay->attention_requests() : 0;
 }
 
 std::unique_ptr<Backend> make_replay_backend_from_text(const std::string& text,

@@ -36,6 +36,11 @@ bool resolve_sdl(const char* library, SdlApi& table, std::string& error) {
     }
     VORTAN_SDL_FUNCTIONS(VORTAN_SDL_FIND)
 #undef VORTAN_SDL_FIND
+#define VORTAN_SDL_FIND_OPTIONAL(name)                                                             \
+    found.name = reinterpret_cast<decltype(found.name)>(dlsym(handle, #name));
+    VORTAN_SDL_OPTIONAL_FUNCTIONS(VORTAN_SDL_FIND_OPTIONAL)
+#undef VORTAN_SDL_FIND_OPTIONAL
+    dlerror(); // a missing optional function leaves its message behind
     table = found;
     return true;
 }

@@ -33,11 +33,13 @@ namespace platform::backends::sdl {
     X(SDL_QuitSubSystem)                                                                           \
     X(SDL_RenderClear)                                                                             \
     X(SDL_RenderCopy)                                                                              \
+    X(SDL_RenderFillRect)                                                                          \
     X(SDL_RenderLogicalToWindow)                                                                   \
     X(SDL_RenderPresent)                                                                           \
     X(SDL_RenderSetIntegerScale)                                                                   \
     X(SDL_RenderSetLogicalSize)                                                                    \
     X(SDL_SetHint)                                                                                 \
+    X(SDL_SetRenderDrawBlendMode)                                                                  \
     X(SDL_SetRenderDrawColor)                                                                      \
     X(SDL_SetTextureBlendMode)                                                                     \
     X(SDL_SetTextureScaleMode)                                                                     \
@@ -52,9 +54,14 @@ namespace platform::backends::sdl {
     X(SDL_WarpMouseInWindow)                                                                       \
     X(SDL_strcasecmp)
 
+// Functions of later SDL versions that the backend does without: null where the library
+// lacks them (SDL_FlashWindow came with 2.0.16).
+#define VORTAN_SDL_OPTIONAL_FUNCTIONS(X) X(SDL_FlashWindow)
+
 struct SdlApi {
 #define VORTAN_SDL_POINTER(name) decltype(&::name) name = nullptr;
     VORTAN_SDL_FUNCTIONS(VORTAN_SDL_POINTER)
+    VORTAN_SDL_OPTIONAL_FUNCTIONS(VORTAN_SDL_POINTER)
 #undef VORTAN_SDL_POINTER
 };
 
@@ -63,6 +70,7 @@ inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
 // Loads the library named (it stays loaded) and fills the table from it; false, with the
 // reason in error, when it does not load or lacks one of the functions (the first one).
+// An optional function it lacks stays null.
 // Library initialisers may trip enabled traps: the caller holds them.
 bool resolve_sdl(const char* library, SdlApi& table, std::string& error);
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,11 @@ constexpr const char* kArrow[kArrowH] = {
 constexpr int kBellHz = 800;
 constexpr int kBellMs = 100;
 constexpr int16_t kBellAmplitude = 3000;
+
+// The window's flash, where no sound device sounds the bell: white at this opacity over
+// the presented picture (never in the framebuffer), for this long.
+constexpr Uint8 kFlashAlpha = 112;
+constexpr std::chrono::milliseconds kFlashTime{100};
 
 bool nonempty_env(const char* name) {
     const char* v = std::getenv(name);
@@ -91,6 +97,7 @@ class SdlBackend final : public Backend {
     void pump(InputSink& sink, int wait_ms) override;
     void present(const Framebuffer& fb, const CursorState& cursor) override;
     void bell() override;
+    void attention() override;
     void warp_pointer(int x, int y) override;
     void confine_pointer(const PointerConfinement& confinement) override;
 
@@ -119,6 +126,9 @@ class SdlBackend final : public Backend {
     bool render_due_ = false;
     CursorState cursor_;
     PointerConfinement confinement_;
+
+    bool flashing_ = false;
+    std::chrono::steady_clock::time_point flash_end_;
 
     bool audio_tried_ = false;
     SDL_AudioDeviceID audio_ = 0;
@@ -270,6 +280,7 @@ void SdlBackend::close() {
     sdl().SDL_Quit();
     audio_ = 0;
     audio_tried_ = false;
+    flashing_ = false;
     arrow_ = picture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -293,6 +304,10 @@ void SdlBackend::pump(InputSink& sink, int wait_ms) {
     }
     for (const SDL_Event& e : events_)
         handle(e, sink);
+    if (flashing_ && std::chrono::steady_clock::now() >= flash_end_) {
+        flashing_ = false;
+        render_due_ = true;
+    }
     if (render_due_) render();
 }
 
@@ -385,6 +400,11 @@ void SdlBackend::render() {
             sdl().SDL_RenderCopy(renderer_, arrow_, &src, &dst);
         }
     }
+    if (flashing_) {
+        sdl().SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        sdl().SDL_SetRenderDrawColor(renderer_, 255, 255, 255, kFlashAlpha);
+        sdl().SDL_RenderFillRect(renderer_, nullptr);
+    }
     sdl().SDL_RenderPresent(renderer_);
 }
 
@@ -466,6 +486,22 @@ void SdlBackend::bell() {
     sdl().SDL_ClearQueuedAudio(audio_);
     sdl().SDL_QueueAudio(audio_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof(int16_t)));
     sdl().SDL_PauseAudioDevice(audio_, 0);
+}
+
+// Where the bell sounds it is the signal, as for every other bell. Where no sound device
+// opens, the window flashes: the presented picture lightens for a tenth of a second (the
+// framebuffer, and so every snapshot and saved bitmap, stays as it is), and the desktop
+// is asked for attention (SDL_FlashWindow, where SDL has it: on X11 the urgency hint,
+// which SDL sets only on a window without the focus, so it is no signal alone).
+void SdlBackend::attention() {
+    if (window_ == nullptr) return;
+    ArithmeticTrapsHeld held;
+    if (!audio_tried_) open_audio();
+    if (audio_ != 0) return;
+    if (sdl().SDL_FlashWindow != nullptr) sdl().SDL_FlashWindow(window_, SDL_FLASH_BRIEFLY);
+    flashing_ = true;
+    flash_end_ = std::chrono::steady_clock::now() + kFlashTime;
+    render();
 }
 
 } // namespace

@@ -61,6 +61,9 @@ class Backend {
     // Shows the framebuffer with the cursor over it; called when either changed.
     virtual void present(const Framebuffer& fb, const CursorState& cursor) = 0;
     virtual void bell() = 0;
+    // Asks the desktop to draw the user's eye to the window where the bell goes unheard
+    // (a save that saved nothing); never into the framebuffer, so no snapshot changes.
+    virtual void attention() {}
     // Buttons of the pointing device; 0 when there is none.
     virtual int mouse_buttons() const { return 3; }
     // The program placed the cursor at framebuffer pixel (x, y): the desktop pointer goes

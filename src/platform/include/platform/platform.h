@@ -46,6 +46,11 @@ const MouseDriver& mouse_driver();
 // The bell: the backend's short tone, where it has a sound device.
 void bell();
 
+// The desktop's attention for the window, after a bell that must not go unnoticed: the
+// window backend flashes the window (outside the framebuffer) where no sound device
+// sounds the bell.
+void attention();
+
 // Whether standard input is a terminal, where a key can be waited for.
 bool console_is_terminal();
 

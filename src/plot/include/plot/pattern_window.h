@@ -79,6 +79,11 @@ void draw_progress_bar(double done);
 // (full: cut_samples, quick: 1) and r's figure lines above the plot. The window must be
 // open (open_pattern_window).
 void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const float* y2, int n);
+
+// The full model's caption under the figure lines of a cut drawn by draw_computed_cut:
+// the model's name and its two spillovers (dB, at the subreflector and at the main
+// reflector), in the free rows above the plot frame.
+void write_full_model_caption(double subreflector_spillover_db, double main_spillover_db);
 // The feed the session radiates (--feed); the design's raised cosine unless set.
 exchange::FeedChoice& session_feed_choice();
 
@@ -87,3 +92,10 @@ exchange::FeedChoice& session_feed_choice();
 // must not be radiated.
 const exchange::ChosenFeed& prepare_session_feed();
 const exchange::ChosenFeed& session_feed();
+
+// The dialog's taper row for the session's feed: the raised cosine's taper for the
+// design's feed, else whether the chosen feed takes Tf.
+const char* taper_row_prompt();
+// The feed display's line under a chosen feed's name: what kind of feed it is, and
+// whether it takes the taper Tf.
+const char* chosen_feed_kind();

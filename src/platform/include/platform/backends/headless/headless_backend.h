@@ -32,6 +32,10 @@ struct PointerRecord {
 // The record of a backend made here; null for any other backend.
 const PointerRecord* pointer_record(const Backend* backend);
 
+// How many times the program asked a backend made here for the desktop's attention
+// (counted, nothing drawn); 0 for any other backend.
+int attention_requests(const Backend* backend);
+
 // Reads and parses the whole script at path; null with "FILE:LINE: message" (or
 // "FILE: message" when it cannot be read) in error.
 std::unique_ptr<Backend> make_replay_backend(const std::string& path, std::string& error);
