@@ -145,7 +145,8 @@ int write_cuts(const std::string& path, const std::vector<exchange::Cut>& cuts, 
 // refuses the design, said on err.
 bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::Feed& feed,
                     fullpo::FullPoResult& r, std::FILE* out, std::FILE* err) {
-    r = compute_full_model_cut(ds, mode, {}, &feed);
+    r = compute_full_model_cut(ds, mode, {}, &feed,
+                               args.budget ? fullpo::KeepAperture::yes : fullpo::KeepAperture::no);
     if (!r.ok) {
         std::fprintf(err, "vortan: full model refused: %s (%s)\n", r.error.c_str(),
                      design_words(args).c_str());
@@ -165,18 +166,17 @@ bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::
     return true;
 }
 
-// The full model's budget: the two spillovers, the rest of the aperture efficiency and
-// the efficiency.
-void print_full_model_budget(const fullpo::FullPoResult& r, std::FILE* out) {
-    const budget::FullModelTerms t = budget::full_model_terms(
-        r.boresight_gain_db, ds.d, r.subreflector_intercepted, r.main_intercepted);
-    for (const std::string& line :
-         budget::term_lines({{"Subreflector spill", r.subreflector_intercepted},
-                             {"Main-reflector spill", r.main_intercepted},
-                             {"Illumination & rest", t.rest},
-                             {"Total", t.efficiency}},
-                            20))
+// The full model's budget at boresight: the two spillovers and the main reflector's
+// aperture terms, their product, and the ratio of the efficiency to it. 0 when that ratio
+// is plausible; 1 with the defect said on err when it is not.
+int print_full_model_budget(const fullpo::FullPoResult& r, std::FILE* out, std::FILE* err) {
+    const budget::FullModelBudget b = budget::full_model_budget(r, ds.d);
+    for (const std::string& line : budget::full_model_budget_lines(b))
         std::fprintf(out, "%s\n", line.c_str());
+    const std::string defect = budget::diffraction_defect(b);
+    if (defect.empty()) return 0;
+    std::fprintf(err, "vortan: defect: %s\n", defect.c_str());
+    return 1;
 }
 
 // The full model's cut as a polar-cut file: the display's cut only.
@@ -206,9 +206,8 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchang
     }
     fullpo::FullPoResult r;
     if (!full_model_cut(mode, args, *f, r, out, err)) return 1;
-    if (args.budget) print_full_model_budget(r, out);
+    int status = args.budget ? print_full_model_budget(r, out, err) : 0;
     if (args.state) dump_design_state(out);
-    int status = 0;
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
     if (!args.plot.empty() && mode == pattern::CutMode::full && write_plot(args, r.cut, err) != 0)
         status = 1;

@@ -35,7 +35,7 @@ fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& 
 
 fullpo::FullPoResult compute_full_model_cut(const DesignState& s, pattern::CutMode mode,
                                             const fullpo::ProgressCallback& progress,
-                                            const feeds::Feed* feed) {
+                                            const feeds::Feed* feed, fullpo::KeepAperture keep) {
     std::unique_ptr<feeds::Feed> own;
     if (!feed) {
         own = session_feed(s);
@@ -46,7 +46,9 @@ fullpo::FullPoResult compute_full_model_cut(const DesignState& s, pattern::CutMo
         r.error = "the feed's exponent must be 0 or more";
         return r;
     }
-    return fullpo::compute_full_po_cut(full_model_inputs(s, *feed, mode), progress);
+    fullpo::FullPoInputs in = full_model_inputs(s, *feed, mode);
+    in.keep_aperture = keep;
+    return fullpo::compute_full_po_cut(in, progress);
 }
 
 std::string batch_spillover_line(const fullpo::FullPoResult& r) {

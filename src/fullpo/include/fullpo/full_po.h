@@ -33,6 +33,22 @@
 
 namespace fullpo {
 
+// Whether the result keeps the main reflector's aperture field (FullPoResult::aperture),
+// which the efficiency budget's aperture terms are formed from.
+enum class KeepAperture { no, yes };
+
+// The main reflector's aperture field: at each point of its grid, the physical-optics
+// reflected field −E + 2(n·E)n of the field E incident from the subreflector, carried
+// along the paraboloid's axis to the plane z = 0 (the factor e^(jkz) of the point's
+// height z, the path it still has to go), and the point's area projected on that plane,
+// w·n_z. For the field of a point source at F1 the reflected rays leave parallel to z,
+// and this is the equivalent paraboloid's geometric-optics aperture field.
+struct ApertureField {
+    std::vector<double> area; // λ²
+    std::vector<CVec3> e;     // the near field's units
+};
+ApertureField aperture_field(const SurfaceGrid& main, const std::vector<CVec3>& e_incident);
+
 struct FullPoInputs {
     DesignGeometry geometry;
     const feeds::Feed* feed = nullptr; // normalised to 4π (every feeds:: model is)
@@ -41,6 +57,7 @@ struct FullPoInputs {
     pattern::CutMode mode = pattern::CutMode::full;
     GridDensity density;
     KernelPath path = KernelPath::automatic;
+    KeepAperture keep_aperture = KeepAperture::no;
 };
 
 struct FullPoResult {
@@ -64,6 +81,7 @@ struct FullPoResult {
     double main_spillover_db = 0;
     std::size_t subreflector_points = 0;
     std::size_t main_points = 0;
+    ApertureField aperture; // with in.keep_aperture, else empty
 };
 
 // The first step of the chain: the currents J = 2 n × H that the feed, placed in frame,
