@@ -202,7 +202,8 @@ bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::
                     fullpo::FullPoResult& r, std::FILE* out, std::FILE* err) {
     const fullpo::KeepCurrents keep =
         cuts_asked(args) ? fullpo::KeepCurrents::yes : fullpo::KeepCurrents::no;
-    r = compute_full_model_cut(ds, mode, {}, &feed, keep);
+    r = compute_full_model_cut(ds, mode, {}, &feed, keep,
+                               args.budget ? fullpo::KeepAperture::yes : fullpo::KeepAperture::no);
     if (!r.ok) {
         std::fprintf(err, "vortan: full model refused: %s (%s)\n", r.error.c_str(),
                      design_words(args).c_str());
@@ -222,18 +223,17 @@ bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::
     return true;
 }
 
-// The full model's budget: the two spillovers, the rest of the aperture efficiency and
-// the efficiency.
-void print_full_model_budget(const fullpo::FullPoResult& r, std::FILE* out) {
-    const budget::FullModelTerms t = budget::full_model_terms(
-        r.boresight_gain_db, ds.d, r.subreflector_intercepted, r.main_intercepted);
-    for (const std::string& line :
-         budget::term_lines({{"Subreflector spill", r.subreflector_intercepted},
-                             {"Main-reflector spill", r.main_intercepted},
-                             {"Illumination & rest", t.rest},
-                             {"Total", t.efficiency}},
-                            20))
+// The full model's budget at boresight: the two spillovers and the main reflector's
+// aperture terms, their product, and the ratio of the efficiency to it. 0 when that ratio
+// is plausible; 1 with the defect said on err when it is not.
+int print_full_model_budget(const fullpo::FullPoResult& r, std::FILE* out, std::FILE* err) {
+    const budget::FullModelBudget b = budget::full_model_budget(r, ds.d);
+    for (const std::string& line : budget::full_model_budget_lines(b))
         std::fprintf(out, "%s\n", line.c_str());
+    const std::string defect = budget::diffraction_defect(b);
+    if (defect.empty()) return 0;
+    std::fprintf(err, "vortan: defect: %s\n", defect.c_str());
+    return 1;
 }
 
 // The asked-for cuts of the full model: 0, or 2 beyond the angles its main reflector's
@@ -306,9 +306,8 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchang
     if (const int status = check_full_model_cut_angles(args, err)) return status;
     fullpo::FullPoResult r;
     if (!full_model_cut(mode, args, *f, r, out, err)) return 1;
-    if (args.budget) print_full_model_budget(r, out);
+    int status = args.budget ? print_full_model_budget(r, out, err) : 0;
     if (args.state) dump_design_state(out);
-    int status = 0;
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
     if (!args.plot.empty() && mode == pattern::CutMode::full && write_plot(args, r.cut, err) != 0)
         status = 1;

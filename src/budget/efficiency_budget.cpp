@@ -107,21 +107,6 @@ CVec3 reflected_field(const Paraboloid& p, const SurfacePoint& q, const CVec3& e
     return cplx(1 / q.r) * ((2.0 * ne) * feeds::to_complex(n) - e);
 }
 
-// The integrals over the lit annulus of the aperture field: ∫E_co dA, ∫|E_co| dA,
-// ∫|E_co|² dA and ∫|E|² dA.
-struct ApertureIntegrals {
-    cplx co = 0;
-    double abs_co = 0, co2 = 0, all2 = 0;
-
-    void add(double weight, const CVec3& ea) {
-        const cplx e_co = ea.x;
-        co += weight * e_co;
-        abs_co += weight * std::abs(e_co);
-        co2 += weight * std::norm(e_co);
-        all2 += weight * (std::norm(ea.x) + std::norm(ea.y) + std::norm(ea.z));
-    }
-};
-
 // Gauss–Legendre in the radius over [rmin, D/2], equal steps in the angle.
 ApertureIntegrals integrate_aperture(const Paraboloid& p, const feeds::Feed& feed, Grid grid) {
     const Tilt tilt{std::cos(p.elevat), std::sin(p.elevat)};
@@ -140,6 +125,10 @@ ApertureIntegrals integrate_aperture(const Paraboloid& p, const feeds::Feed& fee
     return in;
 }
 
+double area_of(double d) {
+    return pi * d * d / 4;
+}
+
 // The power density of a field of |E|² = 1: 1/(2η).
 constexpr double to_power = 1 / (2 * feeds::eta0);
 
@@ -152,14 +141,13 @@ double spillover(const ApertureIntegrals& in) {
 // without a co-polar field.
 Budget assemble_terms(double d, const ApertureIntegrals& in) {
     Budget b;
-    const double area = pi * d * d / 4;
     b.spillover = spillover(in);
-    if (in.co2 > 0 && in.abs_co > 0) {
-        b.illumination = in.abs_co * in.abs_co / (area * in.co2);
-        b.phase = std::norm(in.co) / (in.abs_co * in.abs_co);
-        b.polarisation = in.co2 / in.all2;
-        b.aperture_efficiency = std::norm(in.co) * to_power / (feeds::radiated_power * area);
-    }
+    const ApertureTerms t = aperture_terms(d, in);
+    b.illumination = t.illumination;
+    b.phase = t.phase;
+    b.polarisation = t.polarisation;
+    if (t.product() > 0)
+        b.aperture_efficiency = std::norm(in.co) * to_power / (feeds::radiated_power * area_of(d));
     return b;
 }
 
@@ -174,12 +162,35 @@ std::optional<Budget> compute_budget(const Paraboloid& p, const feeds::Feed& fee
     return assemble_terms(p.d, integrate_aperture(p, feed, grid));
 }
 
+const char* const boresight_heading = "Efficiency budget at boresight (theta = 0)";
+
+void ApertureIntegrals::add(double area, const CVec3& ea) {
+    const cplx e_co = ea.x;
+    co += area * e_co;
+    abs_co += area * std::abs(e_co);
+    co2 += area * std::norm(e_co);
+    all2 += area * (std::norm(ea.x) + std::norm(ea.y) + std::norm(ea.z));
+}
+
+ApertureTerms aperture_terms(double d, const ApertureIntegrals& in) {
+    ApertureTerms t;
+    if (in.co2 > 0 && in.abs_co > 0) {
+        t.illumination = in.abs_co * in.abs_co / (area_of(d) * in.co2);
+        t.phase = std::norm(in.co) / (in.abs_co * in.abs_co);
+        t.polarisation = in.co2 / in.all2;
+    }
+    return t;
+}
+
 std::vector<std::string> budget_lines(const Budget& b) {
-    return term_lines({{"Spillover", b.spillover},
-                       {"Illumination", b.illumination},
-                       {"Phase", b.phase},
-                       {"Polarisation", b.polarisation},
-                       {"Total", b.total()}});
+    std::vector<std::string> lines{boresight_heading};
+    for (std::string& line : term_lines({{"Spillover", b.spillover},
+                                         {"Illumination", b.illumination},
+                                         {"Phase", b.phase},
+                                         {"Polarisation", b.polarisation},
+                                         {"Total", b.total()}}))
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 std::vector<std::string> term_lines(const std::vector<Term>& terms, int name_width) {
@@ -203,13 +214,55 @@ double po_aperture_efficiency(double gain_dbi, double d) {
     return std::pow(10.0, lg);
 }
 
-FullModelTerms full_model_terms(double gain_dbi, double d, double subreflector_intercepted,
-                                double main_intercepted) {
-    FullModelTerms t;
-    t.efficiency = po_aperture_efficiency(gain_dbi, d);
-    t.spill = subreflector_intercepted * main_intercepted;
-    t.rest = t.spill > 0 ? t.efficiency / t.spill : 0;
-    return t;
+double FullModelBudget::diffraction() const {
+    const double product = total();
+    return product > 0 ? efficiency / product : 0;
+}
+
+FullModelBudget full_model_budget(const fullpo::FullPoResult& r, double d) {
+    FullModelBudget b;
+    b.sub_spill = r.subreflector_intercepted;
+    b.main_spill = r.main_intercepted;
+    ApertureIntegrals in;
+    for (std::size_t i = 0; i < r.aperture.area.size(); ++i)
+        in.add(r.aperture.area[i], r.aperture.e[i]);
+    b.aperture = aperture_terms(d, in);
+    b.efficiency = po_aperture_efficiency(r.boresight_gain_db, d);
+    b.at_floor = !(r.boresight_gain_db > engine_gain_floor_dbi);
+    return b;
+}
+
+std::vector<std::string> full_model_budget_lines(const FullModelBudget& b) {
+    std::vector<std::string> lines{boresight_heading};
+    for (std::string& line : term_lines({{"Subreflector spill", b.sub_spill},
+                                         {"Main-reflector spill", b.main_spill},
+                                         {"Illumination", b.aperture.illumination},
+                                         {"Phase", b.aperture.phase},
+                                         {"Polarisation", b.aperture.polarisation},
+                                         {"Total", b.total()},
+                                         {"Diffraction & rest", b.diffraction()}},
+                                        20))
+        lines.push_back(std::move(line));
+    char limits[96];
+    std::snprintf(limits, sizeof limits, "  (Eff / Total, plausible %.2f to %.2f)", diffraction_low,
+                  diffraction_high);
+    lines.back() += limits;
+    return lines;
+}
+
+std::string diffraction_defect(const FullModelBudget& b) {
+    // A gain at the floor is no efficiency to check, as for the closure.
+    if (b.at_floor) return "";
+    const double ratio = b.diffraction();
+    // Quiet comparisons: a NaN is a defect, not a trap.
+    if (std::isgreaterequal(ratio, diffraction_low) && std::islessequal(ratio, diffraction_high))
+        return "";
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Diffraction & rest %.5f (PO efficiency %.5f over the budget's total %.5f) "
+                  "lies outside %.2f to %.2f",
+                  ratio, b.efficiency, b.total(), diffraction_low, diffraction_high);
+    return text;
 }
 
 Closure check_closure(const Budget& b, double po_efficiency) {

@@ -35,7 +35,8 @@ fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& 
 
 fullpo::FullPoResult compute_full_model_cut(const DesignState& s, pattern::CutMode mode,
                                             const fullpo::ProgressCallback& progress,
-                                            const feeds::Feed* feed, fullpo::KeepCurrents keep) {
+                                            const feeds::Feed* feed, fullpo::KeepCurrents keep,
+                                            fullpo::KeepAperture keep_aperture) {
     std::unique_ptr<feeds::Feed> own;
     if (!feed) {
         own = session_feed(s);
@@ -48,6 +49,7 @@ fullpo::FullPoResult compute_full_model_cut(const DesignState& s, pattern::CutMo
     }
     fullpo::FullPoInputs in = full_model_inputs(s, *feed, mode);
     in.keep = keep;
+    in.keep_aperture = keep_aperture;
     return fullpo::compute_full_po_cut(in, progress);
 }
 

@@ -59,6 +59,15 @@ std::string plane_name(int plane) {
     return plane == 0 ? "phi = 0 (or 180)" : "phi = 90 (or 270)";
 }
 
+// How far apart the two planes' fields on the axis may lie, as a fraction of the
+// pattern's largest field. On the axis the Ludwig-3 components are the field's own x and
+// y components in every plane, so a pattern whose planes disagree there is no field; the
+// BOR1 form then turns with φ on the axis, a jump that the gain engine's innermost rings,
+// four points each, integrate wrongly. At 5 % that error stays below 0.007 dB for edge
+// angles up to 45 degrees, within the budget's closure; a measured pattern's planes meet
+// on the axis far closer, being the same direction measured twice.
+constexpr double axis_mismatch_limit = 0.05;
+
 } // namespace
 
 std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, double offset,
@@ -88,6 +97,8 @@ std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, d
         for (cplx& c : s.cx)
             c /= peak;
     }
+    const std::string mismatch = feed.axis_mismatch();
+    if (!mismatch.empty()) return refuse(mismatch);
     const double power = feed.raw_power();
     if (!(power > least_power)) return refuse("the pattern radiates no power");
     feed.amplitude_ = std::sqrt(feeds::radiated_power / power);
@@ -136,6 +147,25 @@ std::string TabulatedFeed::uncovered_plane(const std::string (&covered)[2]) cons
                " deg; a feed needs theta from 0 to 180 deg";
     }
     return "";
+}
+
+std::string TabulatedFeed::axis_mismatch() const {
+    double largest = 0;
+    for (const Samples& s : cuts_)
+        for (size_t i = 0; i < s.co.size(); ++i)
+            largest = std::max(largest, std::sqrt(std::norm(s.co[i]) + std::norm(s.cx[i])));
+    cplx co0, cx0, co90, cx90;
+    plane_values(plane0_, 0, co0, cx0);
+    plane_values(plane90_, 0, co90, cx90);
+    const double apart = std::sqrt(std::norm(co0 - co90) + std::norm(cx0 - cx90));
+    if (!(apart > axis_mismatch_limit * largest)) return "";
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "the planes phi = 0 and 90 deg give two different fields on the axis "
+                  "(theta = 0), %.1f %% of the pattern's largest field apart (%g %% at most): "
+                  "a field has one value in each direction",
+                  100 * apart / largest, 100 * axis_mismatch_limit);
+    return text;
 }
 
 void TabulatedFeed::plane_values(const std::vector<Half>& halves, double theta, cplx& co,

@@ -93,7 +93,8 @@ std::optional<Grids> make_grids(const ReflectorSystem& system, const GridDensity
 // carry J = 2 n × H; power is the flux that enters its lit side. False when the callback
 // stopped the work.
 bool light_main(const Grids& g, const SurfaceCurrents& j_sub, const FullPoInputs& in,
-                const ProgressCallback& progress, SurfaceCurrents& j_main, double& power) {
+                const ProgressCallback& progress, SurfaceCurrents& j_main, double& power,
+                ApertureField& aperture) {
     std::vector<Vec3> targets(g.main.size());
     for (std::size_t i = 0; i < g.main.size(); ++i)
         targets[i] = g.main.point(i);
@@ -101,6 +102,7 @@ bool light_main(const Grids& g, const SurfaceCurrents& j_sub, const FullPoInputs
     if (!radiate_near(g.sub, j_sub, targets, e_main, h_main, progress, feed_step_end, near_step_end,
                       in.path))
         return false;
+    if (in.keep_aperture == KeepAperture::yes) aperture = aperture_field(g.main, e_main);
     j_main.j.resize(g.main.size());
     for_each_point(g.main.size(),
                    [&](std::size_t i) { j_main.j[i] = twice_cross(g.main.normal(i), h_main[i]); });
@@ -165,6 +167,23 @@ void cut_figures(const FullPoInputs& in, int n, FullPoResult& r) {
 
 } // namespace
 
+ApertureField aperture_field(const SurfaceGrid& main, const std::vector<CVec3>& e_incident) {
+    ApertureField a;
+    a.area.resize(main.size());
+    a.e.resize(main.size());
+    for_each_point(main.size(), [&](std::size_t i) {
+        const Vec3 n = main.normal(i);
+        const CVec3& e = e_incident[i];
+        const cplx ne = e.x * n.x + e.y * n.y + e.z * n.z;
+        const CVec3 reflected = (2.0 * ne) * feeds::to_complex(n) - e;
+        // k = 2π per wavelength; the height reduced to a wavelength first.
+        const double turns = std::fmod(main.z[i], 1.0);
+        a.e[i] = std::polar(1.0, 2 * pi * turns) * reflected;
+        a.area[i] = main.w[i] * std::fabs(n.z);
+    });
+    return a;
+}
+
 void ludwig3(const CVec3& e, double theta, double phi, cplx& co, cplx& cx) {
     const double ct = std::cos(theta), st = std::sin(theta);
     const double cp = std::cos(phi), sp = std::sin(phi);
@@ -228,7 +247,7 @@ FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback&
     // Subreflector → fields and currents on the main reflector.
     SurfaceCurrents j_main;
     double p_main = 0;
-    if (!light_main(*grids, j_sub, in, progress, j_main, p_main)) {
+    if (!light_main(*grids, j_sub, in, progress, j_main, p_main, r.aperture)) {
         r.stopped = true;
         return r;
     }

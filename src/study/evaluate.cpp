@@ -151,7 +151,7 @@ bool budget_values(const DesignState& s, const pattern::CutSetup& setup, const R
     p.elevat = s.elevat;
     const std::optional<budget::Budget> b = budget::compute_budget(p, *feed, {}, &why);
     if (!b) return false;
-    values = {dual(b->spillover), dual(b->illumination), dual(b->polarisation), dual(b->phase),
+    values = {dual(b->spillover), dual(b->illumination), dual(b->phase), dual(b->polarisation),
               dual(b->total())};
     closure_note = budget::check_closure_against_gain(*b, setup.y1, s.d).message;
     return true;
@@ -161,6 +161,13 @@ void append_note(std::string& message, const std::string& note) {
     if (note.empty()) return;
     if (!message.empty()) message += "; ";
     message += note;
+}
+
+// A row whose budget reports a defect of the model: a fault, its values kept.
+RowValues defect_row(RowValues r, const std::string& defect) {
+    r.status = Status::fault;
+    r.message = "defect: " + defect;
+    return r;
 }
 
 RowValues refused_row(std::string message, std::vector<Value> solved) {
@@ -195,7 +202,9 @@ RowValues full_model_row(RowValues r, const DesignState& s, const exchange::Chos
     fullpo::FullPoResult m;
     {
         ArithmeticFaultWatch watch;
-        m = compute_full_model_cut(s, mode, {}, feed);
+        m = compute_full_model_cut(s, mode, {}, feed, fullpo::KeepCurrents::no,
+                                   columns.budget == BudgetColumns::on ? fullpo::KeepAperture::yes
+                                                                       : fullpo::KeepAperture::no);
         const int n = mode == pattern::CutMode::full ? pattern::cut_samples : 1;
         if (watch.faulted() || (m.ok && !full_model_finite(m, n)))
             return fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
@@ -205,16 +214,22 @@ RowValues full_model_row(RowValues r, const DesignState& s, const exchange::Chos
     r.spills = {dual(m.subreflector_spillover_db), dual(m.main_spillover_db)};
     if (columns.budget == BudgetColumns::on) {
         ArithmeticFaultWatch watch;
-        const budget::FullModelTerms t = budget::full_model_terms(
-            m.boresight_gain_db, s.d, m.subreflector_intercepted, m.main_intercepted);
-        r.budget = {dual(m.subreflector_intercepted), dual(m.main_intercepted), dual(t.rest),
-                    dual(t.efficiency)};
+        const budget::FullModelBudget b = budget::full_model_budget(m, s.d);
+        r.budget = {dual(b.sub_spill),
+                    dual(b.main_spill),
+                    dual(b.aperture.illumination),
+                    dual(b.aperture.phase),
+                    dual(b.aperture.polarisation),
+                    dual(b.total()),
+                    dual(b.diffraction())};
+        const std::string defect = budget::diffraction_defect(b);
         if (watch.faulted()) {
             RowValues faulted = fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
             faulted.figures = std::move(r.figures);
             faulted.spills = std::move(r.spills);
             return faulted;
         }
+        if (!defect.empty()) return defect_row(std::move(r), defect);
     }
     return r;
 }
@@ -269,7 +284,8 @@ RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
             }
         }
         if (!formed) r.budget.clear();
-        budget_note = formed ? closure_note : "no budget: " + why;
+        if (formed && !closure_note.empty()) return defect_row(std::move(r), closure_note);
+        if (!formed) budget_note = "no budget: " + why;
     }
     return r;
 }

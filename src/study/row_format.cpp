@@ -11,10 +11,11 @@ const char* const figure_names[full_figure_count] = {"gain_dBi", "eff_pct",     
                                                      "xpol_dBi", "xpol_very_low"};
 const char* const full_model_spill_names[full_model_spill_count] = {"spill_sub_dB",
                                                                     "spill_main_dB"};
-const char* const budget_names[budget_count] = {"eta_sp", "eta_ill", "eta_pol", "eta_phi",
+// In the order the budgets print their terms.
+const char* const budget_names[budget_count] = {"eta_sp", "eta_ill", "eta_phi", "eta_pol",
                                                 "eta_total"};
-const char* const full_model_budget_names[full_model_budget_count] = {"eta_sp_sub", "eta_sp_main",
-                                                                      "eta_rest", "eta_total"};
+const char* const full_model_budget_names[full_model_budget_count] = {
+    "eta_sp_sub", "eta_sp_main", "eta_ill", "eta_phi", "eta_pol", "eta_total", "eta_diffraction"};
 
 std::vector<const char*> budget_column_names(const RowColumns& columns) {
     if (columns.budget != BudgetColumns::on) return {};

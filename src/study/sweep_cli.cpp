@@ -560,8 +560,9 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
                  "VARs make the full grid, the last varying fastest. --feed radiates the\n"
                  "feed made for each design (default: the raised cosine of Tf). --model\n"
                  "full adds the columns spill_sub_dB spill_main_dB after the figures;\n"
-                 "--budget adds eta_sp eta_ill eta_pol eta_phi eta_total, or with --model\n"
-                 "full eta_sp_sub eta_sp_main eta_rest eta_total.",
+                 "--budget adds eta_sp eta_ill eta_phi eta_pol eta_total, or with --model\n"
+                 "full eta_sp_sub eta_sp_main eta_ill eta_phi eta_pol eta_total\n"
+                 "eta_diffraction, as the budget prints them; a budget defect is a fault.",
                  "vortan --sweep"};
     app.add_option("values", o.values, "swept and fixed design values");
     app.add_option("--designs", o.designs, "a table of designs (TSV or CSV, - for standard input)");

@@ -295,3 +295,71 @@ TEST_F(FeedCommand, FeedOffsetLowersThePhaseTerm) {
     EXPECT_LT(t.at("Phase"), 0.99);
     EXPECT_NEAR(t.at("Polarisation"), 1, 1e-4);
 }
+
+namespace {
+
+// A small polar-cut file of ICOMP 1 (E_θ, E_φ, real) in the planes φ = 0 and 90°, θ from
+// 0 to 180° in 2° steps: e_theta[k](θ) and e_phi[k](θ) in plane k.
+std::string write_theta_phi_file(const std::string& path, double (*const e_theta[2])(double),
+                                 double (*const e_phi[2])(double)) {
+    std::string text;
+    for (int k = 0; k < 2; ++k) {
+        char line[128];
+        std::snprintf(line, sizeof line, "Field data in cuts: E_theta, E_phi\n0 2 91 %d 1 1 2\n",
+                      90 * k);
+        text += line;
+        for (int i = 0; i < 91; ++i) {
+            const double t = 2 * i * deg;
+            std::snprintf(line, sizeof line, "%.10E 0 %.10E 0\n", e_theta[k](t), e_phi[k](t));
+            text += line;
+        }
+    }
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    EXPECT_NE(f, nullptr) << path;
+    if (f) {
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+double forward(double t) {
+    return t < M_PI / 2 ? std::pow(std::cos(t), 20) : 0;
+}
+double forward_h(double t) {
+    return t < M_PI / 2 ? -0.97 * std::pow(std::cos(t), 30) : 0;
+}
+double nothing(double) {
+    return 0;
+}
+
+} // namespace
+
+// Regression: E_φ = 0 in both planes (E_θ the same in both) is a legal file, but its
+// planes give two fields on the axis (x in one, y in the other), which no feed radiates;
+// its budget did not close against the engine (0.20225 against 0.19888), whose innermost
+// rings integrate the jump wrongly. It is refused with the reason. A feed whose planes
+// differ (E-plane cos^20, H-plane 0.97·cos^30: 3 % apart on the axis) is accepted, and
+// its budget closes for the start-up design and a wider edge angle.
+TEST_F(FeedCommand, AFileWithTwoFieldsOnTheAxisIsRefusedAndAFeedWithinTheLimitCloses) {
+    double (*const theta_only[2])(double) = {forward, forward};
+    double (*const no_phi[2])(double) = {nothing, nothing};
+    const std::string bad = write_theta_phi_file(dir.path() + "/ephi0.cut", theta_only, no_phi);
+    exchange::FeedChoice choice;
+    std::string why;
+    EXPECT_FALSE(exchange::parse_feed_choice(bad, 0, choice, why));
+    EXPECT_NE(why.find("give two different fields on the axis (theta = 0), 141.4 %"),
+              std::string::npos)
+        << why;
+
+    double (*const e_plane[2])(double) = {forward, nothing};
+    double (*const h_plane[2])(double) = {nothing, forward_h};
+    const std::string good = write_theta_phi_file(dir.path() + "/eh.cut", e_plane, h_plane);
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{}, std::vector<std::string>{"ThetaE=20", "Tf=12"}}) {
+        const CommandRun r = run(
+            PatternKind::boresight, good, [](DesignArgs& a) { a.budget = true; }, words);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_LT(budget_terms(r.out).at("Polarisation"), 0.999);
+    }
+}

@@ -132,9 +132,10 @@ TEST_F(FullModelCommand, Refusals) {
     EXPECT_NE(tilted.err.find("(D=100 "), std::string::npos) << tilted.err;
 }
 
-// The full model's budget: the two spillovers and the rest multiply to the efficiency of
-// the figure line, the subreflector's term is the closed form's; its polar cut carries the
-// table's co-polar gains.
+// The full model's budget at boresight: the two spillovers and the main reflector's
+// aperture terms multiply to its total, the subreflector's term is the closed form's, and
+// the ratio of the figure line's efficiency to the total is printed on a line of its own,
+// near 1 for the start-up design; its polar cut carries the table's co-polar gains.
 TEST_F(FullModelCommand, BudgetAndPolarCut) {
     DesignArgs a = startup_design_args();
     a.budget = true;
@@ -145,20 +146,25 @@ TEST_F(FullModelCommand, BudgetAndPolarCut) {
     });
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
-    ASSERT_GE(lines.size(), 7u + 2u + 101u);
+    ASSERT_GE(lines.size(), 3u + 8u + 2u + 101u);
     double gain = 0, efficiency = 0;
     ASSERT_EQ(std::sscanf(lines[0].c_str(), "Gain=%lf  dBi,  Eff=%lf %%", &gain, &efficiency), 2);
-    double terms[4] = {};
-    const char* names[4] = {"Subreflector spill", "Main-reflector spill", "Illumination & rest",
-                            "Total"};
-    for (int k = 0; k < 4; ++k) {
-        const std::string& line = lines[3 + k];
+    EXPECT_EQ(lines[3], "Efficiency budget at boresight (theta = 0)");
+    const char* names[7] = {"Subreflector spill", "Main-reflector spill",
+                            "Illumination",       "Phase",
+                            "Polarisation",       "Total",
+                            "Diffraction & rest"};
+    double terms[7] = {};
+    for (int k = 0; k < 7; ++k) {
+        const std::string& line = lines[4 + k];
         ASSERT_EQ(line.rfind(names[k], 0), 0u) << line;
         ASSERT_EQ(std::sscanf(line.c_str() + 20, "%lf", &terms[k]), 1) << line;
     }
     EXPECT_NEAR(terms[0], 0.90297, 5e-6); // 1 − cos^(2q+1) θe of the start-up feed
-    EXPECT_NEAR(terms[0] * terms[1] * terms[2], terms[3], 2e-5);
-    EXPECT_NEAR(100 * terms[3], efficiency, 0.006);
+    EXPECT_NEAR(terms[0] * terms[1] * terms[2] * terms[3] * terms[4], terms[5], 2e-5);
+    EXPECT_NEAR(100 * terms[5] * terms[6], efficiency, 0.006);
+    EXPECT_NEAR(terms[6], 1, 0.003);
+    EXPECT_NE(lines[10].find("(Eff / Total, plausible 0.95 to 1.05)"), std::string::npos);
 
     exchange::CutError error;
     const auto cuts = exchange::read_cut_file(a.cut, error);
@@ -167,7 +173,7 @@ TEST_F(FullModelCommand, BudgetAndPolarCut) {
     ASSERT_EQ((*cuts)[0].samples.size(), 101u);
     for (int i = 0; i < 101; ++i) {
         double angle = 0, co = 0;
-        ASSERT_EQ(std::sscanf(lines[9 + i].c_str(), "%lf %lf", &angle, &co), 2) << lines[9 + i];
+        ASSERT_EQ(std::sscanf(lines[13 + i].c_str(), "%lf %lf", &angle, &co), 2) << lines[13 + i];
         const double written = 20 * std::log10(std::abs((*cuts)[0].samples[i][0]));
         EXPECT_NEAR(written, co, 0.001) << "sample " << i;
     }
@@ -240,4 +246,20 @@ TEST_F(FullModelCommand, AskedForCutsAndTheirAngles) {
     const CommandRun wide_paraboloid = run_cut(GainModel::paraboloid, {0}, true, 0, 0.02, 251);
     EXPECT_EQ(wide_paraboloid.status, 0) << wide_paraboloid.err;
     EXPECT_TRUE(support::read_with_other_reader(support::read_file(path)).ok);
+}
+
+// A design whose reflectors are a few wavelengths across, where rays do not describe the
+// field on the main reflector: the ratio of the efficiency to the budget's total lies far
+// outside its plausible limits, and the budget says so as a defect (exit status 1).
+TEST_F(FullModelCommand, AnImplausibleDiffractionRatioIsADefect) {
+    DesignArgs a = startup_design_args();
+    std::string error;
+    ASSERT_TRUE(parse_design_words({"D=4", "Vs=4", "dc=0.5", "L=1"}, a, error)) << error;
+    a.budget = true;
+    const CommandRun run = run_captured([&](std::FILE* out, std::FILE* err) {
+        return pattern_main(PatternKind::boresight, a, out, err, GainModel::full);
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("vortan: defect: Diffraction & rest ", 0), 0u) << run.err;
+    EXPECT_NE(run.out.find("Diffraction & rest"), std::string::npos) << run.out;
 }

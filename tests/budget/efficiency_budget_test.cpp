@@ -12,6 +12,7 @@
 #include "design/evaluate.h"
 #include "exchange/feed_pattern.h"
 #include "exchange/tabulated_feed.h"
+#include "fullpo/full_po.h"
 #include "pattern/gain_cut.h"
 #include "pattern/patter.h"
 #include "state/design_state.h"
@@ -28,6 +29,24 @@ feeds::RaisedCosineFeed raised_cosine(double qe, double qh) {
 }
 
 class Budget : public TrappedArithmetic {};
+
+// A raised cosine whose phase centre lies 3 λ behind the point its pattern is referred to:
+// its phase is e^(−jk·3·cos θ).
+class Displaced final : public feeds::Feed {
+  public:
+    Displaced(double qe, double qh) : rc_(raised_cosine(qe, qh)) {}
+    feeds::FarField far_field(double theta, double phi) const override {
+        const feeds::FarField f = rc_.far_field(theta, phi);
+        const feeds::cplx shift = std::polar(1.0, -feeds::k0 * 3 * std::cos(theta));
+        return {f.e_theta * shift, f.e_phi * shift};
+    }
+    feeds::NearField field_at(feeds::Vec3 p) const override {
+        return feeds::point_source_field(*this, p);
+    }
+
+  private:
+    feeds::RaisedCosineFeed rc_;
+};
 
 // The equivalent paraboloid of a design, as the engine integrates it.
 budget::Paraboloid equivalent_paraboloid(const pattern::GainCutInputs& in) {
@@ -103,12 +122,13 @@ TEST_F(Budget, StartupDesignTermsAndLines) {
     EXPECT_NEAR(b.spillover, 1 - std::pow(std::cos(14 * deg), 2 * 38.18 + 1), 1e-4);
 
     const std::vector<std::string> lines = budget::budget_lines(b);
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "Spillover     0.90297   90.30 %    -0.443 dB");
-    EXPECT_EQ(lines[1], "Illumination  0.90021   90.02 %    -0.457 dB");
-    EXPECT_EQ(lines[2], "Phase         1.00000  100.00 %     0.000 dB");
-    EXPECT_EQ(lines[3], "Polarisation  1.00000  100.00 %     0.000 dB");
-    EXPECT_EQ(lines[4], "Total         0.81286   81.29 %    -0.900 dB");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Efficiency budget at boresight (theta = 0)");
+    EXPECT_EQ(lines[1], "Spillover     0.90297   90.30 %    -0.443 dB");
+    EXPECT_EQ(lines[2], "Illumination  0.90021   90.02 %    -0.457 dB");
+    EXPECT_EQ(lines[3], "Phase         1.00000  100.00 %     0.000 dB");
+    EXPECT_EQ(lines[4], "Polarisation  1.00000  100.00 %     0.000 dB");
+    EXPECT_EQ(lines[5], "Total         0.81286   81.29 %    -0.900 dB");
 }
 
 TEST_F(Budget, SilversClosedFormOnACentredParaboloid) {
@@ -259,21 +279,7 @@ TEST_F(Budget, PhaseOfATabulatedFeedWhosePhaseCentreIsOffTheFocus) {
     // A raised cosine whose phase centre lies 3 λ behind the point its file is referred
     // to: the file's phase is e^(−jk·3·cos θ). At the focus as it stands the aperture
     // phase varies (η_φ < 1); moved by the offset it is the analytic feed again.
-    class Displaced final : public feeds::Feed {
-      public:
-        feeds::FarField far_field(double theta, double phi) const override {
-            const feeds::FarField f = rc_.far_field(theta, phi);
-            const feeds::cplx shift = std::polar(1.0, -feeds::k0 * 3 * std::cos(theta));
-            return {f.e_theta * shift, f.e_phi * shift};
-        }
-        feeds::NearField field_at(feeds::Vec3 p) const override {
-            return feeds::point_source_field(*this, p);
-        }
-
-      private:
-        feeds::RaisedCosineFeed rc_ = raised_cosine(6, 6);
-    };
-    const auto cuts = exchange::feed_pattern_cuts(Displaced(), "displaced");
+    const auto cuts = exchange::feed_pattern_cuts(Displaced(6, 6), "displaced");
     const budget::Paraboloid p = centred(50, 35 * deg);
     const budget::Budget analytic = budget_of(p, raised_cosine(6, 6));
     const auto as_is = exchange::TabulatedFeed::make(cuts, 0);
@@ -319,7 +325,108 @@ TEST_F(Budget, SettlesOnItsGridAndRefusesWhatItCannotIntegrate) {
     const budget::Budget none = budget_of(away, feed);
     EXPECT_EQ(none.spillover, 0);
     EXPECT_EQ(none.total(), 0);
-    EXPECT_EQ(budget::budget_lines(none)[4], "Total         0.00000    0.00 %  -200.000 dB");
+    EXPECT_EQ(budget::budget_lines(none)[5], "Total         0.00000    0.00 %  -200.000 dB");
+}
+
+// The field of a feed at F1 whose axis is turned by elevat from −z toward +x, as the
+// paraboloid budget places its feed: the ray field of a point source at the focus.
+feeds::CVec3 ray_field_from_f1(const feeds::Feed& feed, double elevat, feeds::Vec3 q) {
+    const double c = std::cos(elevat), s = std::sin(elevat);
+    // Turned by π about x, then by elevat about y: its own inverse.
+    auto turn = [&](const feeds::CVec3& v) -> feeds::CVec3 {
+        return {v.x * c + v.z * s, -v.y, v.x * s - v.z * c};
+    };
+    const feeds::Vec3 in_feed{q.x * c + q.z * s, -q.y, q.x * s - q.z * c};
+    return turn(feed.field_at(in_feed).e);
+}
+
+// The full model's aperture field, formed from the field incident on its main reflector,
+// is the equivalent paraboloid's geometric-optics aperture field when that field is the
+// ray field of a point source at F1: the start-up design's main reflector (15488 points)
+// fed from F1 toward its aperture centre gives the budget's illumination, phase and
+// polarisation of the same offset paraboloid (96 × 192 points of its own), and the
+// aperture power is the power the paraboloid intercepts (its spillover term). Both
+// quadratures converge on these smooth fields: they agree to 1e-9. Feeds with E ≠ H
+// (cross-polarisation) and a phase centre 3 λ off the focus (phase error).
+TEST_F(Budget, FullModelApertureTermsOfTheRayFieldFromF1AreTheParaboloids) {
+    apply_design_args(startup_design_args());
+    ASSERT_EQ(solve_typed_design(ds, startup_design_args().edge_deg), -1);
+    const fullpo::DesignGeometry g{ds.focus_len, ds.Do,   ds.d,     ds.e,
+                                   ds.c,         ds.beta, ds.alpha, ds.thetae};
+    const auto system = fullpo::ReflectorSystem::make(g);
+    ASSERT_TRUE(system);
+    const fullpo::SurfaceGrid main =
+        fullpo::main_reflector_grid(*system, fullpo::GridDensity{}.main_per_lambda);
+    budget::Paraboloid p;
+    p.d = g.D;
+    p.f = g.focus_len;
+    p.d0 = g.Do;
+    p.elevat = 2 * std::atan(g.Do / (2 * g.focus_len)); // toward the aperture centre
+
+    // Exponents that put 10 dB of taper at the rim half-angle seen from F1.
+    const double half = std::atan((g.Do + g.D / 2) / (2 * g.focus_len)) -
+                        std::atan((g.Do - g.D / 2) / (2 * g.focus_len));
+    const double q = 10 / (-20 * std::log10(std::cos(half)));
+    const feeds::RaisedCosineFeed round = raised_cosine(q, q), unequal = raised_cosine(q, 1.5 * q);
+    const Displaced displaced(q, q);
+    const feeds::Feed* feeds_tried[] = {&round, &unequal, &displaced};
+    for (const feeds::Feed* feed : feeds_tried) {
+        std::vector<feeds::CVec3> e(main.size());
+        for (std::size_t i = 0; i < main.size(); ++i)
+            e[i] = ray_field_from_f1(*feed, p.elevat, main.point(i));
+        const fullpo::ApertureField a = fullpo::aperture_field(main, e);
+        budget::ApertureIntegrals in;
+        for (std::size_t i = 0; i < a.area.size(); ++i)
+            in.add(a.area[i], a.e[i]);
+        const budget::ApertureTerms t = budget::aperture_terms(g.D, in);
+        const budget::Budget b = budget_of(p, *feed);
+        EXPECT_NEAR(t.illumination, b.illumination, 1e-6);
+        EXPECT_NEAR(t.phase, b.phase, 1e-6);
+        EXPECT_NEAR(t.polarisation, b.polarisation, 1e-6);
+        EXPECT_NEAR(in.all2 / (2 * feeds::eta0) / feeds::radiated_power, b.spillover, 1e-6);
+    }
+}
+
+// The full model's lines: the heading, the five terms, their product, and the ratio of
+// the efficiency to it with its limits; a ratio outside them is a defect, one at the
+// engine's gain floor is not checked.
+TEST_F(Budget, FullModelLinesAndThePlausibleRatio) {
+    budget::FullModelBudget b;
+    b.sub_spill = 0.9;
+    b.main_spill = 0.96;
+    b.aperture = {0.84, 0.99, 1};
+    b.efficiency = b.total() * 1.0005;
+    const std::vector<std::string> lines = budget::full_model_budget_lines(b);
+    const std::vector<std::string> expected = {
+        "Efficiency budget at boresight (theta = 0)",
+        "Subreflector spill   0.90000   90.00 %    -0.458 dB",
+        "Main-reflector spill 0.96000   96.00 %    -0.177 dB",
+        "Illumination         0.84000   84.00 %    -0.757 dB",
+        "Phase                0.99000   99.00 %    -0.044 dB",
+        "Polarisation         1.00000  100.00 %     0.000 dB",
+        "Total                0.71850   71.85 %    -1.436 dB",
+        "Diffraction & rest   1.00050  100.05 %     0.002 dB  (Eff / Total, plausible 0.95 to "
+        "1.05)"};
+    EXPECT_EQ(lines, expected);
+
+    struct Case {
+        double ratio;
+        bool defect;
+    };
+    const Case cases[] = {{0.9499, true},  {0.9501, false}, {1, false},
+                          {1.0499, false}, {1.0501, true},  {0, true}};
+    for (const Case& c : cases) {
+        b.efficiency = b.total() * c.ratio;
+        EXPECT_EQ(!budget::diffraction_defect(b).empty(), c.defect) << c.ratio;
+    }
+    b.efficiency = b.total() * 3.2408;
+    EXPECT_EQ(budget::diffraction_defect(b),
+              "Diffraction & rest 3.24080 (PO efficiency 2.32852 over the budget's total "
+              "0.71850) lies outside 0.95 to 1.05");
+    budget::FullModelBudget nothing;
+    EXPECT_EQ(nothing.diffraction(), 0);
+    nothing.at_floor = true;
+    EXPECT_EQ(budget::diffraction_defect(nothing), "");
 }
 
 } // namespace

@@ -123,8 +123,8 @@ TEST_F(StudyRow, BudgetColumnsOfTheStartupDesign) {
         };
         const Term terms[] = {{"eta_sp", 0.90297},
                               {"eta_ill", 0.90021},
-                              {"eta_pol", 1},
                               {"eta_phi", 1},
+                              {"eta_pol", 1},
                               {"eta_total", 0.81286}};
         for (int k = 0; k < study::budget_count; ++k) {
             EXPECT_EQ(r.budget[k].kind, study::Value::Kind::dual);
@@ -172,8 +172,9 @@ TEST_F(StudyRow, BudgetOfAFeedTurnedAwayIsNotADefect) {
 }
 
 // A chosen feed takes the design's place in the budget: a broader beam than the engine's
-// gives other terms, and a product that no longer closes against the engine's gain,
-// which the row's message reports. A feed that cannot be made leaves the terms empty.
+// gives other terms, and a product that no longer closes against the engine's gain: a
+// defect of the model, so the row is a fault that keeps its values and says why. A feed
+// that cannot be made leaves the terms empty.
 TEST_F(StudyRow, BudgetTakesAChosenFeedAndReportsWhatDoesNotClose) {
     study::RowColumns broad = columns(study::Figures::quick, study::BudgetColumns::on);
     broad.feed = [](const DesignState&, std::string* why) -> std::unique_ptr<feeds::Feed> {
@@ -181,11 +182,13 @@ TEST_F(StudyRow, BudgetTakesAChosenFeedAndReportsWhatDoesNotClose) {
         return f ? std::make_unique<feeds::RaisedCosineFeed>(*f) : nullptr;
     };
     const study::RowValues r = study::evaluate_design(study::startup_inputs(), broad, *engine);
-    ASSERT_EQ(r.status, Status::ok);
+    EXPECT_EQ(r.status, Status::fault);
+    EXPECT_EQ(r.solved.size(), std::size_t(study::solved_count));
+    EXPECT_EQ(r.figures.size(), std::size_t(study::quick_figure_count));
     ASSERT_EQ(r.budget.size(), std::size_t(study::budget_count));
     // cos^10 at 14 deg: 1 - cos^21(14 deg) of the power on a near-centred paraboloid.
     EXPECT_LT(r.budget[0].v, 0.5);
-    EXPECT_EQ(r.message.rfind("Budget does not close: product ", 0), 0u) << r.message;
+    EXPECT_EQ(r.message.rfind("defect: Budget does not close: product ", 0), 0u) << r.message;
 
     study::RowColumns none = broad;
     none.feed = [](const DesignState&, std::string* why) -> std::unique_ptr<feeds::Feed> {
@@ -196,6 +199,32 @@ TEST_F(StudyRow, BudgetTakesAChosenFeedAndReportsWhatDoesNotClose) {
     EXPECT_EQ(n.status, Status::ok);
     EXPECT_TRUE(n.budget.empty());
     EXPECT_EQ(n.message, "no budget: raised-cosine exponents must lie between 0 and 1e6");
+}
+
+// The full model's budget columns in the order the budget prints them; a design a few
+// wavelengths across, whose ratio of efficiency to the budget's total lies outside its
+// plausible limits, is a fault row with the defect, its values kept.
+TEST_F(StudyRow, FullModelBudgetColumnsAndItsDefect) {
+    study::RowColumns full = columns(study::Figures::quick, study::BudgetColumns::on);
+    full.model = GainModel::full;
+    const study::RowValues r = study::evaluate_design(study::startup_inputs(), full, *engine);
+    ASSERT_EQ(r.status, Status::ok) << r.message;
+    ASSERT_EQ(r.budget.size(), std::size_t(study::full_model_budget_count));
+    double product = 1;
+    for (int k = 0; k < 5; ++k)
+        product *= r.budget[k].v;
+    EXPECT_NEAR(r.budget[5].v, product, 1e-15); // eta_total
+    // eta_diffraction, of the unrounded gain; eff_pct is of the gain as a float
+    EXPECT_NEAR(r.budget[5].v * r.budget[6].v, r.figures[1].v / 100, 1e-6);
+    EXPECT_NEAR(r.budget[6].v, 1, 0.003);
+
+    study::DesignInputs tiny = study::startup_inputs();
+    tiny.text = {"4", "4", "0.5", "1", "14", "Gregorian", "10", "0", "90"};
+    const study::RowValues t = study::evaluate_design(tiny, full, *engine);
+    EXPECT_EQ(t.status, Status::fault);
+    EXPECT_EQ(t.message.rfind("defect: Diffraction & rest ", 0), 0u) << t.message;
+    EXPECT_EQ(t.budget.size(), std::size_t(study::full_model_budget_count));
+    EXPECT_GT(t.budget[6].v, 1.05);
 }
 
 } // namespace

@@ -37,6 +37,11 @@ std::string term(const char* name, int width, double v) {
     return text;
 }
 
+// The full model's last budget line: the term, then its plausible limits.
+std::string with_limits(std::string line) {
+    return line.insert(line.size() - 1, "  (Eff / Total, plausible 0.95 to 1.05)");
+}
+
 const char* const names[9] = {"D", "Vs", "dc", "L", "ThetaE", "config", "Tf", "ThetaP", "PhiCut"};
 
 // The row's design as command-line words.
@@ -118,9 +123,10 @@ TEST(SweepFeed, RowsAgreeWithPatternOfTheSameFeed) {
                           fmt("SLL =%.2f  dBi,  ", single(f[27])) +
                           (f[29] == "1" ? std::string("Cx Pk very low\n")
                                         : fmt("Cx Pk =%.2f dBi\n", single(f[28]))) +
+                          "Efficiency budget at boresight (theta = 0)\n" +
                           term("Spillover", 13, dual(f[30])) +
-                          term("Illumination", 13, dual(f[31])) + term("Phase", 13, dual(f[33])) +
-                          term("Polarisation", 13, dual(f[32])) + term("Total", 13, dual(f[34])));
+                          term("Illumination", 13, dual(f[31])) + term("Phase", 13, dual(f[32])) +
+                          term("Polarisation", 13, dual(f[33])) + term("Total", 13, dual(f[34])));
         }
         EXPECT_EQ(refused, feed == "gauss" ? 1 : 0);
     }
@@ -178,27 +184,34 @@ TEST(SweepFullModel, RowsAgreeWithTheFullModelCommands) {
                                         "spill_main_dB",
                                         "eta_sp_sub",
                                         "eta_sp_main",
-                                        "eta_rest",
-                                        "eta_total"}));
+                                        "eta_ill",
+                                        "eta_phi",
+                                        "eta_pol",
+                                        "eta_total",
+                                        "eta_diffraction"}));
     for (std::size_t i = 1; i < q.size(); ++i) {
         const std::vector<std::string>& f = q[i];
-        ASSERT_EQ(f.size(), 31u);
+        ASSERT_EQ(f.size(), 34u);
         ASSERT_EQ(f[10], "ok") << f[11];
         const std::string args = design_words(f);
         SCOPED_TRACE(args);
         const CommandRun b =
             run_process(std::string(exe()) + " --boresight --model full --budget" + args);
         EXPECT_EQ(b.status, 0) << b.err;
-        EXPECT_EQ(b.out, fmt("Gain=%.2f  dBi,  ", single(f[22])) +
-                             fmt("Eff=%.2f %%\n", dual(f[23])) +
-                             fmt("Spillover Loss =%.2f dB", single(f[24])) +
-                             fmt(" (subreflector %.2f dB, ", dual(f[25])) +
-                             fmt("main reflector %.2f dB)\n", dual(f[26])) +
-                             term("Subreflector spill", 20, dual(f[27])) +
-                             term("Main-reflector spill", 20, dual(f[28])) +
-                             term("Illumination & rest", 20, dual(f[29])) +
-                             term("Total", 20, dual(f[30])));
-        EXPECT_NEAR(dual(f[27]) * dual(f[28]) * dual(f[29]), dual(f[30]), 1e-12);
+        EXPECT_EQ(b.out,
+                  fmt("Gain=%.2f  dBi,  ", single(f[22])) + fmt("Eff=%.2f %%\n", dual(f[23])) +
+                      fmt("Spillover Loss =%.2f dB", single(f[24])) +
+                      fmt(" (subreflector %.2f dB, ", dual(f[25])) +
+                      fmt("main reflector %.2f dB)\n", dual(f[26])) +
+                      "Efficiency budget at boresight (theta = 0)\n" +
+                      term("Subreflector spill", 20, dual(f[27])) +
+                      term("Main-reflector spill", 20, dual(f[28])) +
+                      term("Illumination", 20, dual(f[29])) + term("Phase", 20, dual(f[30])) +
+                      term("Polarisation", 20, dual(f[31])) + term("Total", 20, dual(f[32])) +
+                      with_limits(term("Diffraction & rest", 20, dual(f[33]))));
+        EXPECT_NEAR(dual(f[27]) * dual(f[28]) * dual(f[29]) * dual(f[30]) * dual(f[31]),
+                    dual(f[32]), 1e-12);
+        EXPECT_NEAR(dual(f[32]) * dual(f[33]), dual(f[23]) / 100, 1e-6);
     }
 
     const std::vector<std::string> cut = {"--designs", table.path, "--model", "full",

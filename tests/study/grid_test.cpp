@@ -230,7 +230,7 @@ TEST(RowFormat, HeaderIsVerbatim) {
     columns.budget = study::BudgetColumns::on;
     const std::string full = study::header_line(study::Figures::full, study::TableFormat::tsv);
     EXPECT_EQ(study::header_line(columns, study::TableFormat::tsv),
-              full.substr(0, full.size() - 1) + "\teta_sp\teta_ill\teta_pol\teta_phi\teta_total\n");
+              full.substr(0, full.size() - 1) + "\teta_sp\teta_ill\teta_phi\teta_pol\teta_total\n");
 }
 
 } // namespace

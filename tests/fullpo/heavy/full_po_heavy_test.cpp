@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "budget/efficiency_budget.h"
 #include "fullpo/full_po.h"
 #include "fullpo/solved_design.h"
 #include "pattern/gain_cut.h"
@@ -134,6 +135,71 @@ TEST(FullPo, TheLargeDesignLimit) {
         last_gap = gap;
         last_cross = cross;
     }
+}
+
+// The equivalent paraboloid's budget of a design with the feed, as --budget forms it.
+budget::Budget equivalent_paraboloid_budget(const SolvedDesign& s, const feeds::Feed& feed) {
+    pattern::GainCutInputs in;
+    in.d = static_cast<float>(s.geometry.D);
+    in.focus_len = static_cast<float>(s.geometry.focus_len);
+    in.e = static_cast<float>(s.geometry.e);
+    in.beta = static_cast<float>(s.geometry.beta);
+    budget::Paraboloid p;
+    p.d = in.d;
+    p.f = pattern::Feq_cal(in);
+    return budget::compute_budget(p, feed).value_or(budget::Budget{});
+}
+
+// The full model's aperture terms tend to the equivalent paraboloid's as the design
+// grows. The subreflector's edge diffraction spreads the main reflector's illumination
+// over a Fresnel zone at its rim, whose width relative to D falls as 1/√(size): each
+// doubling shrinks the illumination's gap by about 1/√2, and the last two sizes
+// extrapolated by that law, (√2·η(2s) − η(s))/(√2 − 1), meet the paraboloid's. The phase
+// and polarisation tend to 1 (the paraboloid's), and so does the ratio of the efficiency
+// to the budget's total.
+TEST(FullPo, TheApertureTermsTendToTheEquivalentParaboloids) {
+    double last_gap = 1, last_phase = 1, last_polarisation = 1, last_ratio = 1;
+    double illumination[3] = {};
+    double paraboloid = 0;
+    const float scales[3] = {0.5f, 1.0f, 2.0f};
+    for (int i = 0; i < 3; ++i) {
+        const auto s = solve(fullpo_test::scaled_startup(scales[i]));
+        ASSERT_TRUE(s) << scales[i];
+        const feeds::RaisedCosineFeed feed = raised_cosine(*s);
+        fullpo::FullPoInputs in;
+        in.geometry = s->geometry;
+        in.feed = &feed;
+        in.mode = pattern::CutMode::quick;
+        in.keep_aperture = fullpo::KeepAperture::yes;
+        const fullpo::FullPoResult r = fullpo::compute_full_po_cut(in);
+        ASSERT_TRUE(r.ok) << r.error;
+        const budget::FullModelBudget b = budget::full_model_budget(r, s->geometry.D);
+        const budget::Budget ep = equivalent_paraboloid_budget(*s, feed);
+        paraboloid = ep.illumination;
+        illumination[i] = b.aperture.illumination;
+        const double gap = ep.illumination - b.aperture.illumination;
+        const double phase = 1 - b.aperture.phase, ratio = std::fabs(b.diffraction() - 1);
+        std::printf("D = %.0f: illumination %.5f (paraboloid %.5f), phase %.5f, polarisation "
+                    "%.5f, diffraction & rest %.5f\n",
+                    s->geometry.D, b.aperture.illumination, ep.illumination, b.aperture.phase,
+                    b.aperture.polarisation, b.diffraction());
+        EXPECT_NEAR(ep.phase, 1, 1e-9);
+        EXPECT_GT(gap, 0);
+        EXPECT_GT(gap / last_gap, i == 0 ? 0 : 0.65) << scales[i];
+        EXPECT_LT(gap / last_gap, i == 0 ? 1 : 0.85) << scales[i];
+        EXPECT_LT(phase, last_phase) << scales[i];
+        EXPECT_LT(ratio, last_ratio) << scales[i];
+        EXPECT_LT(1 - b.aperture.polarisation, last_polarisation) << scales[i];
+        last_gap = gap;
+        last_polarisation = 1 - b.aperture.polarisation;
+        last_phase = phase;
+        last_ratio = ratio;
+    }
+    const double limit =
+        (std::sqrt(2.0) * illumination[2] - illumination[1]) / (std::sqrt(2.0) - 1);
+    std::printf("illumination extrapolated from D = 100 and 200: %.5f\n", limit);
+    EXPECT_NEAR(limit, paraboloid, 0.01);
+    EXPECT_LT(last_ratio, 5e-4);
 }
 
 // At D = 200 λ a 3° pointing error of the feed adds more cross-polarisation in the

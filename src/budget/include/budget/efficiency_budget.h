@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "feeds/feed.h"
+#include "fullpo/full_po.h"
 
 namespace budget {
 
@@ -56,9 +57,9 @@ struct Budget {
 std::optional<Budget> compute_budget(const Paraboloid& p, const feeds::Feed& feed, Grid grid = {},
                                      std::string* why = nullptr);
 
-// One line per term and the total, each as a fraction, a percentage and dB, e.g.
-// "Spillover      0.90297   90.30 %   -0.443 dB". A value of 1e-20 or less shows
-// -200.000 dB, as the engine floors its gains.
+// The heading (boresight_heading), then one line per term and the total, each as a
+// fraction, a percentage and dB, e.g. "Spillover      0.90297   90.30 %   -0.443 dB". A value of
+// 1e-20 or less shows -200.000 dB, as the engine floors its gains.
 std::vector<std::string> budget_lines(const Budget& b);
 
 // A named efficiency term, for budgets of other models.
@@ -67,24 +68,77 @@ struct Term {
     double value;
 };
 
+// The budget's first line: the direction its terms are formed for.
+extern const char* const boresight_heading; // "Efficiency budget at boresight (theta = 0)"
+
 // One line per term, as budget_lines writes them: the name (padded to name_width), the
 // fraction, the percentage and dB.
 std::vector<std::string> term_lines(const std::vector<Term>& terms, int name_width = 13);
 
+// The floor of the engines' gains; a gain there (a feed turned away from the reflector)
+// is no efficiency to check a budget against.
+constexpr double engine_gain_floor_dbi = -200;
+
 // The aperture efficiency of a physical-optics gain (dBi) of an aperture of D wavelengths.
 double po_aperture_efficiency(double gain_dbi, double d);
 
-// The full dual-reflector model's budget: the two spillovers (the fractions the
-// subreflector and the main reflector intercept) and the rest of the aperture efficiency
-// (illumination, phase, polarisation and diffraction together), which multiply to the
-// efficiency by construction; rest is 0 when nothing is intercepted.
-struct FullModelTerms {
-    double efficiency = 0; // po_aperture_efficiency of the boresight gain
-    double spill = 0;      // subreflector × main reflector
-    double rest = 0;       // efficiency / spill
+// The integrals over an aperture of its field E_a (co-polar component x): ∫E_co dA,
+// ∫|E_co| dA, ∫|E_co|² dA and ∫|E_a|² dA, added in the order of the calls.
+struct ApertureIntegrals {
+    feeds::cplx co = 0;
+    double abs_co = 0, co2 = 0, all2 = 0;
+    void add(double area, const feeds::CVec3& ea);
 };
-FullModelTerms full_model_terms(double gain_dbi, double d, double subreflector_intercepted,
-                                double main_intercepted);
+
+// The aperture's own terms, from its integrals over an aperture of diameter d (area
+// A = πd²/4), as Budget defines them; all 0 without a co-polar field.
+struct ApertureTerms {
+    double illumination = 0, phase = 0, polarisation = 0;
+    double product() const { return illumination * phase * polarisation; }
+};
+ApertureTerms aperture_terms(double d, const ApertureIntegrals& in);
+
+// The full dual-reflector model's budget at boresight: the two spillovers (the fractions
+// the subreflector and the main reflector intercept) and the main reflector's aperture
+// terms, formed as the equivalent paraboloid's are from the aperture field (the
+// physical-optics reflected field on the main reflector, carried along the axis to the
+// aperture plane: fullpo::ApertureField). Their product is total(). The diffraction by
+// the finite subreflector is in these terms already (the field it sends to the main
+// reflector spills past the rim and is tapered and rippled there); diffraction() is the
+// ratio of the physical-optics efficiency to total(), printed on a line of its own and
+// not part of the product.
+struct FullModelBudget {
+    double sub_spill = 0, main_spill = 0;
+    ApertureTerms aperture;
+    double efficiency = 0; // po_aperture_efficiency of the boresight gain
+    bool at_floor = false; // that gain at the floor of -200 dBi: nothing to check
+    double total() const { return sub_spill * main_spill * aperture.product(); }
+    double diffraction() const; // efficiency / total(); 0 when total() is 0
+};
+// The budget of a result computed with KeepAperture::yes, for an aperture of d λ.
+FullModelBudget full_model_budget(const fullpo::FullPoResult& r, double d);
+
+// The limits within which diffraction() is plausible. For the ray field of a point
+// source at F1 the main reflector's physical-optics boresight field is its aperture
+// integral exactly (J = 2n × H then projects onto the aperture field, and n·r̂ dS onto
+// the aperture area), and its flux is the aperture power, so the ratio is 1. What moves
+// it is the part of the field on the main reflector that is not such a ray field (the
+// subreflector's edge diffraction, the near field of its currents), whose currents
+// radiate by their own directions and whose flux is not |E|²/2η across the aperture;
+// either way, by a fraction of that part's small share of the power. Measured: within
+// 0.3 % of 1 for subreflectors of 4 λ and more (start-up design 1.0005, Granet's four
+// worked examples within 0.2 %, ThetaP up to 20 degrees), 1.2 % at 3 λ, 2.3 % at 2 λ.
+// A ratio 5 % from 1 means a field on the main reflector that rays no longer describe at
+// all, where physical optics of reflectors that size means nothing, or a fault of the
+// model: a defect.
+constexpr double diffraction_low = 0.95;
+constexpr double diffraction_high = 1.05;
+
+// The heading, each term, the total, then the ratio with its limits.
+std::vector<std::string> full_model_budget_lines(const FullModelBudget& b);
+
+// Empty when diffraction() lies within its limits, else the defect with the value.
+std::string diffraction_defect(const FullModelBudget& b);
 
 constexpr double closure_tolerance_db = 0.01;
 
@@ -101,7 +155,6 @@ Closure check_closure(const Budget& b, double po_efficiency);
 // The closure against the engine's boresight gain (dBi) of an aperture of d wavelengths.
 // The engine floors its gains at −200 dBi: a gain there (a feed turned away from the
 // reflector) is no efficiency to close against, and the budget counts as closed.
-constexpr double engine_gain_floor_dbi = -200;
 Closure check_closure_against_gain(const Budget& b, double gain_dbi, double d);
 
 } // namespace budget

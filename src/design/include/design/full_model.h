@@ -29,11 +29,12 @@ fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& 
 // The cut of a solved record by the full model with feed, or with session_feed(s) when
 // feed is null. progress runs on the caller's thread between parts of the work and stops
 // it by returning true (result.stopped). keep: whether the result keeps the main
-// reflector's currents, for further directions (fullpo::far_field).
-fullpo::FullPoResult compute_full_model_cut(const DesignState& s, pattern::CutMode mode,
-                                            const fullpo::ProgressCallback& progress = {},
-                                            const feeds::Feed* feed = nullptr,
-                                            fullpo::KeepCurrents keep = fullpo::KeepCurrents::no);
+// reflector's currents, for further directions (fullpo::far_field); keep_aperture: its
+// aperture field, for the budget.
+fullpo::FullPoResult compute_full_model_cut(
+    const DesignState& s, pattern::CutMode mode, const fullpo::ProgressCallback& progress = {},
+    const feeds::Feed* feed = nullptr, fullpo::KeepCurrents keep = fullpo::KeepCurrents::no,
+    fullpo::KeepAperture keep_aperture = fullpo::KeepAperture::no);
 
 // The figure line that carries the spillover ("Spillover Loss =..." after a quick cut,
 // "HPBW=...,  Spl Ls =..." after a full one), and the same line for the batch output

@@ -29,7 +29,9 @@ class TabulatedFeed final : public feeds::Feed {
     //
     // The pattern is normalised to the radiated power of the feed interface (4π).
     // Refused (nullopt, the reason in *why) when a plane is missing or not covered, when
-    // the offset is not finite, and when the pattern radiates no power.
+    // the offset is not finite, when the two planes give different fields on the axis
+    // (θ = 0; more than 5 % of the largest field apart), and when the pattern radiates no
+    // power.
     static std::optional<TabulatedFeed> make(const std::vector<Cut>& cuts, double offset = 0,
                                              std::string* why = nullptr);
 
@@ -60,6 +62,8 @@ class TabulatedFeed final : public feeds::Feed {
     // co and cx at θ (radians, 0 … π) in one plane: the mean over its halves.
     void plane_values(const std::vector<Half>& halves, double theta, cplx& co, cplx& cx) const;
     double raw_power() const;
+    // Why the planes' fields on the axis are too far apart to be one field, or empty.
+    std::string axis_mismatch() const;
 
     std::vector<Samples> cuts_;
     std::vector<Half> plane0_, plane90_;

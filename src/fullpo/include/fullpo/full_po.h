@@ -45,6 +45,21 @@ struct RadiatingCurrents {
     SurfaceCurrents j;
     double per_lambda = 0; // the grid's density, which bounds the angles it resolves
 };
+// Whether the result keeps the main reflector's aperture field (FullPoResult::aperture),
+// which the efficiency budget's aperture terms are formed from.
+enum class KeepAperture { no, yes };
+
+// The main reflector's aperture field: at each point of its grid, the physical-optics
+// reflected field −E + 2(n·E)n of the field E incident from the subreflector, carried
+// along the paraboloid's axis to the plane z = 0 (the factor e^(jkz) of the point's
+// height z, the path it still has to go), and the point's area projected on that plane,
+// w·n_z. For the field of a point source at F1 the reflected rays leave parallel to z,
+// and this is the equivalent paraboloid's geometric-optics aperture field.
+struct ApertureField {
+    std::vector<double> area; // λ²
+    std::vector<CVec3> e;     // the near field's units
+};
+ApertureField aperture_field(const SurfaceGrid& main, const std::vector<CVec3>& e_incident);
 
 struct FullPoInputs {
     DesignGeometry geometry;
@@ -55,6 +70,7 @@ struct FullPoInputs {
     GridDensity density;
     KernelPath path = KernelPath::automatic;
     KeepCurrents keep = KeepCurrents::no;
+    KeepAperture keep_aperture = KeepAperture::no;
 };
 
 struct FullPoResult {
@@ -79,6 +95,7 @@ struct FullPoResult {
     std::size_t subreflector_points = 0;
     std::size_t main_points = 0;
     std::shared_ptr<const RadiatingCurrents> main_currents; // with KeepCurrents::yes
+    ApertureField aperture;                                 // with in.keep_aperture, else empty
 };
 
 // A direction of the far field: theta from the paraboloid's axis (below 0: through the

@@ -65,15 +65,17 @@ constexpr int solved_count = 10;
 // sll_dBi xpol_dBi xpol_very_low.
 constexpr int quick_figure_count = 3;
 constexpr int full_figure_count = 8;
-// The budget: eta_sp eta_ill eta_pol eta_phi eta_total, fractions.
+// The budget: eta_sp eta_ill eta_phi eta_pol eta_total, fractions, in the order the
+// budget prints them.
 constexpr int budget_count = 5;
 // The full dual-reflector model's own columns after the figures: spill_sub_dB
 // spill_main_dB, the two spillovers whose sum spill_dB is.
 constexpr int full_model_spill_count = 2;
-// The full model's budget: eta_sp_sub eta_sp_main eta_rest eta_total, fractions (the
-// subreflector's and the main reflector's spillover efficiencies, the rest of the aperture
-// efficiency, and the efficiency, their product).
-constexpr int full_model_budget_count = 4;
+// The full model's budget: eta_sp_sub eta_sp_main eta_ill eta_phi eta_pol eta_total
+// eta_diffraction, fractions as --boresight --model full --budget prints them (the
+// subreflector's and the main reflector's spillover efficiencies, the main reflector's
+// aperture terms, their product, and the ratio of the efficiency to that product).
+constexpr int full_model_budget_count = 7;
 
 // A feed for the budget alone, in place of the one the figures radiate. May return null
 // with the reason in *why.
