@@ -30,6 +30,8 @@ constexpr double tick_size = 16, title_size = 20, tick_gap = 12;
 constexpr double left_title_x = 30, right_title_x = plot_width - 30;
 constexpr double title_ascent = 16, title_descent = 5, title_gap = 10;
 constexpr double legend_size = 16, legend_row = 24, legend_swatch = 36, legend_inset = 12;
+// A legend keeps this far from every line: the lines' half width, the dots' radius.
+constexpr double legend_clearance = 4;
 
 std::string tick_text(double v, double step) {
     const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
@@ -202,8 +204,15 @@ std::vector<LegendEntry> tradeoff_legend(const TradeoffLayout& l) {
     return entries;
 }
 
-// The y axes' ranges and the margins their tick labels need beside the titles.
-void layout_axes(const TradeoffPlot& plot, const TextWidth& width, TradeoffLayout& l) {
+int hidden_near(const Box& b, const std::vector<std::vector<Point>>& lines) {
+    const double c = legend_clearance;
+    return hidden_by({b.x0 - c, b.y0 - c, b.x1 + c, b.y1 + c}, lines);
+}
+
+// The y axes' ranges and the margins their tick labels need beside the titles; the
+// ranges reach high enough to leave `headroom` pixels free above the data.
+void layout_axes(const TradeoffPlot& plot, const TextWidth& width, double headroom,
+                 TradeoffLayout& l) {
     std::vector<double> xs, ys[2];
     double resolution[2] = {0, 0};
     for (const Curve& c : plot.curves) {
@@ -216,8 +225,11 @@ void layout_axes(const TradeoffPlot& plot, const TextWidth& width, TradeoffLayou
     }
     PlotFrame& f = l.frame;
     f.x = axis_range(xs, 0.02, 0);
-    for (int a = 0; a < 2; ++a)
+    const double height = plot_height - bottom_margin - top_margin;
+    for (int a = 0; a < 2; ++a) {
         f.y[a] = axis_range(ys[a], 0.08, resolution[a]);
+        f.y[a].hi = f.y[a].lo + (f.y[a].hi - f.y[a].lo) * height / (height - headroom);
+    }
     const double widest[2] = {widest_label(ticks_of(f.y[0], 8), width),
                               l.right_axis ? widest_label(ticks_of(f.y[1], 8), width) : 0};
     // A tick label ends tick_gap from its axis and keeps title_gap from the title.
@@ -328,15 +340,22 @@ Box place_legend(const Box& area, double w, double h, double inset,
                              {left, bottom}, {centre, top}, {centre, bottom}};
     Box best;
     int fewest = -1;
-    for (const Point& c : corners) {
-        const Box b{c.x, c.y, c.x + w, c.y + h};
-        const int hidden = hidden_by(b, lines);
+    auto consider = [&](double x, double y) {
+        const Box b{x, y, x + w, y + h};
+        const int hidden = hidden_near(b, lines);
         if (fewest < 0 || hidden < fewest) {
             best = b;
             fewest = hidden;
         }
-        if (fewest == 0) break;
-    }
+        return fewest == 0;
+    };
+    for (const Point& c : corners)
+        if (consider(c.x, c.y)) return best;
+    // Then any free place, row by row from the top, each row from the right.
+    constexpr double step = 8;
+    for (double y = top; y <= bottom; y += step)
+        for (double x = right; x >= left; x -= step)
+            if (consider(x, y)) return best;
     return best;
 }
 
@@ -346,9 +365,14 @@ bool shows_above(const std::vector<double>& values, double floor) {
     return false;
 }
 
-TradeoffLayout layout_tradeoff_plot(const TradeoffPlot& plot, const TextWidth& width) {
-    TradeoffLayout l;
-    layout_axes(plot, width, l);
+namespace {
+
+// The layout with `headroom` pixels above the data; returns how many lines its legend
+// hides.
+int layout_pass(const TradeoffPlot& plot, const TextWidth& width, double headroom,
+                TradeoffLayout& l) {
+    l = TradeoffLayout{};
+    layout_axes(plot, width, headroom, l);
     layout_marks(plot, l);
     std::vector<std::vector<Point>> lines;
     for (const Curve& c : plot.curves) {
@@ -359,6 +383,18 @@ TradeoffLayout layout_tradeoff_plot(const TradeoffPlot& plot, const TextWidth& w
         lines.push_back({m.at});
     const Point size = legend_extent(tradeoff_legend(l), width);
     l.legend = place_legend(l.frame.area, size.x, size.y, legend_inset, lines);
+    return hidden_near(l.legend, lines);
+}
+
+} // namespace
+
+TradeoffLayout layout_tradeoff_plot(const TradeoffPlot& plot, const TextWidth& width) {
+    TradeoffLayout l;
+    if (layout_pass(plot, width, 0, l) == 0) return l;
+    // No place is free: the y axes reach higher, leaving a band above the data for it
+    // (and a dot's radius more).
+    const double band = l.legend.y1 - l.legend.y0 + legend_inset + 2 * legend_clearance + 4;
+    layout_pass(plot, width, band, l);
     return l;
 }
 

@@ -315,8 +315,8 @@ TEST(AxisRange, ValuesThatVaryBelowTheirPrecisionAreDrawnFlat) {
 }
 
 // The legend goes to the first place (upper right, upper left, lower right, lower left,
-// top centre, bottom centre) where it hides no line, counting lines that only pass
-// through it; where every place hides some, to the one that hides the fewest.
+// top centre, bottom centre, then row by row) where it hides no line, counting lines that
+// only pass through it; where every place hides some, to the one that hides the fewest.
 TEST(LegendPlacement, TheCornerThatHidesNoData) {
     const plots::Box area{100, 100, 1100, 700};
     using Line = std::vector<plots::Point>;
@@ -334,17 +334,20 @@ TEST(LegendPlacement, TheCornerThatHidesNoData) {
          {{{105, 130}, {1095, 130}}, {{1000, 105}, {1000, 695}}},
          112,
          700 - 12 - 80},
+        // Then row by row from the top, each row from the right: the first box that
+        // clears the dots at x = 600 and 1000.
         {"every corner and both centres",
-         {{{150, 150}},
-          {{1000, 150}},
-          {{150, 650}},
-          {{1000, 650}},
-          {{600, 150}},
-          {{600, 650}},
-          {{1000, 140}}},
-         112,
+         {{{150, 150}}, {{1000, 150}}, {{150, 650}}, {{1000, 650}}, {{600, 150}}, {{600, 650}}},
+         792,
          112},
     };
+    // Dots every 50 pixels leave no place free: the legend takes one that hides the fewest,
+    // four (a 200 × 80 box holds at least four columns of one row).
+    std::vector<Line> dense;
+    for (int x = 105; x < 1100; x += 50)
+        for (int y = 105; y < 700; y += 50)
+            dense.push_back({{double(x), double(y)}});
+    EXPECT_EQ(plots::hidden_by(plots::place_legend(area, 200, 80, 12, dense), dense), 4);
     for (const Case& c : cases) {
         const plots::Box b = plots::place_legend(area, 200, 80, 12, c.lines);
         EXPECT_EQ(b.x0, c.x0) << c.what;
@@ -401,6 +404,28 @@ TEST(TradeoffLayout, RefusedDesignsAreMarkedOnTheXAxis) {
     EXPECT_EQ(plots::hidden_by(l.legend, lines), 0);
     EXPECT_GE(l.legend.x0, f.area.x0);
     EXPECT_LE(l.legend.x1, f.area.x1);
+}
+
+// A curve that leaves no place free (a zigzag over the whole plot area): the y axis
+// reaches higher than the data, and the legend sits in the band above it.
+TEST(TradeoffLayout, WithNoPlaceFreeTheLegendGetsABandAboveTheData) {
+    plots::TradeoffPlot p;
+    plots::Curve zigzag;
+    zigzag.label = "a curve with a long label that makes a wide legend";
+    for (int i = 0; i <= 40; ++i) {
+        zigzag.x.push_back(i);
+        zigzag.y.push_back(i % 2 ? 10 : 0);
+    }
+    p.curves = {zigzag};
+    const plots::TradeoffLayout l = layout(p);
+    const plots::PlotFrame& f = l.frame;
+    EXPECT_GT(f.y[0].hi, 10.8 + 0.5) << "higher than the padded range";
+    EXPECT_NEAR(f.y[0].lo, -0.8, 1e-9);
+    std::vector<std::vector<plots::Point>> lines(1);
+    for (int i = 0; i <= 40; ++i)
+        lines[0].push_back({f.px(zigzag.x[i]), f.py(zigzag.y[i], 0)});
+    EXPECT_EQ(plots::hidden_by(l.legend, lines), 0);
+    EXPECT_LT(l.legend.y1, f.py(10, 0));
 }
 
 // Long tick labels widen the margins: neither axis's labels run into its title.

@@ -92,7 +92,9 @@ int hidden_by(const Box& box, const std::vector<std::vector<Point>>& lines);
 
 // A legend of w × h pixels in the plot area, `inset` in from its edges: the first of the
 // upper right, upper left, lower right and lower left corners, then the top and bottom
-// centres, that hides no line; else the one that hides the fewest.
+// centres, that hides no line; else the first free place found row by row from the top
+// (8 pixel steps); else the place that hides the fewest. A line within 4 pixels of the
+// box counts as hidden (the lines' width, the dots' radius).
 Box place_legend(const Box& area, double w, double h, double inset,
                  const std::vector<std::vector<Point>>& lines);
 
@@ -120,7 +122,8 @@ struct Mark {
 // The width in pixels of a text at a font size.
 using TextWidth = std::function<double(const std::string& text, double size)>;
 
-// Where everything of a trade-off plot goes.
+// Where everything of a trade-off plot goes. Where no place in the plot area is free for
+// the legend, the y axes reach higher than the data, so that it fits above them.
 struct TradeoffLayout {
     PlotFrame frame;
     bool right_axis = false;
