@@ -226,6 +226,7 @@ void layout_axes(const TradeoffPlot& plot, const TextWidth& width, double headro
     PlotFrame& f = l.frame;
     f.x = axis_range(xs, 0.02, 0);
     const double height = plot_height - bottom_margin - top_margin;
+    headroom = std::min(headroom, height / 2); // the data keeps half the height at least
     for (int a = 0; a < 2; ++a) {
         f.y[a] = axis_range(ys[a], 0.08, resolution[a]);
         f.y[a].hi = f.y[a].lo + (f.y[a].hi - f.y[a].lo) * height / (height - headroom);
