@@ -30,7 +30,8 @@ constexpr double pi = constants::pi;
 
 int write_feed_pattern_file(const std::string& path, const exchange::ChosenFeed& feed,
                             std::FILE* err);
-int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, std::FILE* err);
+int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, GainModel model,
+               const exchange::ChosenFeed& feed, std::FILE* err);
 
 // The efficiency budget of the design's equivalent paraboloid and its closure against
 // the engine's boresight gain. 0 when it closes; 1 when it cannot be formed or does not
@@ -220,6 +221,8 @@ bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::
         else
             std::fprintf(out, "%s\n", r.cut.lines[k]);
     }
+    if (mode == pattern::CutMode::full)
+        std::fprintf(out, "%s\n", pattern::relative_figure_line(r.cut).c_str());
     return true;
 }
 
@@ -309,7 +312,8 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchang
     int status = args.budget ? print_full_model_budget(r, out, err) : 0;
     if (args.state) dump_design_state(out);
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
-    if (!args.plot.empty() && mode == pattern::CutMode::full && write_plot(args, r.cut, err) != 0)
+    if (!args.plot.empty() && mode == pattern::CutMode::full &&
+        write_plot(args, r.cut, GainModel::full, feed, err) != 0)
         status = 1;
     if (!args.cut.empty() && write_cuts(args.cut, full_model_cuts(args, r), err) != 0) status = 1;
     if (!args.write_feed.empty() && write_feed_pattern_file(args.write_feed, feed, err) != 0)
@@ -317,11 +321,25 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchang
     return status;
 }
 
+// The feed as the plot names it: its own name, or the design's raised cosine.
+std::string feed_description(const exchange::ChosenFeed& feed) {
+    if (!feed.name.empty()) return feed.name;
+    char text[96];
+    std::snprintf(text, sizeof text, "raised cosine, Tf %.2f dB at the edge (q = %.2f)",
+                  double(ds.taper), feed.qe);
+    return text;
+}
+
 // The cut just computed, drawn into args.plot: 0, or 1 with the reason on err.
-int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, std::FILE* err) {
+int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, GainModel model,
+               const exchange::ChosenFeed& feed, std::FILE* err) {
     constexpr double to_deg = 180 / constants::pi;
     plots::GainCutPlot cut;
     cut.title = "Gain cut: " + design_words(args);
+    cut.subtitle = std::string("Model: ") +
+                   (model == GainModel::full ? "full dual-reflector physical optics"
+                                             : "equivalent paraboloid") +
+                   "     Feed: " + feed_description(feed);
     for (int k = 0; k < MAX_POINTS; ++k) {
         cut.theta_deg.push_back(ds.plot_x[k] * to_deg);
         cut.co_dBi.push_back(ds.plot_y1[k]);
@@ -333,6 +351,7 @@ int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, std::FIL
     cut.hpbw_open = r.hpbw.lower_bound();
     for (int k = 0; k < r.line_count; ++k)
         cut.figure_lines.push_back(r.lines[k]);
+    cut.figure_lines.push_back(pattern::relative_figure_line(r));
     std::string error;
     if (!plots::plot_gain_cut(cut, args.plot, error)) {
         std::fprintf(err, "vortan: --plot %s: %s\n", args.plot.c_str(), error.c_str());
@@ -363,10 +382,13 @@ int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, st
     ds.spillover = r.setup.spillover;
     for (int k = 0; k < r.line_count; ++k)
         std::fprintf(out, "%s\n", r.lines[k]);
+    if (mode == pattern::CutMode::full)
+        std::fprintf(out, "%s\n", pattern::relative_figure_line(r).c_str());
     int status = args.budget ? print_budget(in, r, feed, out, err) : 0;
     if (args.state) dump_design_state(out);
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
-    if (!args.plot.empty() && mode == pattern::CutMode::full && write_plot(args, r, err) != 0)
+    if (!args.plot.empty() && mode == pattern::CutMode::full &&
+        write_plot(args, r, GainModel::paraboloid, feed, err) != 0)
         status = 1;
     if (!args.cut.empty() && write_cuts(args.cut, far_field_cuts(args, in, r.setup), err) != 0)
         status = 1;

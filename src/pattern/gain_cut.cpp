@@ -219,6 +219,17 @@ void write_figure_lines(GainCutResult& r, CutMode mode) {
     r.line_count = 3;
 }
 
+std::string relative_figure_line(const GainCutResult& r) {
+    char line[figure_line_size];
+    if (r.cross_pole_very_low())
+        std::snprintf(line, sizeof line, "SLL rel=%.2f dB,  Cx Pk rel very low",
+                      r.side_lobe_relative());
+    else
+        std::snprintf(line, sizeof line, "SLL rel=%.2f dB,  Cx Pk rel=%.2f dB",
+                      r.side_lobe_relative(), r.cross_pole_relative());
+    return line;
+}
+
 GainCutResult compute_gain_cut(EngineState& engine, const GainCutInputs& in, CutMode mode,
                                float* plot_x, float* plot_y1, float* plot_y2,
                                const CutSampleCallback& on_sample) {

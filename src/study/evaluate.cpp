@@ -102,6 +102,8 @@ std::vector<Value> figure_values(const pattern::GainCutResult& g, Figures figure
         v.push_back(single(g.side_lobe_max));
         v.push_back(single(g.cross_pole_peak));
         v.push_back(flag(g.cross_pole_very_low()));
+        v.push_back(dual(g.side_lobe_relative()));
+        v.push_back(dual(g.cross_pole_relative()));
     }
     return v;
 }

@@ -1,14 +1,15 @@
 #include "study/row_format.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace study {
 
 const char* const solved_names[solved_count] = {
     "do", "beta", "e", "alpha", "c2", "F", "Vs_solved", "dc_solved", "ThetaE_solved", "Feq"};
-const char* const figure_names[full_figure_count] = {"gain_dBi", "eff_pct",      "spill_dB",
-                                                     "hpbw_deg", "hpbw_bound",   "sll_dBi",
-                                                     "xpol_dBi", "xpol_very_low"};
+const char* const figure_names[full_figure_count] = {
+    "gain_dBi", "eff_pct",  "spill_dB",      "hpbw_deg",   "hpbw_bound",
+    "sll_dBi",  "xpol_dBi", "xpol_very_low", "sll_rel_dB", "xpol_rel_dB"};
 const char* const full_model_spill_names[full_model_spill_count] = {"spill_sub_dB",
                                                                     "spill_main_dB"};
 // In the order the budgets print their terms.
@@ -53,20 +54,22 @@ std::string csv_field(const std::string& field) {
     return q + '"';
 }
 
+// The shortest text that reads back as the same number in its own type: a float's from
+// the float, so that float and double columns look alike.
 std::string value_text(const Value& v) {
     char text[40];
+    std::to_chars_result r{text, std::errc()};
     switch (v.kind) {
     case Value::Kind::single:
-        std::snprintf(text, sizeof text, "%.9g", v.v);
+        r = std::to_chars(text, text + sizeof text, static_cast<float>(v.v));
         break;
     case Value::Kind::dual:
-        std::snprintf(text, sizeof text, "%.17g", v.v);
+        r = std::to_chars(text, text + sizeof text, v.v);
         break;
     case Value::Kind::flag:
-        std::snprintf(text, sizeof text, "%d", v.v != 0 ? 1 : 0);
-        break;
+        return v.v != 0 ? "1" : "0";
     }
-    return text;
+    return std::string(text, r.ptr);
 }
 
 std::string header_line(const RowColumns& columns, TableFormat format) {

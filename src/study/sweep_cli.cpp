@@ -87,6 +87,7 @@ struct Column {
     int index = 0;
     std::string unit;
     plots::Best best = plots::Best::none;
+    double resolution = 0; // the step the program prints it to (the plot's least axis step)
 };
 
 // The budget's and the full model's own columns: true when name is one of them, with c
@@ -96,13 +97,13 @@ bool find_model_column(const std::string& name, const RowColumns& columns, Colum
     const std::vector<const char*> budget = budget_column_names(columns);
     for (int k = 0; k < int(budget.size()); ++k) {
         if (name != budget[k]) continue;
-        c = {name, Column::Source::budget, k, "fraction", plots::Best::max};
+        c = {name, Column::Source::budget, k, "fraction", plots::Best::max, 1e-5};
         return true;
     }
     for (int k = 0; k < full_model_spill_count; ++k) {
         if (name != full_model_spill_names[k]) continue;
         if (columns.model == GainModel::full) {
-            c = {name, Column::Source::spill, k, "dB", plots::Best::min};
+            c = {name, Column::Source::spill, k, "dB", plots::Best::min, 0.01};
             return true;
         }
         error = "--y: " + name + " needs --model full";
@@ -129,6 +130,10 @@ bool find_column(const std::string& name, const RowColumns& columns, Column& c,
         c.source = Column::Source::solved;
         c.index = k;
         c.unit = k == 2 ? "ratio" : (k == 1 || k == 3 || k == 8) ? "deg" : "wavelengths";
+        // The parameter panel's decimals.
+        static const double panel_step[solved_count] = {1e-3, 1e-4, 1e-4, 0.01, 1e-3,
+                                                        1e-3, 0.01, 0.01, 0.01, 0.01};
+        c.resolution = panel_step[k];
         return true;
     }
     const int count = figures == Figures::full ? full_figure_count : quick_figure_count;
@@ -144,6 +149,7 @@ bool find_column(const std::string& name, const RowColumns& columns, Column& c,
         }
         c.index = k;
         c.unit = k == 1 ? "%" : k == 3 ? "deg" : "dB";
+        c.resolution = k == 3 ? 1e-3 : 0.01; // the figure lines' decimals
         // Gains and efficiencies are best high; losses and levels best low.
         c.best = (k == 0 || k == 1) ? plots::Best::max
                  : k == 3           ? plots::Best::none
@@ -175,6 +181,7 @@ struct PlotPlan {
         std::string key;
         double x = 0;
         std::vector<double> y;
+        Status status = Status::ok;
     };
     std::vector<Point> points;
 };
@@ -261,6 +268,7 @@ bool plan_plot(const Options& o, const RowColumns& columns, const Grid* grid, Pl
 void collect_point(PlotPlan& plan, const Grid* grid, std::size_t index, const DesignInputs& in,
                    const RowValues& v) {
     PlotPlan::Point p;
+    p.status = v.status;
     if (grid) {
         const std::vector<std::size_t> at = grid->position(index - 1);
         p.x = grid->axes()[plan.x_axis].values[at[plan.x_axis]];
@@ -308,7 +316,27 @@ std::map<std::string, std::string> table_labels(const std::vector<std::string>& 
     return labels;
 }
 
+// Why a study has nothing to plot, or "" when one of its designs gave a value.
+std::string nothing_to_plot(const PlotPlan& plan) {
+    std::size_t refused = 0, faults = 0;
+    for (const PlotPlan::Point& p : plan.points) {
+        for (double y : p.y)
+            if (std::isfinite(y)) return "";
+        refused += p.status == Status::refused;
+        faults += p.status == Status::fault;
+    }
+    const std::size_t n = plan.points.size();
+    if (n == 0) return "no design to plot: no plot written";
+    if (refused == n)
+        return "every design was refused (" + std::to_string(n) + " of " + std::to_string(n) +
+               "): no plot written";
+    return "no design gave a value to plot (" + std::to_string(refused) + " refused, " +
+           std::to_string(faults) + " fault of " + std::to_string(n) + "): no plot written";
+}
+
 bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
+    error = nothing_to_plot(plan);
+    if (!error.empty()) return false;
     std::vector<std::string> keys;
     for (const PlotPlan::Point& p : plan.points)
         if (std::find(keys.begin(), keys.end(), p.key) == keys.end()) keys.push_back(p.key);
@@ -343,6 +371,7 @@ bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
             plots::Curve curve;
             curve.axis = plan.columns[c].unit == plan.units[0] ? 0 : 1;
             curve.best = plan.columns[c].best;
+            curve.resolution = plan.columns[c].resolution;
             const bool several = plan.columns.size() > 1;
             curve.label = name.empty() ? plan.columns[c].name
                           : several    ? name + "  " + plan.columns[c].name
@@ -351,6 +380,7 @@ bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
             for (const auto* p : pts) {
                 curve.x.push_back(p->x);
                 curve.y.push_back(p->y[c]);
+                if (p->status == Status::refused) curve.refused_x.push_back(p->x);
             }
             plot.curves.push_back(std::move(curve));
         }
@@ -564,6 +594,19 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
                  "full eta_sp_sub eta_sp_main eta_ill eta_phi eta_pol eta_total\n"
                  "eta_diffraction, as the budget prints them; a budget defect is a fault.",
                  "vortan --sweep"};
+    app.footer("Columns, with their units: index; the inputs D Vs dc L (wavelengths), ThetaE\n"
+               "(deg), config, Tf (dB), ThetaP PhiCut (deg); status (ok, refused, fault) and\n"
+               "message; the parameter panel's values do c2 F Vs_solved dc_solved Feq\n"
+               "(wavelengths), beta alpha ThetaE_solved (deg), e (ratio); the figures gain_dBi\n"
+               "(dBi), eff_pct (%), spill_dB (dB), and with --figures full hpbw_deg (deg),\n"
+               "hpbw_bound, sll_dBi xpol_dBi (dBi), xpol_very_low, sll_rel_dB xpol_rel_dB (dB\n"
+               "relative to gain_dBi, negative below it); spill_sub_dB spill_main_dB (dB); the\n"
+               "budget's terms (fractions). The flags are 0 or 1: hpbw_bound 1 when the cut ends\n"
+               "before the gain falls 3 dB on a side, so that hpbw_deg is a lower bound (the\n"
+               "figure line's HPBW>); xpol_very_low 1 when the cross-polar peak lies more than\n"
+               "60 dB below the peak (the figure line's \"Cx Pk very low\"; xpol_dBi and\n"
+               "xpol_rel_dB still give it). Numbers are the shortest text that reads back as the\n"
+               "value computed.");
     app.add_option("values", o.values, "swept and fixed design values");
     app.add_option("--designs", o.designs, "a table of designs (TSV or CSV, - for standard input)");
     app.add_option("--figures", o.figures, "quick: boresight values (default); full: the cut's")

@@ -86,7 +86,7 @@ TEST_F(FullModelCommand, FigureLinesOfTheStartupGregorian) {
     const CommandRun full = run_model(PatternKind::full_cut, GainModel::full, {}, "-");
     ASSERT_EQ(full.status, 0) << full.err;
     const std::vector<std::string> f_lines = lines_of(full.out);
-    ASSERT_EQ(f_lines.size(), 3u + 2u + 101u) << full.out;
+    ASSERT_EQ(f_lines.size(), 4u + 2u + 101u) << full.out;
     // The cut's peak lies within its first sample step of boresight: at most a few
     // hundredths of a dB above the boresight gain.
     double peak = 0;
@@ -96,10 +96,20 @@ TEST_F(FullModelCommand, FigureLinesOfTheStartupGregorian) {
     const std::string tail = "Spl Ls =" + total + " dB" + both;
     ASSERT_GE(f_lines[1].size(), tail.size());
     EXPECT_EQ(f_lines[1].substr(f_lines[1].size() - tail.size()), tail) << f_lines[1];
-    EXPECT_EQ(f_lines[2].rfind("SLL =", 0), 0u) << f_lines[2];
-    EXPECT_EQ(f_lines[3], "Angle (deg)\t\tCo-pol Gain (dB)\tCross-pol Gain (dB)");
-    EXPECT_EQ(f_lines[5].rfind("-3.0000\t\t\t", 0), 0u) << f_lines[5];
-    EXPECT_EQ(f_lines[105].rfind("3.0000\t\t\t", 0), 0u) << f_lines[105];
+    double sll = 0, cross = 0, sll_rel = 0, cross_rel = 0;
+    ASSERT_EQ(std::sscanf(f_lines[2].c_str(), "SLL =%lf  dBi,  Cx Pk =%lf dBi", &sll, &cross), 2)
+        << f_lines[2];
+    // The side-lobe and cross-polar peaks relative to the peak, each of the three rounded
+    // to 0.01 dB on its own.
+    ASSERT_EQ(
+        std::sscanf(f_lines[3].c_str(), "SLL rel=%lf dB,  Cx Pk rel=%lf dB", &sll_rel, &cross_rel),
+        2)
+        << f_lines[3];
+    EXPECT_NEAR(sll_rel, sll - peak, 0.0151);
+    EXPECT_NEAR(cross_rel, cross - peak, 0.0151);
+    EXPECT_EQ(f_lines[4], "Angle (deg)\t\tCo-pol Gain (dB)\tCross-pol Gain (dB)");
+    EXPECT_EQ(f_lines[6].rfind("-3.0000\t\t\t", 0), 0u) << f_lines[6];
+    EXPECT_EQ(f_lines[106].rfind("3.0000\t\t\t", 0), 0u) << f_lines[106];
     // The state keeps the loss of both spillovers together, as the screen shows it.
     EXPECT_NEAR(ds.spillover, direct.subreflector_spillover_db + direct.main_spillover_db, 1e-6);
 }
@@ -146,17 +156,17 @@ TEST_F(FullModelCommand, BudgetAndPolarCut) {
     });
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = lines_of(run.out);
-    ASSERT_GE(lines.size(), 3u + 8u + 2u + 101u);
+    ASSERT_GE(lines.size(), 4u + 8u + 2u + 101u);
     double gain = 0, efficiency = 0;
     ASSERT_EQ(std::sscanf(lines[0].c_str(), "Gain=%lf  dBi,  Eff=%lf %%", &gain, &efficiency), 2);
-    EXPECT_EQ(lines[3], "Efficiency budget at boresight (theta = 0)");
+    EXPECT_EQ(lines[4], "Efficiency budget at boresight (theta = 0)");
     const char* names[7] = {"Subreflector spill", "Main-reflector spill",
                             "Illumination",       "Phase",
                             "Polarisation",       "Total",
                             "Diffraction & rest"};
     double terms[7] = {};
     for (int k = 0; k < 7; ++k) {
-        const std::string& line = lines[4 + k];
+        const std::string& line = lines[5 + k];
         ASSERT_EQ(line.rfind(names[k], 0), 0u) << line;
         ASSERT_EQ(std::sscanf(line.c_str() + 20, "%lf", &terms[k]), 1) << line;
     }
@@ -164,7 +174,7 @@ TEST_F(FullModelCommand, BudgetAndPolarCut) {
     EXPECT_NEAR(terms[0] * terms[1] * terms[2] * terms[3] * terms[4], terms[5], 2e-5);
     EXPECT_NEAR(100 * terms[5] * terms[6], efficiency, 0.006);
     EXPECT_NEAR(terms[6], 1, 0.003);
-    EXPECT_NE(lines[10].find("(Eff / Total, plausible 0.95 to 1.05)"), std::string::npos);
+    EXPECT_NE(lines[11].find("(Eff / Total, plausible 0.95 to 1.05)"), std::string::npos);
 
     exchange::CutError error;
     const auto cuts = exchange::read_cut_file(a.cut, error);
@@ -173,7 +183,7 @@ TEST_F(FullModelCommand, BudgetAndPolarCut) {
     ASSERT_EQ((*cuts)[0].samples.size(), 101u);
     for (int i = 0; i < 101; ++i) {
         double angle = 0, co = 0;
-        ASSERT_EQ(std::sscanf(lines[13 + i].c_str(), "%lf %lf", &angle, &co), 2) << lines[13 + i];
+        ASSERT_EQ(std::sscanf(lines[14 + i].c_str(), "%lf %lf", &angle, &co), 2) << lines[14 + i];
         const double written = 20 * std::log10(std::abs((*cuts)[0].samples[i][0]));
         EXPECT_NEAR(written, co, 0.001) << "sample " << i;
     }

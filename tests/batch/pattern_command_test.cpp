@@ -43,7 +43,7 @@ TEST_F(PatternCommand, PatternCommands) {
     std::vector<std::string> lines;
     for (size_t at = 0, nl; (nl = full.out.find('\n', at)) != std::string::npos; at = nl + 1)
         lines.push_back(full.out.substr(at, nl - at));
-    ASSERT_EQ(lines.size(), 3u + 2u + 101u);
+    ASSERT_EQ(lines.size(), 4u + 2u + 101u);
     double gain = 0, efficiency = 0;
     ASSERT_EQ(std::sscanf(lines[0].c_str(), "Gain=%lf  dBi,  Eff=%lf %%", &gain, &efficiency), 2);
     // A 100-wavelength aperture: 49.94 dBi uniform; a 10 dB taper keeps most of it.
@@ -51,11 +51,14 @@ TEST_F(PatternCommand, PatternCommands) {
     EXPECT_LT(gain, 49.94);
     EXPECT_EQ(lines[0].substr(lines[0].size() - 2), " %");
     EXPECT_EQ(lines[1].rfind("HPBW=", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2].rfind("SLL =", 0), 0u) << lines[2];
-    EXPECT_EQ(lines[3], "Angle (deg)\t\tCo-pol Gain (dB)\tCross-pol Gain (dB)");
-    EXPECT_EQ(lines[4], "");
-    EXPECT_EQ(lines[5].rfind("-3.0000\t\t\t", 0), 0u) << lines[5];
-    EXPECT_EQ(lines[105].rfind("3.0000\t\t\t", 0), 0u) << lines[105];
+    // The start-up design's side lobe lies 24.52 dB below its peak; its cross-polar peak is
+    // very low, as its figure line says.
+    EXPECT_EQ(lines[2], "SLL =24.52  dBi,  Cx Pk very low");
+    EXPECT_EQ(lines[3], "SLL rel=-24.52 dB,  Cx Pk rel very low");
+    EXPECT_EQ(lines[4], "Angle (deg)\t\tCo-pol Gain (dB)\tCross-pol Gain (dB)");
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6].rfind("-3.0000\t\t\t", 0), 0u) << lines[6];
+    EXPECT_EQ(lines[106].rfind("3.0000\t\t\t", 0), 0u) << lines[106];
 
     const CommandRun quick = pattern("--boresight", {"Cassegrain"});
     ASSERT_EQ(quick.status, 0) << quick.err;
@@ -82,11 +85,11 @@ namespace {
 using support::read_file;
 using support::write_file;
 
-// The table as `--table -` writes it: everything after the three figure lines.
+// The table as `--table -` writes it: everything after the four figure lines.
 std::string reference_table() {
     const CommandRun run = pattern("--pattern", {"--table", "-"});
     size_t at = 0;
-    for (int line = 0; line < 3; ++line)
+    for (int line = 0; line < 4; ++line)
         at = run.out.find('\n', at) + 1;
     return run.out.substr(at);
 }

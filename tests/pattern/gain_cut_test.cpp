@@ -210,6 +210,7 @@ TEST_F(StartupCut, FiguresArePlausibleAndFormatted) {
     EXPECT_STREQ(r.lines[0], "Gain=49.04  dBi,  Eff=81.29 %");
     EXPECT_STREQ(r.lines[1], "HPBW=0.656 deg,  Spl Ls =0.44 dB");
     EXPECT_STREQ(r.lines[2], "SLL =24.52  dBi,  Cx Pk very low");
+    EXPECT_EQ(pattern::relative_figure_line(r), "SLL rel=-24.52 dB,  Cx Pk rel very low");
 }
 
 TEST_F(StartupCut, StoppedCutKeepsOnlyTheSamplesSoFar) {
@@ -249,12 +250,18 @@ TEST(FigureLines, CrossPolarPeakAndOpenBeamwidth) {
         bool right_open;
         const char* line1;
         const char* line2;
+        const char* relative; // the batch commands' line after them
     };
     const Case cases[] = {
-        {-20.5f, false, "HPBW=1.146 deg,  Spl Ls =0.43 dB", "SLL =21.25  dBi,  Cx Pk very low"},
+        {-20.5f, false, "HPBW=1.146 deg,  Spl Ls =0.43 dB", "SLL =21.25  dBi,  Cx Pk very low",
+         "SLL rel=-18.75 dB,  Cx Pk rel very low"},
         // Exactly 60 dB below the peak: the value is shown.
-        {-20, false, "HPBW=1.146 deg,  Spl Ls =0.43 dB", "SLL =21.25  dBi,  Cx Pk =-20.00 dBi"},
-        {-200, true, "HPBW>1.146 deg,  Spl Ls =0.43 dB", "SLL =21.25  dBi,  Cx Pk very low"},
+        {-20, false, "HPBW=1.146 deg,  Spl Ls =0.43 dB", "SLL =21.25  dBi,  Cx Pk =-20.00 dBi",
+         "SLL rel=-18.75 dB,  Cx Pk rel=-60.00 dB"},
+        {-200, true, "HPBW>1.146 deg,  Spl Ls =0.43 dB", "SLL =21.25  dBi,  Cx Pk very low",
+         "SLL rel=-18.75 dB,  Cx Pk rel very low"},
+        {33.25f, false, "HPBW=1.146 deg,  Spl Ls =0.43 dB", "SLL =21.25  dBi,  Cx Pk =33.25 dBi",
+         "SLL rel=-18.75 dB,  Cx Pk rel=-6.75 dB"},
     };
     for (const Case& c : cases) {
         r.cross_pole_peak = c.cross;
@@ -264,6 +271,8 @@ TEST(FigureLines, CrossPolarPeakAndOpenBeamwidth) {
         EXPECT_STREQ(r.lines[0], "Gain=40.00  dBi,  Eff=55.50 %");
         EXPECT_STREQ(r.lines[1], c.line1);
         EXPECT_STREQ(r.lines[2], c.line2);
+        EXPECT_EQ(pattern::relative_figure_line(r), c.relative);
+        EXPECT_EQ(r.cross_pole_relative(), double(c.cross) - 40);
     }
     pattern::write_figure_lines(r, pattern::CutMode::quick);
     EXPECT_EQ(r.line_count, 2);

@@ -109,7 +109,7 @@ TEST(TradeoffPlot, EveryCurveInItsColourWithALegendAndGaps) {
 TEST(TradeoffPlot, RefusesTooManyCurvesAndUnwritableFiles) {
     plots::TradeoffPlot p;
     for (int c = 0; c < 13; ++c)
-        p.curves.push_back(plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none});
+        p.curves.push_back(plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none, 0, {}});
     std::string error;
     EXPECT_FALSE(plots::draw_tradeoff_plot(p, temp_png("many"), error));
     EXPECT_NE(error.find("12"), std::string::npos);
@@ -117,8 +117,8 @@ TEST(TradeoffPlot, RefusesTooManyCurvesAndUnwritableFiles) {
     EXPECT_FALSE(plots::draw_tradeoff_plot(p, "/nonexistent/dir/p.png", error));
     EXPECT_NE(error.find("/nonexistent/dir/p.png"), std::string::npos);
     // A flat curve, a single value and no finite value at all still draw.
-    p.curves = {plots::Curve{"flat", {1, 1}, {5, 5}, 0, plots::Best::max},
-                plots::Curve{"none", {2}, {NAN}, 0, plots::Best::min}};
+    p.curves = {plots::Curve{"flat", {1, 1}, {5, 5}, 0, plots::Best::max, 0, {}},
+                plots::Curve{"none", {2}, {NAN}, 0, plots::Best::min, 0, {}}};
     const std::string path = temp_png("degenerate");
     EXPECT_TRUE(plots::draw_tradeoff_plot(p, path, error)) << error;
     EXPECT_EQ(read_png(path).width, 1280);
@@ -138,7 +138,7 @@ TEST(TradeoffPlot, ALinkStaysAndTheFileItLeadsToReceivesThePlot) {
     chmod(target.c_str(), 0640);
     ASSERT_EQ(symlink("target.png", link.c_str()), 0);
     plots::TradeoffPlot p;
-    p.curves = {plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none}};
+    p.curves = {plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none, 0, {}}};
     std::string error;
     ASSERT_TRUE(plots::draw_tradeoff_plot(p, link, error)) << error;
     struct stat st {};
@@ -189,7 +189,7 @@ TEST(Plots, WithoutCairoNothingIsWritten) {
         {"libm.so.6", "cairo_"}, // loads, but holds no Cairo function
     };
     plots::TradeoffPlot p;
-    p.curves = {plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none}};
+    p.curves = {plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none, 0, {}}};
     plots::GainCutPlot cut;
     cut.theta_deg = {-1, 1};
     cut.co_dBi = cut.cross_dBi = {0, 0};
@@ -250,7 +250,9 @@ ProgramRun run_program(const std::string& args) {
 // with both curves, their legend and the -3 dB marks.
 TEST(GainCutPlot, ThePatternCommandDrawsItsCut) {
     ASSERT_NE(std::getenv("VORTAN_EXE"), nullptr) << "VORTAN_EXE names the program";
-    const std::string design = "--pattern D=60 ThetaE=20 Tf=14 ThetaP=1 PhiCut=45";
+    // Unequal planes: a cross-polar peak above the plot's floor, so both curves show.
+    const std::string design =
+        "--pattern D=60 ThetaE=20 Tf=14 ThetaP=1 PhiCut=45 --feed cos:E=30,H=45";
     const std::string path = temp_png("pattern");
     const ProgramRun plain = run_program(design);
     const ProgramRun plotted = run_program(design + " --plot " + path);
@@ -282,6 +284,233 @@ TEST(GainCutPlot, ThePatternCommandDrawsItsCut) {
         EXPECT_NE(access(path.c_str(), F_OK), 0) << c.args;
         EXPECT_NE(access((path + ".bmp").c_str(), F_OK), 0) << c.args;
     }
+}
+
+// An axis spans at least ten steps of the precision its values are printed to: values
+// that vary by less than one step (eff_pct over a sweep of D varies by 2e-4 %, printed to
+// 0.01 %) are drawn flat about their middle, not magnified into noise.
+TEST(AxisRange, ValuesThatVaryBelowTheirPrecisionAreDrawnFlat) {
+    struct Case {
+        std::vector<double> values;
+        double pad, resolution, lo, hi;
+    };
+    const Case cases[] = {
+        {{81.28695, 81.28700, 81.28689, NAN}, 0.08, 0.01, 81.236945, 81.336945},
+        {{5, 5}, 0.08, 0.01, 4.95, 5.05},       // one value, ten steps about it
+        {{0, 10}, 0.08, 0.01, -0.8, 10.8},      // wide enough: padded only
+        {{0, 0.05}, 0.08, 0.01, -0.025, 0.075}, // narrower than ten steps: widened
+        {{5, 5}, 0.08, 0, 4.5, 5.5},            // no precision: ±max(0.5, 5 %)
+        {{NAN}, 0.08, 0.01, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const plots::AxisRange r = plots::axis_range(c.values, c.pad, c.resolution);
+        EXPECT_NEAR(r.lo, c.lo, 1e-9) << c.values[0] << " " << c.resolution;
+        EXPECT_NEAR(r.hi, c.hi, 1e-9) << c.values[0] << " " << c.resolution;
+    }
+    // Its ticks need no more decimals than the values are printed with.
+    const plots::AxisRange flat = plots::axis_range(cases[0].values, 0.08, 0.01);
+    const std::vector<double> ticks = plots::nice_ticks(flat.lo, flat.hi, 8);
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_GE(ticks[1] - ticks[0], 0.01 - 1e-12);
+}
+
+// The legend goes to the first place (upper right, upper left, lower right, lower left,
+// top centre, bottom centre, then row by row) where it hides no line, counting lines that
+// only pass through it; where every place hides some, to the one that hides the fewest.
+TEST(LegendPlacement, TheCornerThatHidesNoData) {
+    const plots::Box area{100, 100, 1100, 700};
+    using Line = std::vector<plots::Point>;
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        double x0, y0;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 1100 - 12 - 200, 112},
+        {"a dot in the upper right", {{{1000, 150}}}, 112, 112},
+        // Its two points lie outside both upper corners' boxes; the segment crosses them.
+        {"a line across the top", {{{105, 130}, {1095, 130}}}, 1100 - 12 - 200, 700 - 12 - 80},
+        {"the top and the right side",
+         {{{105, 130}, {1095, 130}}, {{1000, 105}, {1000, 695}}},
+         112,
+         700 - 12 - 80},
+        // Then row by row from the top, each row from the right: the first box that
+        // clears the dots at x = 600 and 1000.
+        {"every corner and both centres",
+         {{{150, 150}}, {{1000, 150}}, {{150, 650}}, {{1000, 650}}, {{600, 150}}, {{600, 650}}},
+         792,
+         112},
+    };
+    // Dots every 50 pixels leave no place free: the legend takes one that hides the fewest,
+    // four (a 200 × 80 box holds at least four columns of one row).
+    std::vector<Line> dense;
+    for (int x = 105; x < 1100; x += 50)
+        for (int y = 105; y < 700; y += 50)
+            dense.push_back({{double(x), double(y)}});
+    EXPECT_EQ(plots::hidden_by(plots::place_legend(area, 200, 80, 12, dense), dense), 4);
+    for (const Case& c : cases) {
+        const plots::Box b = plots::place_legend(area, 200, 80, 12, c.lines);
+        EXPECT_EQ(b.x0, c.x0) << c.what;
+        EXPECT_EQ(b.y0, c.y0) << c.what;
+        EXPECT_EQ(b.x1 - b.x0, 200) << c.what;
+        EXPECT_EQ(b.y1 - b.y0, 80) << c.what;
+    }
+    EXPECT_EQ(plots::hidden_by({0, 0, 10, 10}, {{{-5, 5}, {15, 5}}, {{-5, -5}, {-5, 15}}}), 1);
+}
+
+// A trade-off plot laid out with text 10 pixels a character wide.
+plots::TradeoffLayout layout(const plots::TradeoffPlot& p) {
+    return plots::layout_tradeoff_plot(
+        p, [](const std::string& s, double) { return 10.0 * double(s.size()); });
+}
+
+// The refused designs' marks sit on the x axis at their x, stacked where curves share an
+// x; the legend explains them and hides neither them nor the curves.
+TEST(TradeoffLayout, RefusedDesignsAreMarkedOnTheXAxis) {
+    plots::TradeoffPlot p;
+    for (int c = 0; c < 2; ++c) {
+        plots::Curve k;
+        k.label = "curve " + std::to_string(c);
+        for (int i = 0; i <= 10; ++i) {
+            k.x.push_back(10 + 5 * i);
+            k.y.push_back(i >= 8 - c ? NAN : 80 - i - c); // the last designs refused
+            if (i >= 8 - c) k.refused_x.push_back(10 + 5 * i);
+        }
+        p.curves.push_back(k);
+    }
+    const plots::TradeoffLayout l = layout(p);
+    const plots::PlotFrame& f = l.frame;
+    struct Expect {
+        double x;
+        int curve, below; // marks under it
+    };
+    const Expect marks[] = {{50, 0, 0}, {55, 0, 0}, {60, 0, 0}, {45, 1, 0},
+                            {50, 1, 1}, {55, 1, 1}, {60, 1, 1}};
+    ASSERT_EQ(l.refused.size(), std::size(marks));
+    for (std::size_t k = 0; k < l.refused.size(); ++k) {
+        EXPECT_NEAR(l.refused[k].at.x, f.px(marks[k].x), 1e-9) << k;
+        EXPECT_NEAR(l.refused[k].at.y, f.area.y1 - 10 - 12 * marks[k].below, 1e-9) << k;
+        EXPECT_EQ(l.refused[k].curve, marks[k].curve) << k;
+    }
+    EXPECT_TRUE(l.refused_entry);
+    std::vector<std::vector<plots::Point>> lines;
+    for (const plots::Curve& c : p.curves) {
+        lines.emplace_back();
+        for (std::size_t i = 0; i < c.x.size(); ++i)
+            if (std::isfinite(c.y[i])) lines.back().push_back({f.px(c.x[i]), f.py(c.y[i], 0)});
+    }
+    for (const plots::Mark& m : l.refused)
+        lines.push_back({m.at});
+    EXPECT_EQ(plots::hidden_by(l.legend, lines), 0);
+    EXPECT_GE(l.legend.x0, f.area.x0);
+    EXPECT_LE(l.legend.x1, f.area.x1);
+}
+
+// A curve that leaves no place free (a zigzag over the whole plot area): the y axis
+// reaches higher than the data, and the legend sits in the band above it.
+TEST(TradeoffLayout, WithNoPlaceFreeTheLegendGetsABandAboveTheData) {
+    plots::TradeoffPlot p;
+    plots::Curve zigzag;
+    zigzag.label = "a curve with a long label that makes a wide legend";
+    for (int i = 0; i <= 40; ++i) {
+        zigzag.x.push_back(i);
+        zigzag.y.push_back(i % 2 ? 10 : 0);
+    }
+    p.curves = {zigzag};
+    const plots::TradeoffLayout l = layout(p);
+    const plots::PlotFrame& f = l.frame;
+    EXPECT_GT(f.y[0].hi, 10.8 + 0.5) << "higher than the padded range";
+    EXPECT_NEAR(f.y[0].lo, -0.8, 1e-9);
+    std::vector<std::vector<plots::Point>> lines(1);
+    for (int i = 0; i <= 40; ++i)
+        lines[0].push_back({f.px(zigzag.x[i]), f.py(zigzag.y[i], 0)});
+    EXPECT_EQ(plots::hidden_by(l.legend, lines), 0);
+    EXPECT_LT(l.legend.y1, f.py(10, 0));
+}
+
+// Long tick labels widen the margins: neither axis's labels run into its title.
+TEST(TradeoffLayout, TickLabelsKeepClearOfTheAxisTitles) {
+    for (const double resolution : {0.0, 1e-5}) {
+        plots::TradeoffPlot p;
+        p.y_label[0] = "left";
+        p.y_label[1] = "right";
+        p.curves = {
+            plots::Curve{
+                "l", {0, 1}, {-12345.6781, -12345.6789}, 0, plots::Best::none, resolution, {}},
+            plots::Curve{"r", {0, 1}, {0.902971, 0.902975}, 1, plots::Best::none, resolution, {}}};
+        const plots::TradeoffLayout l = layout(p);
+        ASSERT_TRUE(l.right_axis);
+        EXPECT_GT(l.tick_labels[0].x1 - l.tick_labels[0].x0, 70) << "long labels";
+        EXPECT_GE(l.tick_labels[0].x0, l.axis_title[0].x1 + 8) << resolution;
+        EXPECT_GE(l.axis_title[1].x0, l.tick_labels[1].x1 + 8) << resolution;
+        EXPECT_LE(l.axis_title[1].x1, plots::plot_width);
+        EXPECT_GE(l.axis_title[0].x0, 0);
+    }
+}
+
+TEST(TradeoffPlot, NothingIsDrawnWithoutAValue) {
+    plots::TradeoffPlot p;
+    p.curves = {plots::Curve{"refused", {1, 2}, {NAN, NAN}, 0, plots::Best::max, 0.01, {1, 2}}};
+    const std::string path = temp_png("novalue");
+    std::string error;
+    EXPECT_FALSE(plots::draw_tradeoff_plot(p, path, error));
+    EXPECT_NE(error.find("no curve has a value"), std::string::npos) << error;
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+// A cross-polar curve wholly below the plot's floor (60 dB under the decade above the
+// peak) is left out of the legend, and so is not drawn at all.
+TEST(GainCutPlot, ACurveBelowTheFloorHasNoLegendEntry) {
+    EXPECT_FALSE(plots::shows_above({-200, -75, NAN}, -10));
+    EXPECT_TRUE(plots::shows_above({-200, -10}, -10));
+    plots::GainCutPlot cut;
+    for (int i = 0; i <= 100; ++i) {
+        const double t = -3 + 0.06 * i;
+        cut.theta_deg.push_back(t);
+        cut.co_dBi.push_back(49 - 12 * t * t);
+        cut.cross_dBi.push_back(-30 - std::fabs(t));
+    }
+    cut.max_dBi = 49; // floor at -10 dBi
+    const std::string path = temp_png("below");
+    std::string error;
+    ASSERT_TRUE(plots::plot_gain_cut(cut, path, error)) << error;
+    const Image im = read_png(path);
+    std::remove(path.c_str());
+    EXPECT_GE(im.longest_run(rgb(plots::curve_colours[0])), 30);
+    EXPECT_FALSE(im.has(rgb(plots::curve_colours[3])));
+}
+
+// `vortan --sweep ... --plot`: each refused design is a cross in the curve's colour just
+// above the x axis, evenly spaced as the designs are.
+TEST(TradeoffPlot, TheSweepMarksItsRefusedDesigns) {
+    ASSERT_NE(std::getenv("VORTAN_EXE"), nullptr) << "VORTAN_EXE names the program";
+    const std::string path = temp_png("refused");
+    // ThetaE = 50 ... 95 (ten designs) are refused.
+    const ProgramRun run =
+        run_program("--sweep ThetaE=10:95:5 --plot " + path + " --x ThetaE --y eff_pct");
+    ASSERT_EQ(run.status, 0);
+    const Image im = read_png(path);
+    std::remove(path.c_str());
+    const uint32_t colour = rgb(plots::curve_colours[0]);
+    const int axis = plots::plot_height - 90;
+    std::vector<int> columns; // columns of the colour in the strip of the marks
+    for (int x = 0; x < im.width; ++x)
+        for (int y = axis - 16; y < axis - 3; ++y)
+            if (im.px[std::size_t(y) * im.width + x] == colour) {
+                columns.push_back(x);
+                break;
+            }
+    std::vector<double> centres;
+    for (std::size_t i = 0; i < columns.size();) {
+        std::size_t j = i;
+        while (j + 1 < columns.size() && columns[j + 1] <= columns[j] + 2)
+            ++j;
+        centres.push_back((columns[i] + columns[j]) / 2.0);
+        i = j + 1;
+    }
+    ASSERT_EQ(centres.size(), 10u);
+    for (std::size_t k = 2; k < centres.size(); ++k)
+        EXPECT_NEAR(centres[k] - centres[k - 1], centres[1] - centres[0], 1.5) << k;
 }
 
 TEST(NiceTicks, RoundSteps) {

@@ -30,7 +30,7 @@ for c in "${cases[@]}"; do
       fail "--pattern $args: '$(cat err.txt)'"
   else
     [ ! -s err.txt ] || fail "--pattern $args wrote on stderr: $(cat err.txt)"
-    [ "$(wc -l < out.txt)" -eq 3 ] || fail "--pattern $args: no figure lines"
+    [ "$(wc -l < out.txt)" -eq 4 ] || fail "--pattern $args: no figure lines"
   fi
 done
 echo "typed designs: ok"

@@ -56,7 +56,7 @@ TEST(SweepAgreement, RowsMatchTheSingleDesignCommands) {
     for (int i = 1; i <= designs; ++i) {
         const std::vector<std::string> q = split(qrows[i], '\t'), f = split(frows[i], '\t');
         ASSERT_EQ(q.size(), 25u);
-        ASSERT_EQ(f.size(), 30u);
+        ASSERT_EQ(f.size(), 32u);
         std::string args;
         for (int k = 0; k < 9; ++k)
             args += " " + (k == 5 ? q[1 + k] : std::string(names[k]) + "=" + q[1 + k]);
@@ -96,12 +96,12 @@ TEST(SweepAgreement, RowsMatchTheSingleDesignCommands) {
                        : state.out.substr(at + name.size() + 4,
                                           state.out.find('\n', at + 1) - at - name.size() - 4);
         };
-        EXPECT_EQ(field("Do"), q[12]);
-        EXPECT_EQ(field("e"), q[14]);
-        EXPECT_EQ(fmt("%.9g", 2.0 * single(field("c"))), q[16]);
-        EXPECT_EQ(field("focus_len"), q[17]);
-        EXPECT_EQ(field("vs"), q[18]);
-        EXPECT_EQ(field("dc"), q[19]);
+        EXPECT_EQ(single(field("Do")), single(q[12]));
+        EXPECT_EQ(single(field("e")), single(q[14]));
+        EXPECT_EQ(double(2.0f * float(single(field("c")))), single(q[16]));
+        EXPECT_EQ(single(field("focus_len")), single(q[17]));
+        EXPECT_EQ(single(field("vs")), single(q[18]));
+        EXPECT_EQ(single(field("dc")), single(q[19]));
         // Ctrl-U's lines from the quick row, Ctrl-G's from the full one.
         const CommandRun bore = run_process(std::string(exe) + " --boresight" + args);
         EXPECT_EQ(bore.out, fmt("Gain=%.2f  dBi,  ", single(q[22])) +
@@ -115,7 +115,11 @@ TEST(SweepAgreement, RowsMatchTheSingleDesignCommands) {
                       fmt("Spl Ls =%.2f dB\n", single(f[24])) +
                       fmt("SLL =%.2f  dBi,  ", single(f[27])) +
                       (very_low ? std::string("Cx Pk very low\n")
-                                : fmt("Cx Pk =%.2f dBi\n", single(f[28]))));
+                                : fmt("Cx Pk =%.2f dBi\n", single(f[28]))) +
+                      support::relative_line(f));
+        // The relative levels are the differences of the float figures, exact in a double.
+        EXPECT_EQ(dual(f[30]), single(f[27]) - single(f[22]));
+        EXPECT_EQ(dual(f[31]), single(f[28]) - single(f[22]));
         for (int k = 12; k <= 21; ++k)
             EXPECT_EQ(f[k], q[k]); // the same solve in both modes
     }

@@ -88,7 +88,7 @@ TEST_F(StudyRow, FaultInTheSolveIsARowWithoutSolvedValues) {
         7, study::startup_inputs(), r, columns(study::Figures::full, study::BudgetColumns::off),
         study::TableFormat::tsv);
     EXPECT_EQ(text, "7\t100\t15\t14\t67\t14\tGregorian\t10\t0\t90\tfault\tSevere arithmetic "
-                    "error.\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n");
+                    "error.\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n");
 }
 
 TEST_F(StudyRow, RefusedAndMalformedDesignsAreRowsWithTheirMessage) {

@@ -25,6 +25,7 @@ CommandRun sweep(std::vector<std::string> args) {
 
 using support::dual;
 using support::fmt;
+using support::relative_line;
 using support::single;
 using support::split;
 
@@ -101,7 +102,7 @@ TEST(SweepFeed, RowsAgreeWithPatternOfTheSameFeed) {
         int refused = 0;
         for (std::size_t i = 1; i < rows.size(); ++i) {
             const std::vector<std::string>& f = rows[i];
-            ASSERT_EQ(f.size(), 35u);
+            ASSERT_EQ(f.size(), 37u);
             const std::string args = design_words(f) + " --feed " + feed;
             SCOPED_TRACE(args);
             if (f[10] == "refused") {
@@ -123,10 +124,10 @@ TEST(SweepFeed, RowsAgreeWithPatternOfTheSameFeed) {
                           fmt("SLL =%.2f  dBi,  ", single(f[27])) +
                           (f[29] == "1" ? std::string("Cx Pk very low\n")
                                         : fmt("Cx Pk =%.2f dBi\n", single(f[28]))) +
-                          "Efficiency budget at boresight (theta = 0)\n" +
-                          term("Spillover", 13, dual(f[30])) +
-                          term("Illumination", 13, dual(f[31])) + term("Phase", 13, dual(f[32])) +
-                          term("Polarisation", 13, dual(f[33])) + term("Total", 13, dual(f[34])));
+                          relative_line(f) + "Efficiency budget at boresight (theta = 0)\n" +
+                          term("Spillover", 13, dual(f[32])) +
+                          term("Illumination", 13, dual(f[33])) + term("Phase", 13, dual(f[34])) +
+                          term("Polarisation", 13, dual(f[35])) + term("Total", 13, dual(f[36])));
         }
         EXPECT_EQ(refused, feed == "gauss" ? 1 : 0);
     }
@@ -228,7 +229,7 @@ TEST(SweepFullModel, RowsAgreeWithTheFullModelCommands) {
     ASSERT_EQ(c.size(), 4u);
     for (std::size_t i = 1; i < c.size(); ++i) {
         const std::vector<std::string>& f = c[i];
-        ASSERT_EQ(f.size(), 32u);
+        ASSERT_EQ(f.size(), 34u);
         ASSERT_EQ(f[10], "ok") << f[11];
         const std::string args = design_words(f) + " --feed gauss";
         SCOPED_TRACE(args);
@@ -238,11 +239,12 @@ TEST(SweepFullModel, RowsAgreeWithTheFullModelCommands) {
                   fmt("Gain=%.2f  dBi,  ", single(f[22])) + fmt("Eff=%.2f %%\n", dual(f[23])) +
                       fmt(f[26] == "1" ? "HPBW>%.3f deg,  " : "HPBW=%.3f deg,  ", dual(f[25])) +
                       fmt("Spl Ls =%.2f dB", single(f[24])) +
-                      fmt(" (subreflector %.2f dB, ", dual(f[30])) +
-                      fmt("main reflector %.2f dB)\n", dual(f[31])) +
+                      fmt(" (subreflector %.2f dB, ", dual(f[32])) +
+                      fmt("main reflector %.2f dB)\n", dual(f[33])) +
                       fmt("SLL =%.2f  dBi,  ", single(f[27])) +
                       (f[29] == "1" ? std::string("Cx Pk very low\n")
-                                    : fmt("Cx Pk =%.2f dBi\n", single(f[28]))));
+                                    : fmt("Cx Pk =%.2f dBi\n", single(f[28]))) +
+                      relative_line(f));
     }
 }
 

@@ -223,7 +223,7 @@ TEST(RowFormat, HeaderIsVerbatim) {
     EXPECT_EQ(study::header_line(study::Figures::full, study::TableFormat::csv),
               "index,D,Vs,dc,L,ThetaE,config,Tf,ThetaP,PhiCut,status,message,do,beta,e,alpha,c2,F,"
               "Vs_solved,dc_solved,ThetaE_solved,Feq,gain_dBi,eff_pct,spill_dB,hpbw_deg,hpbw_bound,"
-              "sll_dBi,xpol_dBi,xpol_very_low\n");
+              "sll_dBi,xpol_dBi,xpol_very_low,sll_rel_dB,xpol_rel_dB\n");
     // The budget's terms follow the figures when asked for.
     study::RowColumns columns;
     columns.figures = study::Figures::full;

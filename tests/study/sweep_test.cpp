@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "study/grid.h"
+#include "study/row_format.h"
 #include "study/sweep_cli.h"
 #include "support/command_run.h"
 
@@ -173,17 +174,17 @@ TEST(Sweep, FullCutsAndBudgetAreTheSameOnOneThreadAndOnFifteen) {
     ASSERT_EQ(budget.size(), plain.size());
     for (std::size_t i = 0; i < plain.size(); ++i) {
         const std::vector<std::string> f = fields_of(budget[i]);
-        ASSERT_EQ(f.size(), 35u) << budget[i];
+        ASSERT_EQ(f.size(), 37u) << budget[i];
         EXPECT_EQ(budget[i].substr(0, plain[i].size() + 1), plain[i] + "\t") << i;
         if (i == 0) {
-            EXPECT_EQ(f[30], "eta_sp");
-            EXPECT_EQ(f[34], "eta_total");
+            EXPECT_EQ(f[32], "eta_sp");
+            EXPECT_EQ(f[36], "eta_total");
         } else if (f[10] == "ok") {
             // The product of the terms is the row's efficiency within 0.01 dB.
-            const double eff = std::stod(f[23]) / 100, total = std::stod(f[34]);
+            const double eff = std::stod(f[23]) / 100, total = std::stod(f[36]);
             EXPECT_LT(std::fabs(10 * std::log10(total / eff)), 0.01) << budget[i];
             EXPECT_NEAR(total,
-                        std::stod(f[30]) * std::stod(f[31]) * std::stod(f[32]) * std::stod(f[33]),
+                        std::stod(f[32]) * std::stod(f[33]) * std::stod(f[34]) * std::stod(f[35]),
                         1e-12);
         }
     }
@@ -315,6 +316,66 @@ TEST(Sweep, PlotIsAPngOfTheStudy) {
     char magic[8] = {};
     f.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// A study whose every design was refused says so and writes no plot; its rows are
+// written all the same.
+TEST(Sweep, APlotOfRefusedDesignsOnlyIsNotWritten) {
+    const std::string png = temp_dir() + "/refused.png";
+    const CommandRun r =
+        sweep({"ThetaE=89:95:2", "--plot", png, "--x", "ThetaE", "--y", "eff_pct"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vortan --sweep: --plot " + png +
+                         ": every design was refused (4 of 4): no plot written\n");
+    EXPECT_EQ(lines_of(r.out).size(), 5u);
+    struct stat st {};
+    EXPECT_NE(stat(png.c_str(), &st), 0);
+}
+
+// Each value is the shortest text that reads back as the same number in its own type:
+// a float from the float, a double from the double.
+TEST(RowFormat, ShortestTextOfEachValueInItsOwnType) {
+    using study::Value;
+    struct Case {
+        Value v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{Value::Kind::dual, 5.155849830367342}, "5.155849830367342"},
+        {{Value::Kind::single, double(5.155849830367342f)}, "5.15585"},
+        {{Value::Kind::single, double(0.1f)}, "0.1"}, // not 0.100000001
+        {{Value::Kind::dual, 0.1}, "0.1"},
+        {{Value::Kind::single, double(61.812813f)}, "61.812813"},
+        {{Value::Kind::dual, -18.675084445628645}, "-18.675084445628645"},
+        {{Value::Kind::single, 100}, "100"},
+        {{Value::Kind::single, double(1e-30f)}, "1e-30"},
+        {{Value::Kind::flag, 1}, "1"},
+        {{Value::Kind::flag, 0}, "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(study::value_text(c.v), c.text);
+        if (c.v.kind == Value::Kind::single) {
+            EXPECT_EQ(double(std::strtof(c.text, nullptr)), c.v.v) << c.text;
+        } else if (c.v.kind == Value::Kind::dual) {
+            EXPECT_EQ(std::strtod(c.text, nullptr), c.v.v) << c.text;
+        }
+    }
+}
+
+// The relative levels close the full figures: each is its level less the peak.
+TEST(Sweep, FullFiguresEndWithTheRelativeLevels) {
+    const CommandRun r = sweep({"Tf=6,14", "--figures", "full"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(fields_of(lines[0]).size(), 32u);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = fields_of(lines[i]);
+        const double gain = std::strtof(f[22].c_str(), nullptr);
+        EXPECT_EQ(std::stod(f[30]), double(std::strtof(f[27].c_str(), nullptr)) - gain);
+        EXPECT_EQ(std::stod(f[31]), double(std::strtof(f[28].c_str(), nullptr)) - gain);
+        EXPECT_LT(std::stod(f[30]), -15) << "a side lobe well below the peak";
+    }
 }
 
 TEST(Sweep, RefusedDesignsAreRowsWithTheirMessage) {

@@ -34,4 +34,12 @@ inline double dual(const std::string& s) {
     return std::strtod(s.c_str(), nullptr);
 }
 
+// The batch commands' line of the relative side-lobe and cross-polar levels, from a row
+// with --figures full (its xpol_very_low, sll_rel_dB and xpol_rel_dB columns).
+inline std::string relative_line(const std::vector<std::string>& row) {
+    return fmt("SLL rel=%.2f dB,  ", dual(row[30])) +
+           (row[29] == "1" ? std::string("Cx Pk rel very low\n")
+                           : fmt("Cx Pk rel=%.2f dB\n", dual(row[31])));
+}
+
 } // namespace support

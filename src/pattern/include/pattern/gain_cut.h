@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "pattern/engine_state.h"
 
@@ -125,12 +126,21 @@ struct GainCutResult {
 
     // A cross-polar peak more than 60 dB below the peak, which the figures call very low.
     bool cross_pole_very_low() const { return double(max) - 60 > cross_pole_peak; }
+    // The side-lobe level and the cross-polar peak relative to the co-polar peak, dB
+    // (negative: below it), as engineers quote them.
+    double side_lobe_relative() const { return double(side_lobe_max) - double(max); }
+    double cross_pole_relative() const { return double(cross_pole_peak) - double(max); }
 };
 
 // The figure lines of a finished cut from its max, efficiency, spillover and, for a full
 // cut, beamwidth, side-lobe level and cross-polar peak. A beamwidth that is only a lower
 // bound is written "HPBW>" instead of "HPBW=".
 void write_figure_lines(GainCutResult& r, CutMode mode);
+
+// The batch commands' line after the figure lines of a full cut: the side-lobe level and
+// the cross-polar peak relative to the peak, "SLL rel=-24.30 dB,  Cx Pk rel=-46.23 dB";
+// a very low cross-polar peak is written "Cx Pk rel very low", as its figure line does.
+std::string relative_figure_line(const GainCutResult& r);
 
 // Aperture efficiency, in percent, of a gain of max_dbi from an aperture d λ across:
 // 100·10^(max/10)/(π²·d²).

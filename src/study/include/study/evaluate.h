@@ -62,9 +62,10 @@ const char* status_name(Status s);
 // dc_solved ThetaE_solved Feq), angles in degrees.
 constexpr int solved_count = 10;
 // The figures: gain_dBi eff_pct spill_dB, and for a full cut also hpbw_deg hpbw_bound
-// sll_dBi xpol_dBi xpol_very_low.
+// sll_dBi xpol_dBi xpol_very_low sll_rel_dB xpol_rel_dB (the last two relative to the
+// peak gain_dBi).
 constexpr int quick_figure_count = 3;
-constexpr int full_figure_count = 8;
+constexpr int full_figure_count = 10;
 // The budget: eta_sp eta_ill eta_phi eta_pol eta_total, fractions, in the order the
 // budget prints them.
 constexpr int budget_count = 5;
@@ -100,8 +101,8 @@ struct RowColumns {
 // model's full_model_budget_count; 0 without --budget.
 int budget_columns(const RowColumns& columns);
 
-// One value and how it is printed: a float the program stores (9 significant digits
-// give it back exactly), a double it computes (17 digits), or a 0/1 flag.
+// One value and how it is printed: a float the program stores, a double it computes
+// (each as the shortest text that reads back as it), or a 0/1 flag.
 struct Value {
     enum class Kind { single, dual, flag } kind = Kind::single;
     double v = 0;

@@ -38,8 +38,8 @@ std::string format_row(std::size_t index, const DesignInputs& in, const RowValue
 // a quote or a line break.
 std::string csv_field(const std::string& field);
 
-// A value as the row prints it: floats with 9 significant digits, doubles with 17 (both
-// read back exactly), flags as 0 or 1.
+// A value as the row prints it: the shortest text that reads back as the same number in
+// its own type (a float's from the float, a double's from the double), flags as 0 or 1.
 std::string value_text(const Value& v);
 
 } // namespace study
