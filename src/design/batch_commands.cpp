@@ -1,5 +1,6 @@
 #include "design/batch_commands.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -99,14 +100,21 @@ const char* const unknown_word_rule =
     "the design words are D=, Vs=, dc=, L=, ThetaE=, Tf=, ThetaP=, PhiCut= with a value, "
     "and Gregorian or Cassegrain";
 
-// One "Key=value" word; false with reason set when it is malformed.
-bool parse_assignment(const std::string& word, DesignArgs& args, const char*& reason) {
+// The words given so far for each value: the reals in real_keys order, then the
+// configuration.
+using GivenWords = std::array<const std::string*, std::size(real_keys) + 1>;
+
+// One "Key=value" word; false with reason set when it is malformed, and slot set to the
+// value's place in GivenWords when the key is known.
+bool parse_assignment(const std::string& word, DesignArgs& args, const char*& reason,
+                      std::size_t& slot) {
     const size_t eq = word.find('=');
     reason = unknown_word_rule;
     if (eq == std::string::npos) return false;
     const std::string key = word.substr(0, eq);
     for (const RealKey& k : real_keys) {
         if (key != k.name) continue;
+        slot = static_cast<std::size_t>(&k - real_keys);
         float v = 0;
         if (!parse_real(word.c_str() + eq + 1, v, reason)) return false;
         // The values the dialog asks again for.
@@ -177,16 +185,24 @@ DesignArgs startup_design_args() {
 
 bool parse_design_words(const std::vector<std::string>& words, DesignArgs& args,
                         std::string& error) {
+    GivenWords given{};
     for (const std::string& word : words) {
         const char* reason = nullptr;
+        std::size_t slot = given.size() - 1;
         if (word == "Gregorian")
             args.sigma = 1;
         else if (word == "Cassegrain")
             args.sigma = -1;
-        else if (!parse_assignment(word, args, reason)) {
+        else if (!parse_assignment(word, args, reason, slot)) {
             error = "invalid design argument '" + word + "': " + reason;
             return false;
         }
+        if (given[slot]) {
+            error = "design arguments '" + *given[slot] + "' and '" + word +
+                    "' give the same value twice";
+            return false;
+        }
+        given[slot] = &word;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "feeds/feed.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/constants.h"
+#include "numeric/message_text.h"
 #include "safefile/safe_file.h"
 
 namespace exchange {
@@ -52,10 +53,6 @@ bool blank(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-std::string quoted(const std::string& s) {
-    return "\"" + (s.size() > 40 ? s.substr(0, 40) + "..." : s) + "\"";
-}
-
 // One line's fields with their numbers, reporting the first bad one.
 class LineReader {
   public:
@@ -82,8 +79,9 @@ class LineReader {
         const Magnitude m = magnitude(read);
         const bool finite = m != Magnitude::not_finite;
         const double v = m == Magnitude::zero || m == Magnitude::subnormal ? 0.0 : read;
-        if (end == begin || *end != '\0') return fail(i, "not a number: " + quoted(fields_[i - 1]));
-        if (!finite) return fail(i, "not a finite number: " + quoted(fields_[i - 1]));
+        if (end == begin || *end != '\0')
+            return fail(i, "not a number: " + quoted_for_message(fields_[i - 1]));
+        if (!finite) return fail(i, "not a finite number: " + quoted_for_message(fields_[i - 1]));
         value = v;
         return true;
     }
@@ -94,7 +92,7 @@ class LineReader {
         if (!real(i, v)) return false;
         if (v != std::floor(v) || std::fabs(v) > 1e9)
             return fail(i, std::string(name) + " must be a whole number, not " +
-                               quoted(fields_[size_t(i - 1)]));
+                               quoted_for_message(fields_[size_t(i - 1)]));
         value = static_cast<int>(v);
         return true;
     }

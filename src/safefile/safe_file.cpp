@@ -1,6 +1,8 @@
 // Writing an export file so that a failed write never costs what its name held before.
 #include "safefile/safe_file.h"
 
+#include "safefile/stop_signals.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -138,6 +140,9 @@ bool SafeFile::open(const std::string& name, const char* mode, FifoOpen fifo) {
         if (const int e = open_in_place(target_, nonblock, fd)) return refuse(e);
     } else {
         if (const int e = create_temporary(target_, temp_, fd)) return refuse(e);
+        // A signal that ends the program removes the temporary too.
+        install_stop_signals();
+        temp_slot_ = hold_temporary(temp_.c_str());
         fd_ = fd;
         set_permissions(fd, exists ? &st : nullptr);
     }
@@ -194,10 +199,13 @@ bool SafeFile::commit() {
     f_ = nullptr;
     fd_ = -1;
     if (ok() && !temp_.empty()) {
-        if (std::rename(temp_.c_str(), target_.c_str()) != 0)
+        if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
             fail();
-        else
+        } else {
             temp_.clear();
+            release_temporary(temp_slot_);
+            temp_slot_ = -1;
+        }
     }
     discard();
     return ok();
@@ -214,6 +222,8 @@ void SafeFile::discard() {
         unlink(temp_.c_str());
         temp_.clear();
     }
+    release_temporary(temp_slot_);
+    temp_slot_ = -1;
 }
 
 } // namespace output

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,36 @@ bool to_float_text(double v, std::string& text, std::string& error) {
     return true;
 }
 
+// Why a range's step is finer than the values it steps (single precision, as a design
+// reads them) can tell apart near the range's largest value, or empty.
+std::string below_resolution(double from, double to, double step) {
+    const double top = std::max(std::fabs(from), std::fabs(to));
+    if (!(top < FLT_MAX)) return ""; // such values are refused as out of range
+    const float at = static_cast<float>(top);
+    const double resolution = double(std::nextafter(at, FLT_MAX)) - double(at);
+    if (std::fabs(step) >= resolution) return "";
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "the step %g is below the resolution of the values (%g near %g, single "
+                  "precision): its values would repeat",
+                  std::fabs(step), resolution, top);
+    return text;
+}
+
 constexpr int scaled_inputs[] = {0, 1, 2, 3}; // D, Vs, dc, L
+
+// D, Vs, dc and L multiplied by scale, each checked as its input is; else the reason.
+std::string scale_lengths(DesignInputs& d, double scale) {
+    for (int input : scaled_inputs) {
+        const double base = std::strtof(d.text[input].c_str(), nullptr);
+        std::string why;
+        if (!to_float_text(base * scale, d.text[input], why))
+            return std::string(input_names[input]) + " scaled: " + why;
+        why = check_input(input, d.text[input]);
+        if (!why.empty()) return why;
+    }
+    return "";
+}
 
 // The values of a config axis: a list of Gregorian and Cassegrain.
 std::string read_config_axis(const std::string& value, bool range, Axis& axis) {
@@ -97,6 +127,13 @@ std::string read_axis(const std::string& value, bool range, Axis& axis) {
 
 } // namespace
 
+std::string scale_design(DesignInputs& d, const std::string& text) {
+    double scale = 0;
+    if (!parse_number(text, scale)) return "not a number";
+    if (!(scale > 0)) return "a scale must be above 0";
+    return scale_lengths(d, scale);
+}
+
 std::string float_text(float v) {
     // No text of fewer significant digits than the shortest one that reads back as v can
     // read back as v, so the search starts there.
@@ -131,12 +168,20 @@ bool parse_range(const std::string& text, std::vector<double>& values, std::stri
         error = "the step of a range must not be 0";
         return false;
     }
+    if (std::fpclassify(step) == FP_SUBNORMAL) {
+        error = "the step is a subnormal number (below 2.2e-308 in size), too small to step by";
+        return false;
+    }
     const double span = (to - from) / step;
-    if (!std::isfinite(span) || span + 1e-9 < 0) {
+    if (span + 1e-9 < 0) {
         error = "the range is empty (TO lies before FROM in the step's direction)";
         return false;
     }
-    if (span >= double(max_designs)) {
+    if (const std::string why = below_resolution(from, to, step); !why.empty()) {
+        error = why;
+        return false;
+    }
+    if (!std::isfinite(span) || span >= double(max_designs)) {
         error = "the range has more than 1000000 values";
         return false;
     }
@@ -153,8 +198,21 @@ bool Grid::parse(const std::vector<std::string>& args, std::string& error) {
     return true;
 }
 
+// Each design value once: a second argument for it names both.
+bool Grid::note_given(int slot, const std::string& name, const std::string& arg,
+                      std::string& error) {
+    std::string& first = given_[static_cast<std::size_t>(slot)];
+    if (first.empty()) {
+        first = arg;
+        return true;
+    }
+    error = "'" + first + "' and '" + arg + "' both give " + name;
+    return false;
+}
+
 bool Grid::parse_argument(const std::string& arg, std::string& error) {
     if (arg == "Gregorian" || arg == "Cassegrain") {
+        if (!note_given(config_input, "config", arg, error)) return false;
         fixed_.text[config_input] = arg;
         return true;
     }
@@ -166,6 +224,7 @@ bool Grid::parse_argument(const std::string& arg, std::string& error) {
             "'" + arg + "': not a design value (D Vs dc L ThetaE config Tf ThetaP PhiCut scale)";
         return false;
     }
+    if (!note_given(input < 0 ? input_count : input, name, arg, error)) return false;
     const std::string value = arg.substr(eq + 1);
     const bool range = value.find(':') != std::string::npos;
     const bool list = value.find(',') != std::string::npos;
@@ -179,7 +238,7 @@ bool Grid::parse_argument(const std::string& arg, std::string& error) {
         Axis axis;
         axis.name = name;
         axis.input = input;
-        why = swept(name) ? "swept twice" : read_axis(value, range, axis);
+        why = read_axis(value, range, axis);
         if (why.empty()) return add_axis(std::move(axis), error);
     }
     if (why.empty()) return true;
@@ -187,15 +246,10 @@ bool Grid::parse_argument(const std::string& arg, std::string& error) {
     return false;
 }
 
-bool Grid::swept(const std::string& name) const {
-    for (const Axis& a : axes_)
-        if (a.name == name) return true;
-    return false;
-}
-
 bool Grid::add_axis(Axis axis, std::string& error) {
-    if (axis.texts.size() > max_designs / size()) {
-        error = "the grid has more than 1000000 designs";
+    if (axis.texts.size() > SIZE_MAX / size()) {
+        error = "the grid has more than " + std::to_string(SIZE_MAX) +
+                " designs, more than a study can number";
         return false;
     }
     axes_.push_back(std::move(axis));
@@ -232,20 +286,8 @@ bool Grid::scaled_design(std::size_t i, DesignInputs& d, std::string& error) con
         }
     }
     if (!scaled) return true;
-    for (int input : scaled_inputs) {
-        const double base = std::strtof(d.text[input].c_str(), nullptr);
-        std::string why;
-        if (!to_float_text(base * scale, d.text[input], why)) {
-            error = std::string(input_names[input]) + " scaled: " + why;
-            return false;
-        }
-        why = check_input(input, d.text[input]);
-        if (!why.empty()) {
-            error = why;
-            return false;
-        }
-    }
-    return true;
+    error = scale_lengths(d, scale);
+    return error.empty();
 }
 
 DesignInputs Grid::design(std::size_t i) const {
@@ -255,12 +297,14 @@ DesignInputs Grid::design(std::size_t i) const {
     return d;
 }
 
-bool Grid::check_scaled(std::string& error) const {
+bool Grid::check_scaled(std::string& error, std::size_t first, std::size_t step) const {
     bool has_scale = false;
     for (const Axis& a : axes_)
         has_scale = has_scale || a.input < 0;
     DesignInputs d;
-    for (std::size_t i = 0; has_scale && i < size(); ++i) {
+    const std::size_t count = size() > first ? (size() - 1 - first) / step + 1 : 0;
+    for (std::size_t j = 0; has_scale && j < count; ++j) {
+        const std::size_t i = first + j * step;
         std::string why;
         if (!scaled_design(i, d, why)) {
             error = "scale: design " + std::to_string(i + 1) + ": " + why;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -47,19 +48,33 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool parse_shard(const std::string& text, Shard& shard) {
+// A whole number of digits only that a design index can hold.
+bool parse_count(const std::string& text, std::size_t& v, bool& too_large) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const unsigned long long n = std::strtoull(text.c_str(), nullptr, 10);
+    too_large = errno == ERANGE || n > SIZE_MAX;
+    v = static_cast<std::size_t>(n);
+    return !too_large;
+}
+
+bool parse_shard(const std::string& text, Shard& shard, std::string& error) {
     const std::size_t slash = text.find('/');
-    if (slash == std::string::npos) return false;
-    char* end = nullptr;
-    const std::string k = text.substr(0, slash), n = text.substr(slash + 1);
-    const unsigned long kv = std::strtoul(k.c_str(), &end, 10);
-    if (k.empty() || *end != '\0' || k[0] == '-') return false;
-    const unsigned long nv = std::strtoul(n.c_str(), &end, 10);
-    if (n.empty() || *end != '\0' || n[0] == '-') return false;
-    if (kv < 1 || kv > nv) return false;
-    shard.k = kv;
-    shard.n = nv;
-    return true;
+    std::size_t kv = 0, nv = 0;
+    bool too_large = false;
+    const bool numbers = slash != std::string::npos &&
+                         parse_count(text.substr(0, slash), kv, too_large) &&
+                         parse_count(text.substr(slash + 1), nv, too_large);
+    if (numbers && kv >= 1 && kv <= nv) {
+        shard.k = kv;
+        shard.n = nv;
+        return true;
+    }
+    error =
+        "--shard: '" + text + "' " +
+        (too_large ? "has a number larger than a design index (" + std::to_string(SIZE_MAX) + ")"
+                   : std::string("is not K/N with 1 <= K <= N"));
+    return false;
 }
 
 bool read_all(const std::string& path, std::string& text, std::string& error) {
@@ -472,11 +487,27 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
     return true;
 }
 
+// One process runs at most max_designs designs: a larger grid is split with --shard.
+bool check_shard_size(std::size_t size, const Shard& shard, std::string& error) {
+    const std::size_t count = shard.count(size);
+    if (count <= max_designs) return true;
+    const std::size_t parts = (size - 1) / max_designs + 1;
+    error = "the grid has " + std::to_string(size) + " designs" +
+            (shard.n > 1 ? ", of which shard " + std::to_string(shard.k) + "/" +
+                               std::to_string(shard.n) + " runs " + std::to_string(count)
+                         : std::string()) +
+            ": one process runs at most 1000000; split it with --shard K/N, N at least " +
+            std::to_string(parts);
+    return false;
+}
+
 // The designs: the --designs table, or the grid of the design values.
 bool read_designs(const Options& o, Sweep& s, std::string& error) {
     if (o.designs.empty()) {
         auto g = std::make_unique<Grid>();
-        if (!g->parse(o.values, error) || !g->check_scaled(error)) return false;
+        if (!g->parse(o.values, error) || !check_shard_size(g->size(), s.shard, error) ||
+            !g->check_scaled(error, s.shard.k - 1, s.shard.n))
+            return false;
         s.grid = g.get();
         s.source = std::move(g);
         return true;
@@ -571,8 +602,8 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
     const int jobs = o.jobs > 0 ? o.jobs : tbb::info::default_concurrency();
     tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
                                 static_cast<std::size_t>(jobs));
-    if (!o.shard.empty() && !parse_shard(o.shard, s.shard))
-        return argument_error(err, "--shard: '" + o.shard + "' is not K/N with 1 <= K <= N");
+    if (!o.shard.empty() && !parse_shard(o.shard, s.shard, error))
+        return argument_error(err, error);
     if (!read_designs(o, s, error) || !read_plot(o, s, error)) return argument_error(err, error);
     return write_sweep(o, s, jobs, out, err);
 }
@@ -606,7 +637,14 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
                "figure line's HPBW>); xpol_very_low 1 when the cross-polar peak lies more than\n"
                "60 dB below the peak (the figure line's \"Cx Pk very low\"; xpol_dBi and\n"
                "xpol_rel_dB still give it). Numbers are the shortest text that reads back as the\n"
-               "value computed.");
+               "value computed.\n\n"
+               "Limits: one process runs at most 1000000 designs, its shard's: --shard K/N\n"
+               "splits a larger grid over processes, whose rows keep their index in the\n"
+               "whole grid. A range or a list holds at most 1000000 values, and a step must\n"
+               "tell the values apart in single precision. A --designs table is read whole\n"
+               "(at most 1000000 designs); its header names design values (and scale, which\n"
+               "multiplies the row's D, Vs, dc and L) and any column a study writes, which\n"
+               "is ignored. --plot holds the points it draws.");
     app.add_option("values", o.values, "swept and fixed design values");
     app.add_option("--designs", o.designs, "a table of designs (TSV or CSV, - for standard input)");
     app.add_option("--figures", o.figures, "quick: boresight values (default); full: the cut's")

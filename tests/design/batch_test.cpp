@@ -122,13 +122,33 @@ TEST_F(Batch, DesignWordsKeepTheOtherValues) {
     DesignArgs args = startup_design_args();
     args.table = "cut.dat";
     std::string error;
-    ASSERT_TRUE(parse_design_words({"Cassegrain", "D=50", "Gregorian"}, args, error)) << error;
+    ASSERT_TRUE(parse_design_words({"Cassegrain", "D=50"}, args, error)) << error;
     EXPECT_EQ(args.table, "cut.dat");
     EXPECT_EQ(args.d, 50.0f);
-    EXPECT_EQ(args.sigma, 1);
+    EXPECT_EQ(args.sigma, -1);
     EXPECT_EQ(args.phi_deg, 90.0f);
     EXPECT_EQ(design_words(args),
-              "D=50 Vs=15 dc=14 L=67 ThetaE=14 Gregorian Tf=10 ThetaP=0 PhiCut=90");
+              "D=50 Vs=15 dc=14 L=67 ThetaE=14 Cassegrain Tf=10 ThetaP=0 PhiCut=90");
+}
+
+TEST_F(Batch, AValueGivenTwiceIsRefusedNamingBothWords) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"Tf=6", "Tf=8"}, "'Tf=6' and 'Tf=8'"},
+        {{"D=10", "Vs=5", "D=10"}, "'D=10' and 'D=10'"},
+        {{"Gregorian", "Cassegrain"}, "'Gregorian' and 'Cassegrain'"},
+        {{"Cassegrain", "D=50", "Cassegrain"}, "'Cassegrain' and 'Cassegrain'"},
+        {{"PhiCut=0", "ThetaE=10", "PhiCut=45"}, "'PhiCut=0' and 'PhiCut=45'"},
+    };
+    for (const Case& c : cases) {
+        DesignArgs args = startup_design_args();
+        std::string error;
+        EXPECT_FALSE(parse_design_words(c.words, args, error)) << c.named;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+    }
 }
 
 } // namespace

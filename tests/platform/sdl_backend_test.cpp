@@ -19,12 +19,6 @@
 #include "platform/platform.h"
 #include "support/program_run.h"
 
-// SDL's session-bus connection (D-Bus) keeps a buffer until the process ends; nothing of
-// ours is suppressed.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
-}
-
 namespace {
 
 using platform::backends::sdl::KeyTranslator;

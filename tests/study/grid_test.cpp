@@ -52,6 +52,44 @@ TEST(Range, MalformedOrEmptyOrHugeRangesAreRefused) {
     }
 }
 
+TEST(Range, StepsBelowTheValuesResolutionOrSubnormalAreRefusedAsSuch) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"100:100.0001:1e-9", "below the resolution"}, // 100 001 steps, 14 distinct floats
+        {"1:2:1e-300", "below the resolution"},
+        {"-100:-99.9999:1e-7", "below the resolution"},
+        {"1:2:1e-310", "subnormal"},
+        {"2:1:1e-310", "subnormal"},
+        {"2:1:1e-9", "empty"},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> v;
+        std::string error;
+        EXPECT_FALSE(study::parse_range(c.text, v, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " -> " << error;
+    }
+    // A step of the resolution itself still tells the values apart.
+    std::vector<double> v;
+    std::string error;
+    EXPECT_TRUE(study::parse_range("100:100.0001:7.62939453125e-06", v, error)) << error;
+}
+
+TEST(Grid, NumbersGridsLargerThanOneProcessRuns) {
+    Grid g;
+    std::string error;
+    ASSERT_TRUE(g.parse(
+        {"D=50:149.9:0.1", "Tf=0:99.9:0.1", "PhiCut=0:99.9:0.1", "ThetaP=0:0.999:0.001"}, error))
+        << error;
+    EXPECT_EQ(g.size(), std::size_t{1000000000000});
+    const study::DesignInputs last = g.design(g.size() - 1);
+    EXPECT_EQ(last.text[0], "149.9");
+    EXPECT_EQ(last.text[7], "0.999");
+    EXPECT_EQ(last.text[8], "99.9");
+}
+
 TEST(Grid, LastValueVariesFastestOverFixedValues) {
     Grid g;
     std::string error;
@@ -96,7 +134,17 @@ TEST(Grid, ArgumentErrorsNameTheArgument) {
         {{"config=1:2:1"}, "config"},
         {{"Tf=1,2", "Tf=3,4"}, "Tf=3,4"},
         {{"scale=0,1"}, "scale=0,1"},
-        {{"D=1:1000:1", "L=1:1001:1"}, "1000000"},
+        // More designs than an index counts: 1000^3 · 100^6 · 2.
+        {{"D=1:1000:1", "Vs=1:1000:1", "dc=1:100:1", "L=1:1000:1", "ThetaE=1:100:1", "Tf=0:99:1",
+          "ThetaP=0:99:1", "PhiCut=0:99:1", "scale=1:100:1", "config=Gregorian,Cassegrain"},
+         "more than a study can number"},
+        // A value given twice names both arguments.
+        {{"Tf=6:8:1", "Tf=8"}, "'Tf=6:8:1' and 'Tf=8' both give Tf"},
+        {{"D=10", "D=30,40"}, "'D=10' and 'D=30,40' both give D"},
+        {{"Tf=6", "Tf=6"}, "'Tf=6' and 'Tf=6' both give Tf"},
+        {{"Gregorian", "Cassegrain"}, "'Gregorian' and 'Cassegrain' both give config"},
+        {{"config=Gregorian,Cassegrain", "Gregorian"}, "both give config"},
+        {{"scale=1,2", "scale=3"}, "both give scale"},
     };
     for (const Case& c : cases) {
         Grid g;
@@ -158,26 +206,80 @@ TEST(FloatText, SameAsTheDefinitionOverEveryMagnitude) {
 }
 
 TEST(DesignTable, TabInHeaderMeansTsvElseCsvWithQuoting) {
+    // Output columns (message, status) are read and ignored.
     DesignTable tsv;
     std::string error;
-    ASSERT_TRUE(study::read_design_table("Tf\tnote\tThetaE\n9\ta,b\t12\n\n11\t\"x\t\n", tsv, error))
+    ASSERT_TRUE(
+        study::read_design_table("Tf\tmessage\tThetaE\n9\ta,b\t12\n\n11\t\"x\t13\n", tsv, error))
         << error;
     ASSERT_EQ(tsv.size(), 2u);
     EXPECT_EQ(tsv.design(0).text[6], "9");
     EXPECT_EQ(tsv.design(0).text[4], "12");
-    EXPECT_EQ(tsv.design(1).text[4], "14");  // empty cell: start-up value
+    EXPECT_EQ(tsv.design(1).text[4], "13");
     EXPECT_EQ(tsv.design(1).text[0], "100"); // missing column: start-up value
 
     DesignTable csv;
-    ASSERT_TRUE(study::read_design_table(
-        "note,config,D\r\n\"say \"\"hi\"\", twice\",Cassegrain,80\r\n\"two\nlines\",,90\r\n", csv,
-        error))
+    ASSERT_TRUE(study::read_design_table("message,config,D\r\n\"say \"\"hi\"\", twice\",Cassegrain,"
+                                         "80\r\n\"two\nlines\",Gregorian,90\r\n",
+                                         csv, error))
         << error;
     ASSERT_EQ(csv.size(), 2u);
     EXPECT_EQ(csv.design(0).text[5], "Cassegrain");
     EXPECT_EQ(csv.design(0).text[0], "80");
     EXPECT_EQ(csv.design(1).text[5], "Gregorian");
     EXPECT_EQ(csv.design(1).text[0], "90");
+}
+
+TEST(DesignTable, ByteOrderMarkBlanksAndEveryLineEndRead) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"byte-order mark", "\xef\xbb\xbf"
+                            "D,Tf\n80,9\n70,8\n"},
+        {"blanks around cells", "D , Tf\n 80,\t9 \n70 , \"8\" \n"},
+        {"CR line ends", "D,Tf\r80,9\r70,8\r"},
+        {"CRLF line ends", "D,Tf\r\n80,9\r\n70,8"},
+        {"TSV, CR line ends and a mark", "\xef\xbb\xbf"
+                                         "D\t Tf\r80\t9\r\r70\t8\r"},
+    };
+    for (const Case& c : cases) {
+        DesignTable t;
+        std::string error;
+        ASSERT_TRUE(study::read_design_table(c.text, t, error)) << c.name << ": " << error;
+        ASSERT_EQ(t.size(), 2u) << c.name;
+        EXPECT_EQ(t.design(0).text[0], "80") << c.name;
+        EXPECT_EQ(t.design(0).text[6], "9") << c.name;
+        EXPECT_EQ(t.design(1).text[0], "70") << c.name;
+        EXPECT_EQ(t.design(1).text[6], "8") << c.name;
+    }
+}
+
+TEST(DesignTable, ReadsTheRowsAStudyWritesAndScalesAsTheSweepDoes) {
+    // Every column of every kind of row is known: the header of a study reads back.
+    for (const auto figures : {study::Figures::quick, study::Figures::full})
+        for (const auto model : {GainModel::paraboloid, GainModel::full})
+            for (const auto budget : {study::BudgetColumns::off, study::BudgetColumns::on}) {
+                study::RowColumns columns;
+                columns.figures = figures;
+                columns.model = model;
+                columns.budget = budget;
+                DesignTable t;
+                std::string error;
+                const std::string header = study::header_line(columns, study::TableFormat::tsv);
+                EXPECT_TRUE(study::read_design_table(header, t, error)) << header << error;
+            }
+    DesignTable t;
+    std::string error;
+    ASSERT_TRUE(study::read_design_table("D,scale,freq_GHz\n100,1.5,12\n60,1,\n", t, error))
+        << error;
+    Grid g;
+    ASSERT_TRUE(g.parse({"scale=1.5"}, error));
+    for (int k = 0; k < study::input_count; ++k)
+        EXPECT_EQ(t.design(0).text[k], g.design(0).text[k]) << study::input_names[k];
+    EXPECT_EQ(t.design(1).text[0], "60");
+    EXPECT_EQ(t.design(1).text[3], "67");
 }
 
 TEST(DesignTable, ErrorsNameTheLine) {
@@ -187,7 +289,20 @@ TEST(DesignTable, ErrorsNameTheLine) {
     };
     const Case cases[] = {
         {"", "empty"},
-        {"a,b\n1,2\n", "names none"},
+        {"index,status\n1,ok\n", "names none"},
+        // Unknown or misspelled columns, short rows and empty input cells.
+        {"D,Tff\n100,10\n", "line 1, column 2: \"Tff\" is not a column"},
+        {"diameter\n100\n", "line 1, column 1: \"diameter\""},
+        {"D,,Tf\n100,1,10\n", "line 1, column 2: \"\""},
+        {"D,Tf\n100,10\n100\n", "line 3, column 2 (Tf): missing"},
+        {"D,Tf,message\n100,10,x\n100,10\n", "line 3, column 3 (message): missing"},
+        {"D,Tf\n100,\n", "line 2, column 2 (Tf): empty"},
+        {"D,scale\n100,0\n", "line 2, column 2 (scale)"},
+        {"D,scale\n100,1e38\n", "D scaled"},
+        {"D,status,D\n1,ok,2\n", "twice"},
+        // Control bytes, whatever column holds them.
+        {"D,message\n100,\x1b[2J\n", "line 2, column 2: a control byte in the cell \"\\x1b[2J\""},
+        {"D\x01,Tf\n100,10\n", "line 1, column 1"},
         {"Tf,D\n10,100\n200,100\n", "line 3"},
         {"Tf,D\n10,abc\n", "line 2"},
         {"Tf,D\n\"10,100\n", "not closed"},
@@ -205,6 +320,29 @@ TEST(DesignTable, ErrorsNameTheLine) {
         EXPECT_FALSE(study::read_design_table(c.text, t, error)) << c.text;
         EXPECT_NE(error.find(c.named), std::string::npos) << c.text << " -> " << error;
     }
+    // A NUL byte no longer cuts the cell short ("1\0" "0" read 1).
+    DesignTable t;
+    std::string error;
+    EXPECT_FALSE(study::read_design_table(std::string("D,Tf\n1\0"
+                                                      "0,10\n",
+                                                      12),
+                                          t, error));
+    EXPECT_NE(error.find("line 2, column 1: a control byte in the cell \"1\\x000\""),
+              std::string::npos)
+        << error;
+}
+
+TEST(DesignTable, ErrorsQuoteAShortEscapedPartOfTheCell) {
+    const std::string cell = "\x1b]0;" + std::string(1000000, '9');
+    DesignTable t;
+    std::string error;
+    EXPECT_FALSE(study::read_design_table("D,Tf\n" + cell + ",10\n", t, error));
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+    EXPECT_NE(error.find("\"\\x1b]0;9999"), std::string::npos) << error;
+    EXPECT_NE(error.find("...\""), std::string::npos) << error;
+    EXPECT_FALSE(study::read_design_table("Tf\n" + std::string(5000, '1') + "\n", t, error));
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+    EXPECT_NE(error.find("line 2, column 1 (Tf): \"1111"), std::string::npos) << error;
 }
 
 TEST(RowFormat, CsvQuotesAsRfc4180) {

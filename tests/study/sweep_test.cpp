@@ -197,7 +197,14 @@ TEST(Sweep, ArgumentErrorsExitTwoNamingTheFault) {
     };
     const Case cases[] = {
         {{"Tf=6:20"}, "Tf=6:20"},
-        {{"D=1:1000:1", "L=1:1001:1"}, "1000000"},
+        {{"D=1:1000:1", "L=1:1001:1"}, "split it with --shard K/N, N at least 2"},
+        {{"D=1:1000:1", "L=1:1001:1", "Tf=0:9:1", "--shard", "2/5"},
+         "of which shard 2/5 runs 2002000: one process runs at most 1000000"},
+        {{"--shard", "99999999999999999999/99999999999999999999"}, "larger than a design index"},
+        {{"--shard", "1/18446744073709551616"}, "larger than a design index"},
+        {{"--shard", "+1/4"}, "is not K/N"},
+        {{"Tf=6", "Tf=8"}, "'Tf=6' and 'Tf=8' both give Tf"},
+        {{"D=100:100.0001:1e-9"}, "below the resolution"},
         {{"--jobs", "0"}, "--jobs"},
         {{"--figures", "slow"}, "--figures"},
         {{"--shard", "5/4"}, "--shard"},
@@ -219,6 +226,29 @@ TEST(Sweep, ArgumentErrorsExitTwoNamingTheFault) {
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << c.args[0];
     }
+}
+
+// A shard of a grid larger than one process runs: its rows keep their index in the whole
+// grid of 10^12 designs.
+TEST(Sweep, ShardsOfAGridBeyondOneProcessKeepTheirIndex) {
+    const CommandRun r = sweep({"D=50:149.9:0.1", "Tf=0:99.9:0.1", "PhiCut=0:99.9:0.1",
+                                "ThetaP=0:0.999:0.001", "--shard", "1/999999999999"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 3u); // the header, designs 1 and 10^12
+    EXPECT_EQ(fields_of(lines[1])[0], "1");
+    EXPECT_EQ(fields_of(lines[2])[0], "1000000000000");
+    EXPECT_EQ(fields_of(lines[2])[1], "149.9");
+    EXPECT_EQ(fields_of(lines[2])[9], "99.9");
+}
+
+TEST(Sweep, DesignTableErrorsExitTwoNamingLineAndColumn) {
+    const std::string dir = temp_dir();
+    std::ofstream(dir + "/t.csv") << "D,Tff\n100,10\n";
+    const CommandRun r = sweep({"--designs", dir + "/t.csv"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 1, column 2: \"Tff\" is not a column"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(Sweep, WriteFailureExitsOneAndLeavesNoPartialFile) {

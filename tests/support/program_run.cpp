@@ -21,7 +21,8 @@ std::string read_all(const std::string& path) {
 
 } // namespace
 
-ProgramRun run_program(const std::vector<std::string>& args, Stdout where, const char* display) {
+ProgramRun run_program(const std::vector<std::string>& args, Stdout where, const char* display,
+                       LeakCheck leaks) {
     const char* exe = std::getenv("VORTAN_EXE");
     if (exe == nullptr) {
         ADD_FAILURE() << "VORTAN_EXE is not set";
@@ -52,7 +53,7 @@ ProgramRun run_program(const std::vector<std::string>& args, Stdout where, const
             setenv("DISPLAY", display, 1);
         else
             unsetenv("DISPLAY");
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("ASAN_OPTIONS", leaks == LeakCheck::on ? "detect_leaks=1" : "detect_leaks=0", 1);
         std::vector<char*> argv{const_cast<char*>(exe)};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));

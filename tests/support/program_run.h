@@ -16,9 +16,12 @@ struct ProgramRun {
 // (every write fails), or nowhere (the descriptor closed).
 enum class Stdout { file, full_device, closed };
 
+// Whether a sanitizer build's leak checker runs (off: SDL's own leaks at exit).
+enum class LeakCheck { off, on };
+
 // Runs the program with args, standard input from /dev/null, in an environment without a
-// display unless display names one and without leak checks (SDL's own leaks at exit).
+// display unless display names one and without leak checks unless asked for.
 ProgramRun run_program(const std::vector<std::string>& args, Stdout where = Stdout::file,
-                       const char* display = nullptr);
+                       const char* display = nullptr, LeakCheck leaks = LeakCheck::off);
 
 } // namespace support

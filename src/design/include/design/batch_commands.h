@@ -52,8 +52,9 @@ DesignArgs startup_design_args();
 
 // Reads the design words of a batch command (`Key=value`, `Gregorian`, `Cassegrain`)
 // into args, which keeps its other values. A value is a decimal number (digits, a point,
-// an exponent: `12`, `-0.5`, `1e3`); on a malformed word returns false with one line
-// naming the word and saying what it may be in error. Safe with the traps on.
+// an exponent: `12`, `-0.5`, `1e3`); each value is given once (`Gregorian` and
+// `Cassegrain` are one value). On a malformed word, or a value given twice, returns false
+// with one line naming the word (both words) in error. Safe with the traps on.
 bool parse_design_words(const std::vector<std::string>& words, DesignArgs& args,
                         std::string& error);
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "numeric/message_text.h"
 #include "platform/backends/headless/replay_script.h"
 #include "platform/bmp4.h"
 #include "platform/platform.h"

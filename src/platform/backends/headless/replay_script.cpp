@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "numeric/message_text.h"
 #include "platform/framebuffer.h"
 #include "platform/key_codes.h"
 
@@ -242,22 +243,6 @@ bool parse_line(const std::string& text, int line, std::vector<ReplayStep>& step
 }
 
 } // namespace
-
-std::string escaped_for_message(const std::string& text) {
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 32 && c < 127 && c != '\\') {
-            out += ch;
-        } else {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
 
 bool parse_replay_script(const std::string& text, const std::string& name,
                          std::vector<ReplayStep>& steps, std::string& error) {

@@ -21,6 +21,8 @@ enum class FifoOpen {
 //   user may, its owner); a new file gets the permissions a plain fopen would give.
 // - Anything else that exists (a device, a FIFO) is written in place: there is nothing
 //   to keep, and it is never removed.
+// - A signal that ends the program (SIGINT, SIGTERM) removes the temporary: see
+//   stop_signals.h.
 // - A directory, or an existing file the user may not write (access(2), as a direct
 //   write would judge it), cannot be created.
 class SafeFile {
@@ -62,6 +64,7 @@ class SafeFile {
 
     std::string target_; // the name after following links
     std::string temp_;   // the temporary beside it; empty when writing in place
+    int temp_slot_ = -1; // the temporary's slot for the stop signals (stop_signals.h)
     std::FILE* f_ = nullptr;
     int fd_ = -1; // descriptor of the temporary, synced before the rename
     int error_ = 0;

@@ -2,6 +2,7 @@
 // file, each numbered from 1 in grid or file order.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ std::string float_text(float v);
 // n = floor((TO − FROM)/STEP + 1e−9) + 1, each computed, not accumulated. False with the
 // reason when the range is malformed, empty or longer than max_designs.
 bool parse_range(const std::string& text, std::vector<double>& values, std::string& error);
+
+// Multiplies D, Vs, dc and L of d by the scale that text gives (a number above 0), as a
+// sweep's scale does; empty, or the reason the scale or a scaled length is refused.
+std::string scale_design(DesignInputs& d, const std::string& text);
 
 // A swept value: one of the nine inputs, or `scale`, which multiplies D, Vs, dc and L.
 struct Axis {
@@ -41,8 +46,9 @@ class Grid : public DesignSource {
     // Reads the --sweep arguments: VAR=FROM:TO:STEP or VAR=v1,v2,... sweeps, NAME=value
     // and Gregorian|Cassegrain fixed values. False with the reason naming the argument.
     bool parse(const std::vector<std::string>& args, std::string& error);
-    // Checks what the axes cannot check alone: scaled lengths that --solve would refuse.
-    bool check_scaled(std::string& error) const;
+    // Checks what the axes cannot check alone: scaled lengths that --solve would refuse,
+    // in designs first, first + step, ... (a shard's; by default all).
+    bool check_scaled(std::string& error, std::size_t first = 0, std::size_t step = 1) const;
 
     std::size_t size() const override;
     DesignInputs design(std::size_t i) const override;
@@ -55,12 +61,13 @@ class Grid : public DesignSource {
   private:
     // One --sweep argument: a fixed value, or an axis added after the ones before it.
     bool parse_argument(const std::string& arg, std::string& error);
-    bool swept(const std::string& name) const;
-    // Adds an axis unless the grid would then hold more than max_designs designs.
+    bool note_given(int slot, const std::string& name, const std::string& arg, std::string& error);
+    // Adds an axis unless the grid would then hold more designs than a size_t counts.
     bool add_axis(Axis axis, std::string& error);
     bool scaled_design(std::size_t i, DesignInputs& d, std::string& error) const;
     DesignInputs fixed_ = startup_inputs();
     std::vector<Axis> axes_;
+    std::array<std::string, input_count + 1> given_; // the argument of each value, scale last
 };
 
 class DesignTable : public DesignSource {
@@ -74,8 +81,12 @@ class DesignTable : public DesignSource {
 };
 
 // Reads a table of designs: TSV when the header line holds a tab, else CSV (RFC 4180
-// quoting). The header names any of the nine inputs; other columns are ignored, and a
-// missing column or an empty cell takes the start-up value. False with the reason.
+// quoting); LF, CRLF or CR line ends, a byte-order mark dropped, blanks around cells
+// dropped. The header names any of the nine inputs and scale (which multiplies the row's
+// D, Vs, dc and L), and any other column a study writes, which is ignored; an input
+// column left out takes the start-up value. Any other name, an empty input cell, a row
+// of more or fewer cells than the header, or a control byte in a cell is refused: false
+// with the reason, naming the line and the column.
 bool read_design_table(const std::string& text, DesignTable& table, std::string& error);
 
 } // namespace study

@@ -31,10 +31,6 @@ struct ReplayStep {
     std::string file; // snap, state
 };
 
-// The text with each control or non-printable byte (below 32, 127 and above) and each
-// backslash written as `\xHH`, so that a message never sends raw bytes to the terminal.
-std::string escaped_for_message(const std::string& text);
-
 // Parses a whole script; on the first malformed line returns false with
 // "NAME:LINE: message" in error, the name and the line's words escaped.
 bool parse_replay_script(const std::string& text, const std::string& name,

@@ -1,6 +1,0 @@
-// Fontconfig, under Cairo's text, keeps its caches for the life of the process; the leak
-// checker is told so rather than every plot test turning it off.
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
