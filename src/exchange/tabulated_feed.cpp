@@ -68,6 +68,11 @@ std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, d
         return std::nullopt;
     };
     if (!std::isfinite(offset)) return refuse("the feed offset is not a finite number");
+    // Several sets (one per frequency) are several feeds, not one to average.
+    if (const int sets = count_cut_sets(cuts); sets > 1)
+        return refuse("the file holds " + std::to_string(sets) +
+                      " cut sets (its phi values repeat, as for several frequencies); a feed "
+                      "is read from a file of one set");
 
     TabulatedFeed feed;
     feed.offset_ = offset;

@@ -29,7 +29,8 @@ class TabulatedFeed final : public feeds::Feed {
     //
     // The pattern is normalised to the radiated power of the feed interface (4π).
     // Refused (nullopt, the reason in *why) when a plane is missing or not covered, when
-    // the offset is not finite, and when the pattern radiates no power.
+    // the offset is not finite, when the cuts make several cut sets (count_cut_sets: one
+    // per frequency) and when the pattern radiates no power.
     static std::optional<TabulatedFeed> make(const std::vector<Cut>& cuts, double offset = 0,
                                              std::string* why = nullptr);
 
