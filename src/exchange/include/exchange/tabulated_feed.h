@@ -40,6 +40,15 @@ class TabulatedFeed final : public feeds::Feed {
     }
     double offset() const { return offset_; }
 
+    // The scale (rad) of the table's own structure within θ ≤ cone (rad): the widest
+    // spacing, a power of two times a cut's own step, whose samples, interpolated as the
+    // feed interpolates, give back every sample of the cone within structure_tolerance of
+    // the peak (the samples as the feed radiates them, with the offset's phase). A cut's own step
+    // where every second sample alone misses one (a lone sample raised above its neighbours); at
+    // most the cone.
+    static constexpr double structure_tolerance = 0.01;
+    double structure_step(double cone) const;
+
   private:
     // One cut's samples as co- and cross-polar values on its uniform θ grid (ascending).
     struct Samples {
@@ -61,6 +70,8 @@ class TabulatedFeed final : public feeds::Feed {
     // co and cx at θ (radians, 0 … π) in one plane: the mean over its halves.
     void plane_values(const std::vector<Half>& halves, double theta, cplx& co, cplx& cx) const;
     double raw_power() const;
+    // Whether the half's samples taken every stride-th give back its samples in the cone.
+    bool represented(const Half& h, int stride, double cone) const;
 
     std::vector<Samples> cuts_;
     std::vector<Half> plane0_, plane90_;
