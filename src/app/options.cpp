@@ -256,7 +256,7 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
         error = "--write-feed cannot be used with --replay";
         return false;
     }
-    double offset = 0;
+    exchange::FeedOffset offset;
     if (app.count("--feed-offset") > 0 && !exchange::parse_feed_offset(o.offset, offset, error))
         return false;
     if (app.count("--feed") > 0 && !exchange::parse_feed_choice(o.feed, offset, cl.feed, error))

@@ -10,6 +10,7 @@
 
 #include "budget/efficiency_budget.h"
 #include "design/batch_commands.h"
+#include "design/evaluate.h"
 #include "design/full_model.h"
 #include "exchange/cut_file.h"
 #include "exchange/feed_pattern.h"
@@ -100,6 +101,14 @@ int check_paraboloid_cut_angles(const DesignArgs& args, const pattern::GainCutIn
     const double limit = pattern::widest_resolved_angle(rmin, rmax, densest) * 180 / pi;
     return refuse_wide_cut(args, asked, "the equivalent paraboloid's densest grid", limit,
                            "; --model full resolves wider angles", err);
+}
+
+// The phase reference found for a file's feed (--feed-offset auto), printed with the
+// budget.
+void print_phase_centre(const exchange::ChosenFeed& feed, std::FILE* out) {
+    if (!feed.offset_auto) return;
+    const double dz = std::fabs(feed.offset) < 0.005 ? 0.0 : feed.offset; // no "-0.00"
+    std::fprintf(out, "Feed phase centre: DZ = %.2f wavelengths (auto)\n", dz);
 }
 
 // The far field as polar cuts: the display's cut (its own samples, θ from −T to T at
@@ -309,6 +318,7 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchang
     if (const int status = check_full_model_cut_angles(args, err)) return status;
     fullpo::FullPoResult r;
     if (!full_model_cut(mode, args, *f, r, out, err)) return 1;
+    if (args.budget) print_phase_centre(feed, out);
     int status = args.budget ? print_full_model_budget(r, out, err) : 0;
     if (args.state) dump_design_state(out);
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
@@ -377,6 +387,12 @@ int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, st
     if (model == GainModel::full) return full_model_main(mode, args, feed, out, err);
     const pattern::GainCutInputs in = design_gain_cut_inputs();
     if (const int status = check_paraboloid_cut_angles(args, in, err)) return status;
+    const std::string too_fine = evaluation::feed_grid_refusal(feed, in);
+    if (!too_fine.empty()) {
+        std::fprintf(err, "vortan: design refused: %s (%s)\n", too_fine.c_str(),
+                     design_words(args).c_str());
+        return 1;
+    }
     const pattern::GainCutResult r =
         pattern::compute_gain_cut(session_engine(), in, mode, ds.plot_x, ds.plot_y1, ds.plot_y2);
     ds.spillover = r.setup.spillover;
@@ -384,6 +400,7 @@ int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, st
         std::fprintf(out, "%s\n", r.lines[k]);
     if (mode == pattern::CutMode::full)
         std::fprintf(out, "%s\n", pattern::relative_figure_line(r).c_str());
+    if (args.budget) print_phase_centre(feed, out);
     int status = args.budget ? print_budget(in, r, feed, out, err) : 0;
     if (args.state) dump_design_state(out);
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;

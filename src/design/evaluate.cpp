@@ -1,9 +1,12 @@
 #include "design/evaluate.h"
 
+#include <cstdio>
+
 #include "design/batch_commands.h"
 #include "geometry/equations.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
+#include "numeric/constants.h"
 #include "pattern/kernel.h"
 
 namespace evaluation {
@@ -61,6 +64,27 @@ void apply_chosen_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs&
     }
     in.exponent = static_cast<float>(feed.density_exponent);
     in.feed = feed.feed.get();
+}
+
+std::string feed_grid_refusal(const exchange::ChosenFeed& feed, const pattern::GainCutInputs& in,
+                              Wording wording) {
+    if (feed.refused || (feed.raised_cosine && feed.name.empty())) return "";
+    const int points = pattern::cut_grid_points(in);
+    if (points <= pattern::IPTMAX) return "";
+    char text[320];
+    if (wording == Wording::screen) {
+        std::snprintf(text, sizeof text,
+                      "Feed too narrow for the grid: %d points, %d at most (--model full).", points,
+                      pattern::IPTMAX);
+    } else {
+        std::snprintf(text, sizeof text,
+                      "feed %s: resolving its pattern over ThetaE = %.2f deg takes %d radial "
+                      "intervals, a grid of %d points, beyond the %d the equivalent paraboloid "
+                      "holds (--model full takes it)",
+                      feed.name.c_str(), double(in.thetae) * 180 / constants::pi,
+                      pattern::cut_NRADAL(in), points, pattern::IPTMAX);
+    }
+    return text;
 }
 
 Figures design_figures(const DesignState& solved, pattern::CutMode mode,

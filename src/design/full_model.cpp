@@ -1,6 +1,22 @@
 #include "design/full_model.h"
 
+#include <cmath>
 #include <cstdio>
+
+#include "exchange/feed_choice.h"
+
+namespace {
+
+// The least radial order of both grids: the feed's beam, as it sets the equivalent
+// paraboloid's density (the raised cosine of the same 3 dB angle, or of the finer
+// structure of a table), over the edge angle.
+int feed_rings(const feeds::Feed& feed, double thetae) {
+    const double q = exchange::equivalent_exponent(feed, thetae);
+    if (!(q > 0)) return 0;
+    return fullpo::beam_rings(std::acos(std::pow(10.0, -0.15 / q)), thetae);
+}
+
+} // namespace
 
 const char* gain_model_word(GainModel m) {
     return m == GainModel::full ? "full" : "paraboloid";
@@ -30,6 +46,7 @@ fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& 
     in.thetap = s.elevat;
     in.phi = s.phi;
     in.mode = mode;
+    in.density.least_rings = feed_rings(feed, s.thetae);
     return in;
 }
 

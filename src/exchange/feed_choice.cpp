@@ -122,14 +122,21 @@ std::string format_name(const char* format, double a, double b) {
 
 } // namespace
 
-bool parse_feed_offset(const std::string& text, double& offset, std::string& error) {
-    if (parse_number(text, offset)) return true;
-    error = "invalid --feed-offset '" + text + "': a number of wavelengths";
+bool parse_feed_offset(const std::string& text, FeedOffset& offset, std::string& error) {
+    offset = FeedOffset{};
+    if (text == "auto") {
+        offset.automatic = true;
+        return true;
+    }
+    if (parse_number(text, offset.dz)) return true;
+    error = "invalid --feed-offset '" + text + "': a number of wavelengths, or auto";
     return false;
 }
 
-bool parse_feed_choice(const std::string& text, double offset, FeedChoice& c, std::string& error) {
+bool parse_feed_choice(const std::string& text, FeedOffset given, FeedChoice& c,
+                       std::string& error) {
     c = FeedChoice{};
+    const double offset = given.dz;
     if (!std::isfinite(offset) || std::fabs(offset) > largest_offset) {
         error = "invalid --feed-offset: it must lie between -1e6 and 1e6 wavelengths";
         return false;
@@ -140,7 +147,7 @@ bool parse_feed_choice(const std::string& text, double offset, FeedChoice& c, st
     }
     const bool file = !(text == "cos" || text.starts_with("cos:") || text == "gauss" ||
                         text.starts_with("gauss:"));
-    if (offset != 0 && !file) {
+    if ((offset != 0 || given.automatic) && !file) {
         error = "--feed-offset needs --feed FILE.cut";
         return false;
     }
@@ -155,6 +162,7 @@ bool parse_feed_choice(const std::string& text, double offset, FeedChoice& c, st
     c.kind = FeedKind::file;
     c.path = text;
     c.offset = offset;
+    c.offset_auto = given.automatic;
     CutError e;
     auto cuts = read_cut_file(text, e);
     if (!cuts) {
@@ -212,7 +220,7 @@ ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
     };
     auto other = [&](std::unique_ptr<feeds::Feed> f) {
         r.raised_cosine = false;
-        r.density_exponent = equivalent_exponent(*f);
+        r.density_exponent = equivalent_exponent(*f, d.thetae);
         r.feed = std::move(f);
     };
     switch (c.kind) {
@@ -232,6 +240,11 @@ ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
     case FeedKind::file: {
         std::string why;
         auto t = TabulatedFeed::make(c.cuts, c.offset, &why);
+        if (t && c.offset_auto) {
+            r.offset_auto = true;
+            r.offset = phase_centre_offset(*t, d.thetae);
+            t = TabulatedFeed::make(c.cuts, r.offset, &why);
+        }
         if (!t) { // checked when the choice was read
             r.refused = true;
             r.why = why;
@@ -246,10 +259,103 @@ ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
     return r;
 }
 
-double equivalent_exponent(const feeds::Feed& feed) {
-    const double a = std::max(three_db_angle(feed, 0), three_db_angle(feed, feeds::pi / 2));
+namespace {
+double exponent_of_angle(double a) {
     if (!(a > 0)) return 0;
     return -0.15 / std::log10(std::cos(a));
+}
+} // namespace
+
+double equivalent_exponent(const feeds::Feed& feed) {
+    return exponent_of_angle(
+        std::max(three_db_angle(feed, 0), three_db_angle(feed, feeds::pi / 2)));
+}
+
+double equivalent_exponent(const feeds::Feed& feed, double thetae) {
+    double a = std::max(three_db_angle(feed, 0), three_db_angle(feed, feeds::pi / 2));
+    const auto* table = dynamic_cast<const TabulatedFeed*>(&feed);
+    if (table && thetae > 0) {
+        const double structure = 3 * table->structure_step(thetae);
+        if (!(a > 0) || structure < a) a = structure;
+    }
+    return exponent_of_angle(std::min(a, feeds::pi / 2 * 0.999));
+}
+
+namespace {
+
+// The co-polar far field over the cone as the phase efficiency weighs it: per midpoint
+// θ_i its cos θ_i − 1 and the sum over φ of co·tan(θ_i/2), and the sum of |co|·tan(θ/2).
+struct ConeSums {
+    std::vector<double> cos_minus_1;
+    std::vector<feeds::cplx> co;
+    double abs_co = 0;
+};
+
+ConeSums cone_sums(const feeds::Feed& feed, double cone) {
+    constexpr int n_theta = 256, n_phi = 32;
+    ConeSums c;
+    const double h = cone / n_theta;
+    for (int i = 0; i < n_theta; ++i) {
+        const double t = (i + 0.5) * h, w = std::tan(t / 2);
+        feeds::cplx sum = 0;
+        for (int j = 0; j < n_phi; ++j) {
+            const double phi = 2 * feeds::pi * (j + 0.5) / n_phi;
+            const feeds::FarField f = feed.far_field(t, phi);
+            const feeds::cplx co =
+                feeds::ludwig3(f.e_theta, f.e_phi, std::cos(phi), std::sin(phi)).co;
+            sum += w * co;
+            c.abs_co += w * std::abs(co);
+        }
+        c.cos_minus_1.push_back(-2 * std::pow(std::sin(t / 2), 2));
+        c.co.push_back(sum);
+    }
+    return c;
+}
+
+// The phase efficiency of the sums with the reference moved dz; the phase common to every
+// direction, k·dz, is left out.
+double efficiency(const ConeSums& c, double dz) {
+    if (!(c.abs_co > 0)) return 0;
+    feeds::cplx sum = 0;
+    for (size_t i = 0; i < c.co.size(); ++i)
+        sum += c.co[i] * std::polar(1.0, feeds::k0 * dz * c.cos_minus_1[i]);
+    return std::norm(sum) / (c.abs_co * c.abs_co);
+}
+
+} // namespace
+
+double cone_phase_efficiency(const feeds::Feed& feed, double cone, double dz) {
+    if (!(cone > 0) || !std::isfinite(dz)) return 0;
+    return efficiency(cone_sums(feed, std::min(cone, feeds::pi / 2)), dz);
+}
+
+double phase_centre_offset(const feeds::Feed& feed, double cone) {
+    if (!(cone > 0)) return 0;
+    cone = std::min(cone, feeds::pi / 2);
+    const ConeSums c = cone_sums(feed, cone);
+    const double period = 1 / (2 * std::pow(std::sin(cone / 2), 2));
+    const double reach = std::min(8 * period, largest_offset), step = period / 40;
+    double best = 0, best_value = efficiency(c, 0);
+    for (double dz = -reach; dz <= reach; dz += step) {
+        const double v = efficiency(c, dz);
+        if (v > best_value) best = dz, best_value = v;
+    }
+    // Golden section in the scan's bracket around its best.
+    const double g = (std::sqrt(5.0) - 1) / 2;
+    double a = best - step, b = best + step;
+    double x1 = b - g * (b - a), x2 = a + g * (b - a);
+    double f1 = efficiency(c, x1), f2 = efficiency(c, x2);
+    while (b - a > 1e-7 * period) {
+        if (f1 < f2) {
+            a = x1, x1 = x2, f1 = f2;
+            x2 = a + g * (b - a), f2 = efficiency(c, x2);
+        } else {
+            b = x2, x2 = x1, f2 = f1;
+            x1 = b - g * (b - a), f1 = efficiency(c, x1);
+        }
+    }
+    const double found = (a + b) / 2;
+    return efficiency(c, found) >= best_value ? found : best;
 }
 
 } // namespace exchange

@@ -77,6 +77,11 @@ std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, d
         return std::nullopt;
     };
     if (!std::isfinite(offset)) return refuse("the feed offset is not a finite number");
+    // Several sets (one per frequency) are several feeds, not one to average.
+    if (const int sets = count_cut_sets(cuts); sets > 1)
+        return refuse("the file holds " + std::to_string(sets) +
+                      " cut sets (its phi values repeat, as for several frequencies); a feed "
+                      "is read from a file of one set");
 
     TabulatedFeed feed;
     feed.offset_ = offset;
@@ -204,6 +209,47 @@ double TabulatedFeed::raw_power() const {
         sum += w * f;
     }
     return sum * h / 3 * pi / (2 * feeds::eta0);
+}
+
+bool TabulatedFeed::represented(const Half& h, int stride, double cone) const {
+    const Samples& s = cuts_[size_t(h.cut)];
+    const size_t n = s.co.size();
+    // The samples as the feed radiates them, with the offset's phase.
+    std::vector<cplx> co(n), cx(n);
+    for (size_t i = 0; i < n; ++i) {
+        const cplx turn = std::polar(1.0, feeds::k0 * offset_ * std::cos(s.theta0 + s.step * i));
+        co[i] = s.co[i] * turn;
+        cx[i] = s.cx[i] * turn;
+    }
+    std::vector<cplx> co_coarse, cx_coarse;
+    for (size_t i = 0; i < n; i += size_t(stride)) {
+        co_coarse.push_back(co[i]);
+        cx_coarse.push_back(cx[i]);
+    }
+    if (co_coarse.size() < 4) return false;
+    const double coarse = s.step * stride;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = s.theta0 + s.step * double(i);
+        if (h.sign * t < -coverage_tolerance_deg * deg || h.sign * t > cone) continue;
+        if (std::abs(interpolate(co_coarse, s.theta0, coarse, t) - co[i]) > structure_tolerance ||
+            std::abs(interpolate(cx_coarse, s.theta0, coarse, t) - cx[i]) > structure_tolerance)
+            return false;
+    }
+    return true;
+}
+
+double TabulatedFeed::structure_step(double cone) const {
+    double scale = cone;
+    for (const std::vector<Half>* plane : {&plane0_, &plane90_}) {
+        for (const Half& h : *plane) {
+            const double step = cuts_[size_t(h.cut)].step;
+            int stride = 1;
+            while (step * stride * 2 <= cone && represented(h, stride * 2, cone))
+                stride *= 2;
+            scale = std::min(scale, step * stride);
+        }
+    }
+    return scale;
 }
 
 feeds::FarField TabulatedFeed::far_field(double theta, double phi) const {

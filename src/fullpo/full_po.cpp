@@ -83,8 +83,8 @@ struct Grids {
 
 // Both reflectors' grids; none when a density gives no points.
 std::optional<Grids> make_grids(const ReflectorSystem& system, const GridDensity& density) {
-    Grids g{subreflector_grid(system, density.sub_per_lambda),
-            main_reflector_grid(system, density.main_per_lambda)};
+    Grids g{subreflector_grid(system, density.sub_per_lambda, density.least_rings),
+            main_reflector_grid(system, density.main_per_lambda, density.least_rings)};
     if (g.sub.size() == 0 || g.main.size() == 0) return std::nullopt;
     return g;
 }

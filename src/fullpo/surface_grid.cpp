@@ -44,8 +44,8 @@ double ring_perimeter(const Param& point, double t) {
     return len;
 }
 
-int radial_order(double per_lambda, double arc) {
-    return std::max(4, static_cast<int>(std::ceil(per_lambda * arc)));
+int radial_order(double per_lambda, double arc, int least_rings) {
+    return std::max({4, least_rings, static_cast<int>(std::ceil(per_lambda * arc))});
 }
 
 int ring_points(double per_lambda, double perimeter) {
@@ -105,9 +105,10 @@ struct RingPoint {
 };
 
 template <class PointFn>
-SurfaceGrid ring_grid(const Param& param, double per_lambda, const PointFn& point) {
+SurfaceGrid ring_grid(const Param& param, double per_lambda, int least_rings,
+                      const PointFn& point) {
     SurfaceGrid g;
-    const int nr = radial_order(per_lambda, longest_radial_arc(param));
+    const int nr = radial_order(per_lambda, longest_radial_arc(param), least_rings);
     std::vector<double> xs, ws;
     gauss_legendre(nr, xs, ws);
     std::vector<std::size_t> first(nr + 1, 0);
@@ -140,38 +141,47 @@ SurfaceGrid ring_grid(const Param& param, double per_lambda, const PointFn& poin
 
 } // namespace
 
-SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda) {
+int beam_rings(double x3, double thetae) {
+    if (!(x3 > 0) || !(thetae > 0)) return 0;
+    const double n = std::ceil(3 * thetae / x3);
+    return n < max_beam_rings ? static_cast<int>(n) : max_beam_rings;
+}
+
+SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings) {
     if (!valid_density(per_lambda)) return {};
     const double te = s.design().thetae;
     const Param param = [&](double t, double phi) { return s.sub_point(t * te, phi); };
     const Vec3 f2 = s.f2();
-    return ring_grid(param, per_lambda, [&](double t, double wt, double phi, int nphi) {
-        const double theta = t * te;
-        const Vec3 p = s.sub_point(theta, phi);
-        const Vec3 n = s.sub_normal(p);
-        const Vec3 d = p - f2;
-        const double r = std::sqrt(dot(d, d));
-        // dS = r² sin θ dθ dφ / |n·u|, u the ray from F2.
-        const double cos_incidence = std::fabs(dot(n, d)) / r;
-        const double w = (te / 2) * wt * (2 * pi / nphi) * r * r * std::sin(theta) / cos_incidence;
-        return RingPoint{p, n, w};
-    });
+    return ring_grid(param, per_lambda, least_rings,
+                     [&](double t, double wt, double phi, int nphi) {
+                         const double theta = t * te;
+                         const Vec3 p = s.sub_point(theta, phi);
+                         const Vec3 n = s.sub_normal(p);
+                         const Vec3 d = p - f2;
+                         const double r = std::sqrt(dot(d, d));
+                         // dS = r² sin θ dθ dφ / |n·u|, u the ray from F2.
+                         const double cos_incidence = std::fabs(dot(n, d)) / r;
+                         const double w = (te / 2) * wt * (2 * pi / nphi) * r * r *
+                                          std::sin(theta) / cos_incidence;
+                         return RingPoint{p, n, w};
+                     });
 }
 
-SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda) {
+SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings) {
     if (!valid_density(per_lambda)) return {};
     const double rmax = s.design().D / 2, x0 = s.design().Do;
     const Param param = [&](double t, double phi) {
         return s.main_point(x0 + t * rmax * std::cos(phi), t * rmax * std::sin(phi));
     };
-    return ring_grid(param, per_lambda, [&](double t, double wt, double phi, int nphi) {
-        const double rho = t * rmax;
-        const double x = x0 + rho * std::cos(phi), y = rho * std::sin(phi);
-        const Vec3 n = s.main_normal(x, y);
-        // dS = ρ dρ dφ / n_z.
-        const double w = (rmax / 2) * wt * (2 * pi / nphi) * rho / n.z;
-        return RingPoint{s.main_point(x, y), n, w};
-    });
+    return ring_grid(param, per_lambda, least_rings,
+                     [&](double t, double wt, double phi, int nphi) {
+                         const double rho = t * rmax;
+                         const double x = x0 + rho * std::cos(phi), y = rho * std::sin(phi);
+                         const Vec3 n = s.main_normal(x, y);
+                         // dS = ρ dρ dφ / n_z.
+                         const double w = (rmax / 2) * wt * (2 * pi / nphi) * rho / n.z;
+                         return RingPoint{s.main_point(x, y), n, w};
+                     });
 }
 
 } // namespace fullpo

@@ -4,6 +4,7 @@
 
 #include "numeric/checked_math.h"
 #include "numeric/constants.h"
+#include "pattern/integration.h"
 #include "pattern/patter.h"
 
 namespace pattern {
@@ -122,12 +123,25 @@ Beamwidth half_power_beamwidth(const float* x, const float* y1, int n, float max
     return bw;
 }
 
+int cut_NRADAL(const GainCutInputs& in) {
+    const bool planes_differ = !(in.exponent_h < 0) && in.exponent_h < in.exponent;
+    return NRADAL_for(planes_differ ? in.exponent_h : in.exponent, in.thetae);
+}
+
+int cut_grid_points(const GainCutInputs& in) {
+    const int nradal = cut_NRADAL(in);
+    // Every grid holds at least about 2·NRADAL² points: beyond this count, only whether
+    // it exceeds the capacity matters, and the count could overflow.
+    if (nradal > 4 * IPTMAX) return 2 * IPTMAX * IPTMAX;
+    return smpson_point_count(static_cast<float>(double(in.block_d) / 2),
+                              static_cast<float>(double(in.d) / 2), nradal);
+}
+
 CutSetup start_gain_cut(EngineState& engine, const GainCutInputs& in) {
     CutSetup s;
     s.Feq = Feq_cal(in);
     s.block_r = static_cast<float>(double(in.block_d) / 2);
-    const bool planes_differ = !(in.exponent_h < 0) && in.exponent_h < in.exponent;
-    s.NRADAL = NRADAL_for(planes_differ ? in.exponent_h : in.exponent, in.thetae);
+    s.NRADAL = cut_NRADAL(in);
     s.status = call_engine(engine, in, s, 0, s.y1, s.y2, s.spillover, 1);
     if (s.status != EngineStatus::ok) return s;
     s.ranges = cut_ranges(in.d, s.y1);

@@ -1,4 +1,5 @@
 // The key commands of the interactive loop.
+#include "design/evaluate.h"
 #include "device/graphics.h"
 #include "geometry/equations.h"
 #include "output/bmp_save.h"
@@ -23,6 +24,18 @@ bool session_feed_ready() {
     return false;
 }
 
+// Whether the equivalent paraboloid can integrate the session's feed on this design's
+// grid; a grid past its capacity is said as a refused design is, and nothing is computed.
+bool paraboloid_grid_ready() {
+    const std::string why = evaluation::feed_grid_refusal(session_feed(), design_gain_cut_inputs(),
+                                                          evaluation::Wording::screen);
+    if (why.empty()) return true;
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
+    show_design_message(why.c_str());
+    restore_antenna_window();
+    return false;
+}
+
 } // namespace
 
 void key_command(int key) {
@@ -40,6 +53,7 @@ void key_command(int key) {
     case ctrl('U'): { // boresight gain only
         ds.exponent = feed_exponent(ds, ds.thetae);
         if (!session_feed_ready()) break;
+        if (session_gain_model() != GainModel::full && !paraboloid_grid_ready()) break;
         const pattern::CutMode mode =
             key == ctrl('G') ? pattern::CutMode::full : pattern::CutMode::quick;
         ds.SAVEDATA = mode == pattern::CutMode::full ? 1 : 0;

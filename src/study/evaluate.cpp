@@ -265,6 +265,12 @@ RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
     }
     if (chosen.refused) return refused_row(chosen.why, std::move(r.solved));
     if (columns.model == GainModel::full) return full_model_row(std::move(r), s, chosen, columns);
+    if (columns.feed_choice) {
+        pattern::GainCutInputs in = evaluation::gain_cut_inputs(s);
+        evaluation::apply_chosen_feed(chosen, in);
+        std::string too_fine = evaluation::feed_grid_refusal(chosen, in);
+        if (!too_fine.empty()) return refused_row(std::move(too_fine), std::move(r.solved));
+    }
     const pattern::CutMode mode =
         columns.figures == Figures::full ? pattern::CutMode::full : pattern::CutMode::quick;
     const evaluation::Figures f =

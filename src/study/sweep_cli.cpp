@@ -475,7 +475,7 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
         return false;
     }
     if (o.feed.empty()) return true;
-    double offset = 0;
+    exchange::FeedOffset offset;
     if (!o.feed_offset.empty() && !exchange::parse_feed_offset(o.feed_offset, offset, error))
         return false;
     std::string why;
@@ -657,7 +657,7 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     app.add_option("--shard", o.shard, "run designs K, K+N, K+2N, ... only (1 <= K <= N)");
     app.add_option("--feed", o.feed, "cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut");
     app.add_option("--feed-offset", o.feed_offset,
-                   "moves a FILE.cut feed's phase reference (wavelengths)");
+                   "moves a FILE.cut feed's phase reference (wavelengths, or auto)");
     app.add_option("--model", o.model, "the gain model (full: both reflectors by PO)")
         ->check(CLI::IsMember({"paraboloid", "full"}));
     app.add_flag("--budget", o.budget, "add the efficiency budget's terms as columns");

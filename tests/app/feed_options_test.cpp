@@ -41,10 +41,19 @@ TEST(FeedOptions, BadInputIsAnArgumentErrorNamingTheProblem) {
     std::ofstream(scratch("bad.cut")) << "a cut\n0 1 3 0 3 1 2\n1 0 0 0\n1 x 0 0\n1 0 0 0\n";
     std::ofstream(scratch("dark.cut")) << "no power\n0 90 3 0 3 1 2\n0 0 0 0\n0 0 0 0\n0 0 0 0\n"
                                        << "no power\n0 90 3 90 3 1 2\n0 0 0 0\n0 0 0 0\n0 0 0 0\n";
+    std::ofstream two(scratch("two.cut")); // two frequencies, one set of φ = 0, 90 each
+    for (const char* phi : {"0", "90", "0", "90"})
+        two << "set\n0 90 3 " << phi << " 3 1 2\n1 0 0 0\n0.5 0 0 0\n0 0 0 0\n";
+    two.close();
     struct Case {
         std::string args, message;
     };
     const Case cases[] = {
+        {"--boresight --feed " + scratch("two.cut"),
+         "the file holds 2 cut sets (its phi values repeat, as for several frequencies)"},
+        {"--solve --feed gauss --feed-offset auto", "--feed-offset needs --feed FILE.cut"},
+        {"--boresight --feed " + scratch("two.cut") + " --feed-offset Auto",
+         "invalid --feed-offset 'Auto': a number of wavelengths, or auto"},
         {"--boresight --feed gauss:0@14", "the taper must be above 0 dB"},
         {"--boresight --feed gauss:-3@14", "the taper must be above 0 dB"},
         {"--boresight --feed gauss:10@0", "the angle must lie between 0 and 90 degrees"},
@@ -101,6 +110,24 @@ TEST(FeedOptions, RefusalsAndWriteFailures) {
     EXPECT_NE(low.err.find("vortan: design refused: Gaussian feed: Tf=0.10 dB must exceed 0.13 dB"),
               std::string::npos)
         << low.err;
+
+    // A feed too narrow for the equivalent paraboloid's grid is refused naming it, on
+    // its own line, rather than met by the engine's capacity stop; in the window the
+    // refusal is a message (a key dismisses it) and the session goes on to its quit.
+    const ProgramResult narrow = run("--boresight --feed gauss:3@0.5");
+    EXPECT_EQ(narrow.status, 1);
+    EXPECT_EQ(narrow.err.rfind("vortan: design refused: feed gauss 3 dB at 0.50 deg: ", 0), 0u)
+        << narrow.err;
+    EXPECT_EQ(narrow.err.find("FATAL"), std::string::npos) << narrow.err;
+    const std::string script = scratch("narrow.replay");
+    std::ofstream out(script);
+    for (int row = 0; row < 9; ++row) // the start-up dialog accepted
+        out << "key enter\n";
+    out << "key ^G\nkey space\nkey ^U\nkey space\nkey ^Q\n";
+    out.close();
+    const ProgramResult window = run("--replay " + script + " --feed gauss:3@0.5");
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_EQ(window.err.find("FATAL"), std::string::npos) << window.err;
 
     const ProgramResult unwritable = run("--solve --write-feed /nonexistent/dir/feed.cut");
     EXPECT_EQ(unwritable.status, 1);

@@ -180,6 +180,61 @@ TEST_F(FeedCommand, DefaultGaussianFollowsTheDialogAndIsRefusedBelowItsBound) {
         << low.err;
 }
 
+// A feed whose beam (or table) asks for a grid past the engine's capacity is refused
+// before the engine runs, naming the feed, where the engine would end the program with
+// its capacity stop; the same feed fits a design of a smaller edge angle.
+TEST_F(FeedCommand, AFeedTooNarrowForTheGridIsRefusedNamingIt) {
+    struct Case {
+        const char* feed;
+        const char* named;
+    };
+    for (const Case& c : {Case{"gauss:3@0.5", "feed gauss 3 dB at 0.50 deg: "},
+                          Case{"gauss:40@1", "feed gauss 40 dB at 1.00 deg: "},
+                          Case{"cos:E=9000,H=9000", "feed cos E=9000.00 H=9000.00: "}}) {
+        for (const PatternKind kind : {PatternKind::boresight, PatternKind::full_cut}) {
+            SCOPED_TRACE(c.feed);
+            const CommandRun r = run(kind, c.feed);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.rfind(std::string("vortan: design refused: ") + c.named, 0), 0u)
+                << r.err;
+            EXPECT_NE(r.err.find("beyond the 2001 the equivalent paraboloid holds"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.err.back(), '\n');
+        }
+    }
+    const CommandRun small_cone = run(PatternKind::boresight, "gauss:3@0.5", {}, {"ThetaE=2"});
+    EXPECT_EQ(small_cone.status, 0) << small_cone.err;
+}
+
+// A written Gaussian with one sample raised (13.6 to 20 at θ = 0.5°): the grid resolves
+// the table's own structure, so the budget closes and the engine's spillover (the
+// spillover line's, unrounded) is the budget's spillover term within 0.005 dB.
+TEST_F(FeedCommand, ATableWithFineStructureKeepsTheBudgetClosed) {
+    const std::string file = dir.path() + "/spike.cut";
+    ASSERT_EQ(
+        run(PatternKind::boresight, "gauss:12@14", [&](DesignArgs& a) { a.write_feed = file; })
+            .status,
+        0);
+    exchange::CutError e;
+    auto cuts = exchange::read_cut_file(file, e);
+    ASSERT_TRUE(cuts) << e.text(file);
+    ASSERT_EQ((*cuts)[0].c, 0);
+    ASSERT_NEAR((*cuts)[0].theta_deg(1), 0.5, 1e-12);
+    ASSERT_NEAR((*cuts)[0].samples[1][0].real(), 13.6, 0.05);
+    (*cuts)[0].samples[1][0] = 20;
+    std::string why;
+    ASSERT_TRUE(exchange::write_cut_file(file, *cuts, why)) << why;
+
+    const CommandRun r = run(PatternKind::boresight, file, [](DesignArgs& a) { a.budget = true; });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto terms = budget_terms(r.out);
+    ASSERT_EQ(terms.count("Spillover"), 1u) << r.out;
+    EXPECT_NEAR(double(ds.spillover), -10 * std::log10(terms.at("Spillover")), 0.005);
+}
+
 // Unequal planes radiate real cross-polarisation in the 45° plane, none in the principal.
 TEST_F(FeedCommand, UnequalPlanesGiveCrossPolarisationAt45Degrees) {
     const CommandRun principal = run(PatternKind::full_cut, "cos:E=30,H=45", {}, {"PhiCut=0"});
@@ -362,4 +417,59 @@ TEST_F(FeedCommand, AFileWithTwoFieldsOnTheAxisIsRefusedAndAFeedWithinTheLimitCl
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_LT(budget_terms(r.out).at("Polarisation"), 0.999);
     }
+}
+
+// A raised cosine whose file refers its phase to a point dz in front of its phase centre
+// (each direction's phase e^(−jk·dz·cos θ)): --feed-offset auto finds dz, prints it with
+// the budget, and the phase term is 1 again.
+TEST_F(FeedCommand, AutoFeedOffsetFindsAMovedPhaseCentre) {
+    const double q = 38.18; // 10 dB at 14°
+    for (const double dz : {7.3, -2.45}) {
+        SCOPED_TRACE(dz);
+        std::vector<exchange::Cut> cuts(2);
+        for (int k = 0; k < 2; ++k) {
+            cuts[size_t(k)].c = 90 * k;
+            cuts[size_t(k)].v_inc = 0.5;
+            for (int i = 0; i <= 360; ++i) {
+                const double t = 0.5 * i * deg;
+                const double a = t < M_PI / 2 ? std::pow(std::cos(t), q) : 0;
+                cuts[size_t(k)].samples.push_back(
+                    {std::polar(a, -2 * M_PI * dz * std::cos(t)), exchange::cplx(0)});
+            }
+        }
+        const std::string file = dir.path() + "/moved.cut";
+        std::string why;
+        ASSERT_TRUE(exchange::write_cut_file(file, cuts, why)) << why;
+
+        exchange::FeedOffset offset;
+        std::string error;
+        ASSERT_TRUE(exchange::parse_feed_offset("auto", offset, error)) << error;
+        exchange::FeedChoice choice;
+        ASSERT_TRUE(exchange::parse_feed_choice(file, offset, choice, error)) << error;
+        const exchange::ChosenFeed found = exchange::choose_feed(choice, {q, 10, 14 * deg});
+        ASSERT_TRUE(found.feed);
+        EXPECT_TRUE(found.offset_auto);
+        EXPECT_NEAR(found.offset, dz, 1e-3);
+
+        session_feed_choice() = choice;
+        DesignArgs args = startup_design_args();
+        args.budget = true;
+        const CommandRun r = run_captured([&](std::FILE* out, std::FILE* err) {
+            return pattern_main(PatternKind::boresight, args, out, err);
+        });
+        ASSERT_EQ(r.status, 0) << r.err;
+        char line[80];
+        std::snprintf(line, sizeof line, "\nFeed phase centre: DZ = %.2f wavelengths (auto)\n", dz);
+        EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+        EXPECT_NEAR(budget_terms(r.out).at("Phase"), 1, 1e-5);
+    }
+    // Only a file takes it, and it is the one word besides a number.
+    exchange::FeedOffset offset;
+    std::string error;
+    exchange::FeedChoice choice;
+    ASSERT_TRUE(exchange::parse_feed_offset("auto", offset, error));
+    EXPECT_FALSE(exchange::parse_feed_choice("gauss", offset, choice, error));
+    EXPECT_EQ(error, "--feed-offset needs --feed FILE.cut");
+    EXPECT_FALSE(exchange::parse_feed_offset("Auto", offset, error));
+    EXPECT_EQ(error, "invalid --feed-offset 'Auto': a number of wavelengths, or auto");
 }

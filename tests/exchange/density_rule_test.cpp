@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "exchange/feed_choice.h"
+#include "exchange/feed_pattern.h"
+#include "exchange/tabulated_feed.h"
 #include "feeds/feed.h"
 
 namespace {
@@ -51,6 +53,41 @@ TEST(DensityRule, AGaussianBeamTakesTheRaisedCosineOfItsHalfPowerAngle) {
         ASSERT_TRUE(f);
         EXPECT_NEAR(exchange::equivalent_exponent(*f), q, 1e-6 * q)
             << c.taper_db << " dB at " << c.angle_deg << " deg";
+    }
+}
+
+// A table's own structure in the cone sets the density where it is finer than the beam:
+// a smooth Gaussian written in 0.5° steps keeps the 3 dB rule (its samples every 2° give
+// back the rest), while one sample raised above its neighbours asks for an interval per
+// sample; beyond the cone the raised sample counts for nothing.
+TEST(DensityRule, ATableResolvesItsOwnStructureInTheCone) {
+    const auto g = feeds::GaussianFeed::make(12, 14 * deg);
+    ASSERT_TRUE(g);
+    std::vector<exchange::Cut> cuts = exchange::feed_pattern_cuts(*g, "gauss");
+    const auto smooth = exchange::TabulatedFeed::make(cuts);
+    ASSERT_TRUE(smooth);
+    EXPECT_GE(smooth->structure_step(14 * deg), 2 * deg - 1e-12);
+    const double beam = exchange::equivalent_exponent(*smooth);
+    EXPECT_NEAR(exchange::equivalent_exponent(*smooth, 14 * deg), beam, 1e-9 * beam);
+
+    struct Case {
+        int sample;      // raised in the φ = 0 cut
+        double cone_deg; // the edge angle
+        double step_deg; // the structure's scale expected; 0: the smooth table's
+    };
+    for (const Case c : {Case{1, 14, 0.5}, Case{2, 14, 0.5}, Case{10, 14, 0.5}, Case{60, 14, 0}}) {
+        std::vector<exchange::Cut> spiked = cuts;
+        spiked[0].samples[size_t(c.sample)][0] *= 20 / 13.6;
+        const auto feed = exchange::TabulatedFeed::make(spiked);
+        ASSERT_TRUE(feed);
+        const double step = feed->structure_step(c.cone_deg * deg);
+        const double expected =
+            c.step_deg > 0 ? c.step_deg * deg : smooth->structure_step(14 * deg);
+        EXPECT_NEAR(step, expected, 1e-12) << c.sample;
+        if (c.step_deg == 0.5) {
+            const double q = exchange::equivalent_exponent(*feed, c.cone_deg * deg);
+            EXPECT_NEAR(std::acos(std::pow(10.0, -0.15 / q)), 3 * step, 1e-9) << c.sample;
+        }
     }
 }
 

@@ -192,6 +192,22 @@ TEST_F(Tabulated, OffsetMovesThePhaseReferenceAlongTheAxis) {
     }
 }
 
+// A set is a run of distinct φ; a φ met again (modulo 360°) begins the next set.
+TEST_F(Tabulated, CutSetsAreCountedByRepeatedPhi) {
+    struct Case {
+        std::vector<double> phis;
+        int sets;
+    };
+    for (const Case& c :
+         {Case{{}, 0}, Case{{0, 45, 90}, 1}, Case{{0, 90, 180, 270}, 1}, Case{{0, 90, 0, 90}, 2},
+          Case{{0, 45, 90, 360, 45, 90}, 2}, Case{{0, 0, 0}, 3}, Case{{90, -270}, 2}}) {
+        std::vector<Cut> cuts(c.phis.size());
+        for (size_t k = 0; k < cuts.size(); ++k)
+            cuts[k].c = c.phis[k];
+        EXPECT_EQ(exchange::count_cut_sets(cuts), c.sets) << ::testing::PrintToString(c.phis);
+    }
+}
+
 TEST_F(Tabulated, FilesItCannotUseAreRefusedWithTheReason) {
     struct Case {
         const char* what;
@@ -209,6 +225,12 @@ TEST_F(Tabulated, FilesItCannotUseAreRefusedWithTheReason) {
             s = {0, 0};
     std::vector<Cut> forty_five = bor1_cuts(0, 91);
     forty_five[1].c = 45;
+    // Three frequencies, one set of φ = 0 and 90 each (the last one's 0 written as 360).
+    std::vector<Cut> three_sets = bor1_cuts(0, 91);
+    for (int k = 0; k < 2; ++k)
+        for (const Cut& c : bor1_cuts(0, 91))
+            three_sets.push_back(c);
+    three_sets[4].c = 360;
     const Case cases[] = {
         {"no cut", {}, 0, "there is no cut at phi = 0 (or 180) deg"},
         {"one plane", one_plane, 0, "there is no cut at phi = 90 (or 270) deg"},
@@ -218,6 +240,7 @@ TEST_F(Tabulated, FilesItCannotUseAreRefusedWithTheReason) {
          "from 0 to 180 deg"},
         {"short", short_half, 0, "cover theta from -10 to 168 deg"},
         {"silent", silent, 0, "the pattern radiates no power"},
+        {"three sets", three_sets, 0, "the file holds 3 cut sets"},
         {"offset", bor1_cuts(0, 91), NAN, "the feed offset is not a finite number"},
     };
     for (const Case& c : cases) {

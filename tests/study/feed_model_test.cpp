@@ -88,11 +88,11 @@ const char* const feed_designs = "D\tVs\tdc\tL\tThetaE\tconfig\tTf\tThetaP\tPhiC
 
 // Each feed's rows with --figures full --budget give the figure and budget lines of
 // --pattern --budget with that feed; the default Gaussian refuses the design whose taper
-// is too low, as --pattern does; an explicit `--feed cos` leaves every row as it is
-// without --feed.
+// is too low, as --pattern does, and a beam too narrow for the engine's grid refuses
+// every design; an explicit `--feed cos` leaves every row as it is without --feed.
 TEST(SweepFeed, RowsAgreeWithPatternOfTheSameFeed) {
     const Table table(feed_designs);
-    for (const std::string feed : {"gauss", "gauss:12@16", "cos:E=4,H=6"}) {
+    for (const std::string feed : {"gauss", "gauss:12@16", "cos:E=4,H=6", "gauss:3@0.5"}) {
         SCOPED_TRACE(feed);
         const CommandRun s = sweep({"--designs", table.path, "--figures", "full", "--budget",
                                     "--feed", feed, "--jobs", "3"});
@@ -129,7 +129,7 @@ TEST(SweepFeed, RowsAgreeWithPatternOfTheSameFeed) {
                           term("Illumination", 13, dual(f[33])) + term("Phase", 13, dual(f[34])) +
                           term("Polarisation", 13, dual(f[35])) + term("Total", 13, dual(f[36])));
         }
-        EXPECT_EQ(refused, feed == "gauss" ? 1 : 0);
+        EXPECT_EQ(refused, feed == "gauss" ? 1 : feed == "gauss:3@0.5" ? 4 : 0);
     }
     const CommandRun plain = sweep({"--designs", table.path, "--figures", "full", "--budget"});
     const CommandRun cos =

@@ -82,4 +82,13 @@ Figures design_figures(const DesignState& solved, pattern::CutMode mode,
 // cosine leaves them as they are.
 void apply_chosen_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in);
 
+// Why the equivalent paraboloid cannot integrate a chosen feed on the grid of in (the
+// inputs with that feed applied): the grid its beam or structure asks for exceeds the
+// engine's capacity, pattern::IPTMAX points. Empty when the grid fits, and always for
+// the design's own raised cosine, which keeps the engine's capacity stop. The text
+// names the feed; Wording::screen gives a shorter one for the window's message line.
+enum class Wording { batch, screen };
+std::string feed_grid_refusal(const exchange::ChosenFeed& feed, const pattern::GainCutInputs& in,
+                              Wording wording = Wording::batch);
+
 } // namespace evaluation

@@ -22,7 +22,8 @@
 std::unique_ptr<feeds::Feed> session_feed(const DesignState& s);
 
 // The full model's inputs from a solved record (lengths in λ, angles in rad): the
-// geometry, thetap = s.elevat (the feed turned in the offset plane), phi = s.phi.
+// geometry, thetap = s.elevat (the feed turned in the offset plane), phi = s.phi, and the
+// grids' least radial order from the feed's beam (fullpo::beam_rings).
 fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& feed,
                                        pattern::CutMode mode);
 

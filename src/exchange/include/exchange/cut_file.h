@@ -56,6 +56,11 @@ struct CutError {
 // Reads the cuts of a file's text. nullopt with the error on a malformed text.
 std::optional<std::vector<Cut>> parse_cuts(std::string_view text, CutError& error);
 
+// The number of cut sets the cuts make: a set is a run of cuts of distinct φ, and a cut
+// whose φ (C modulo 360°, to a millionth of a degree) is already in the current set
+// begins the next one, as files that hold one set per frequency are laid out.
+int count_cut_sets(const std::vector<Cut>& cuts);
+
 // Reads a file (nullopt with the error when it cannot be read or is malformed).
 std::optional<std::vector<Cut>> read_cut_file(const std::string& path, CutError& error);
 

@@ -21,6 +21,13 @@ namespace exchange {
 
 enum class FeedKind { design_cosine, cosine, gauss_dialog, gauss, file };
 
+// The text of --feed-offset: a number of wavelengths, or `auto`.
+struct FeedOffset {
+    FeedOffset(double value = 0) : dz(value) {} // NOLINT: a number is an offset
+    double dz = 0;                              // λ
+    bool automatic = false; // the offset of best phase efficiency (phase_centre_offset)
+};
+
 struct FeedChoice {
     FeedKind kind = FeedKind::design_cosine;
     std::optional<double> qe, qh; // cosine: the exponents given
@@ -29,17 +36,18 @@ struct FeedChoice {
     std::string path;             // file: as given
     std::vector<Cut> cuts;        // file: as read
     double offset = 0;            // file: λ, the phase reference moved along the feed axis
+    bool offset_auto = false;     // file: the offset found for each design instead
 };
 
 // Reads the text of --feed (and --feed-offset, which only a file takes). False with the
 // problem in error: a malformed text, an exponent, taper or angle out of range, a file
 // that cannot be read (its line and field), or a pattern that cannot feed a reflector.
-bool parse_feed_choice(const std::string& text, double offset, FeedChoice& choice,
+bool parse_feed_choice(const std::string& text, FeedOffset offset, FeedChoice& choice,
                        std::string& error);
 
-// Reads the text of --feed-offset: a finite number of wavelengths. False with the problem
-// in error.
-bool parse_feed_offset(const std::string& text, double& offset, std::string& error);
+// Reads the text of --feed-offset: a finite number of wavelengths, or `auto`. False with
+// the problem in error.
+bool parse_feed_offset(const std::string& text, FeedOffset& offset, std::string& error);
 
 // The design values a feed follows: the design's raised-cosine exponent, the dialog's
 // taper (dB) and the edge angle (rad).
@@ -65,16 +73,32 @@ struct ChosenFeed {
     // Radiated by the engine's own raised cosine of exponents qe, qh (else by `feed`).
     bool raised_cosine = true;
     double qe = 0, qh = 0;
-    // The exponent of the raised cosine with the same 3 dB angle, for the density rule.
+    // The exponent of the raised cosine with the same 3 dB angle (or that of a table's
+    // structure in the cone: equivalent_exponent), for the density rule.
     double density_exponent = 0;
     // The feed's name for the display, e.g. "gauss 10 dB at 14.00 deg"; empty for the
     // design's raised cosine.
     std::string name;
     // Whether its E- and H-plane patterns differ.
     bool planes_differ = false;
+    // A file's phase reference found for this design (--feed-offset auto): offset λ.
+    bool offset_auto = false;
+    double offset = 0;
 };
 
 ChosenFeed choose_feed(const FeedChoice& choice, const FeedDesign& design);
+
+// The phase efficiency of a feed over the cone θ ≤ cone (rad) with its phase reference
+// moved dz λ along its axis, as the feed of a paraboloid of that edge angle:
+// |∫ co·e^(jk·dz·cos θ)·tan(θ/2) dθ dφ|² / (∫ |co|·tan(θ/2) dθ dφ)², co the Ludwig-3
+// co-polar far field (256 midpoints in θ, 32 in φ); 0 without a co-polar field.
+double cone_phase_efficiency(const feeds::Feed& feed, double cone, double dz);
+
+// The axial offset (λ) that maximises that phase efficiency: the phase centre of the feed
+// over the cone. The best of a scan over ±8 periods P = 1/(1 − cos cone) λ of the edge's
+// phase (at most ±1e6 λ) in steps of P/40, then a golden-section search in the scan's
+// bracket to 1e-7·P.
+double phase_centre_offset(const feeds::Feed& feed, double cone);
 
 // The feed the full dual-reflector model radiates: near_feed where there is one, else feed.
 inline const feeds::Feed* full_model_feed(const ChosenFeed& f) {
@@ -85,5 +109,11 @@ inline const feeds::Feed* full_model_feed(const ChosenFeed& f) {
 // the wider of the feed's E- and H-plane co-polar patterns is, relative to boresight. 0
 // (no 3 dB angle: the least density) where neither falls by 3 dB before 90°.
 double equivalent_exponent(const feeds::Feed& feed);
+
+// The density rule of a feed over the cone θ ≤ thetae (rad): the exponent above, or for a
+// tabulated feed whose own structure in the cone is finer, the raised cosine whose 3 dB
+// angle is three times that structure's scale (TabulatedFeed::structure_step), so that
+// the grid has an interval for each step of it.
+double equivalent_exponent(const feeds::Feed& feed, double thetae);
 
 } // namespace exchange

@@ -30,8 +30,8 @@ class TabulatedFeed final : public feeds::Feed {
     // The pattern is normalised to the radiated power of the feed interface (4π).
     // Refused (nullopt, the reason in *why) when a plane is missing or not covered, when
     // the offset is not finite, when the two planes give different fields on the axis
-    // (θ = 0; more than 5 % of the largest field apart), and when the pattern radiates no
-    // power.
+    // (θ = 0; more than 5 % of the largest field apart), when the cuts make several cut
+    // sets (count_cut_sets: one per frequency) and when the pattern radiates no power.
     static std::optional<TabulatedFeed> make(const std::vector<Cut>& cuts, double offset = 0,
                                              std::string* why = nullptr);
 
@@ -40,6 +40,15 @@ class TabulatedFeed final : public feeds::Feed {
         return feeds::point_source_field(*this, p);
     }
     double offset() const { return offset_; }
+
+    // The scale (rad) of the table's own structure within θ ≤ cone (rad): the widest
+    // spacing, a power of two times a cut's own step, whose samples, interpolated as the
+    // feed interpolates, give back every sample of the cone within structure_tolerance of
+    // the peak (the samples as the feed radiates them, with the offset's phase). A cut's own step
+    // where every second sample alone misses one (a lone sample raised above its neighbours); at
+    // most the cone.
+    static constexpr double structure_tolerance = 0.01;
+    double structure_step(double cone) const;
 
   private:
     // One cut's samples as co- and cross-polar values on its uniform θ grid (ascending).
@@ -64,6 +73,8 @@ class TabulatedFeed final : public feeds::Feed {
     double raw_power() const;
     // Why the planes' fields on the axis are too far apart to be one field, or empty.
     std::string axis_mismatch() const;
+    // Whether the half's samples taken every stride-th give back its samples in the cone.
+    bool represented(const Half& h, int stride, double cone) const;
 
     std::vector<Samples> cuts_;
     std::vector<Half> plane0_, plane90_;

@@ -8,7 +8,10 @@
 // along the surface, rounded up to a multiple of 4 and at least 8. The subreflector is
 // parametrised by the feed's polar angle θ ∈ [0, thetae] and azimuth about the untilted
 // feed axis, the main reflector by the polar radius ρ ∈ [0, D/2] and azimuth about the
-// aperture centre (Do, 0).
+// aperture centre (Do, 0). A feed whose beam is narrow for the subreflector's edge angle
+// asks for more rings than that (GridDensity::least_rings, beam_rings): its structure in
+// the feed's polar angle must be resolved on the subreflector, and the spot it lights
+// on the main reflector there too.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +38,9 @@ struct SurfaceGrid {
 struct GridDensity {
     double sub_per_lambda = 3.0;
     double main_per_lambda = 1.2;
+    // The least radial order on either reflector, from the feed's beam (beam_rings); 0:
+    // the densities alone.
+    int least_rings = 0;
 };
 
 // The widest angle from the paraboloid's axis (rad) whose far field a main-reflector grid
@@ -46,10 +52,17 @@ struct GridDensity {
 // 2 sin(θ/2) ≤ ν/4: 34.9 deg at the default 1.2 points per λ.
 double widest_resolved_angle(double main_per_lambda);
 
+// The radial order a feed's beam asks for on an edge angle thetae (rad): three rings per
+// 3 dB half-angle x3 (rad) of the feed, ceil(3·thetae/x3), the rule the equivalent
+// paraboloid's grid follows; 0 for x3 ≤ 0 (no 3 dB angle), at most max_beam_rings.
+constexpr int max_beam_rings = 100000;
+int beam_rings(double x3, double thetae);
+
 // Gauss–Legendre nodes and weights on [−1, 1].
 void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weights);
 
-SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda);
-SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda);
+// Grids of radial order max(ceil(ν·ℓ), least_rings, 4).
+SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings = 0);
+SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings = 0);
 
 } // namespace fullpo

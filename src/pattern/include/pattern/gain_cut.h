@@ -49,6 +49,13 @@ int radial_intervals(float r);
 // A uniform feed (q ≤ 0) has no 3 dB angle and gets the least density, 14.
 int NRADAL_for(float exponent, float thetae);
 
+// The integration density of a cut's inputs (NRADAL_for of the exponent that sets it).
+int cut_NRADAL(const GainCutInputs& in);
+
+// The number of integration points the cut's grid holds, to compare with the engine's
+// capacity IPTMAX before it runs; a count far beyond the capacity is not counted out.
+int cut_grid_points(const GainCutInputs& in);
+
 // Plot ranges: y from top − 60 to top (dBi), x from −T to T (degrees, T a multiple of 0.02).
 struct CutRanges {
     int top = 0;
