@@ -43,4 +43,9 @@ void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weig
 SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda);
 SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda);
 
+// The number of points those grids hold, found without making them (0 for a density
+// out of range).
+std::size_t subreflector_grid_points(const ReflectorSystem& s, double per_lambda);
+std::size_t main_reflector_grid_points(const ReflectorSystem& s, double per_lambda);
+
 } // namespace fullpo
