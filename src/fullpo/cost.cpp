@@ -107,15 +107,16 @@ double subreflector_rim_width(const ReflectorSystem& s) {
 }
 
 bool large_enough_for_po(const ReflectorSystem& s, std::string* why) {
-    const double sub = subreflector_rim_width(s), main = s.design().D;
-    if (sub >= min_po_width && main >= min_po_width) return true;
+    const double main = s.design().D, sub = subreflector_rim_width(s);
+    const bool main_small = !(main >= min_main_diameter), sub_small = !(sub >= min_sub_width);
+    if (!main_small && !sub_small) return true;
     if (why) {
         char text[200];
         std::snprintf(text, sizeof text,
                       "the %s is %.3g wavelengths across, too small for physical optics (at "
                       "least %g)",
-                      sub < min_po_width ? "subreflector" : "main reflector",
-                      sub < min_po_width ? sub : main, min_po_width);
+                      main_small ? "main reflector" : "subreflector", main_small ? main : sub,
+                      main_small ? min_main_diameter : min_sub_width);
         *why = text;
     }
     return false;
@@ -126,8 +127,9 @@ FullPoCost estimate_cost(const ReflectorSystem& s, const GridDensity& density,
     FullPoCost c;
     c.sub_points = subreflector_grid_points(s, density.sub_per_lambda);
     c.main_points = main_reflector_grid_points(s, density.main_per_lambda);
-    c.bytes = double(c.sub_points) * bytes_per_sub_point +
-              double(c.main_points) * bytes_per_main_point;
+    const double ns = double(c.sub_points), nm = double(c.main_points);
+    c.bytes = std::max(ns * near_sub_bytes + nm * near_main_bytes,
+                       ns * after_sub_bytes + nm * after_main_bytes);
     c.threads = std::max(1, tbb::info::default_concurrency());
     const double near = double(c.sub_points) * double(c.main_points) * near_pair_seconds(path);
     const double far = double(c.main_points) * double(directions) * far_pair;

@@ -169,10 +169,11 @@ std::size_t far_directions(const FullPoInputs& in) {
 }
 
 std::string too_large_text(const FullPoCost& c, double limit) {
-    return "the full model needs about " + bytes_text(c.bytes) + " of memory and " +
-           duration_text(c.seconds) + " on " + std::to_string(c.threads) + " threads (" +
-           std::to_string(c.sub_points) + " + " + std::to_string(c.main_points) +
-           " grid points), more than the " + bytes_text(limit) + " this process can take";
+    return "the full model needs about " + bytes_text(c.bytes) + " of memory (" +
+           bytes_text(memory_needed(c)) + " with its margin) and " + duration_text(c.seconds) +
+           " on " + std::to_string(c.threads) + " threads (" + std::to_string(c.sub_points) +
+           " + " + std::to_string(c.main_points) + " grid points), more than the " +
+           bytes_text(limit) + " this process can take";
 }
 
 void run_chain(const ReflectorSystem& system, const FullPoInputs& in,

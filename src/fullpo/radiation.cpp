@@ -35,8 +35,8 @@ CVec3 sums_to_vector(const double s[6], cplx factor) {
 // on it, and raises the flag when the callback asks to stop. Each chunk writes only its
 // own results, so they do not depend on how the chunks are shared. False when stopped.
 template <class Work>
-bool run_chunks(std::size_t chunks, const Work& work, const ProgressCallback& progress,
-                double from, double to) {
+bool run_chunks(std::size_t chunks, const Work& work, const ProgressCallback& progress, double from,
+                double to) {
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<std::size_t> chunks_done{0};
     std::atomic<bool> stop{false};

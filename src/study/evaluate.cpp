@@ -200,6 +200,12 @@ RowValues full_model_row(RowValues r, const DesignState& s, const exchange::Chos
         if (watch.faulted() || (m.ok && !full_model_finite(m, n)))
             return fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
     }
+    if (m.out_of_memory) {
+        // An allocation that failed is this machine's fault, not the design's.
+        RowValues faulted = fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
+        faulted.message = "full model: " + m.error;
+        return faulted;
+    }
     if (!m.ok) return refused_row("full model refused: " + m.error, std::move(r.solved));
     r.figures = figure_values(m.cut, columns.figures);
     r.spills = {dual(m.subreflector_spillover_db), dual(m.main_spillover_db)};

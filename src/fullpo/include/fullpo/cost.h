@@ -11,8 +11,12 @@
 // Validity: physical optics takes each reflector's currents as those of its tangent
 // plane, which holds for a surface many wavelengths across; below a few wavelengths the
 // edge currents are most of the current and the figures mean nothing (an aperture
-// efficiency above 1 is the sign). The model refuses a subreflector whose smallest rim
-// width is under min_po_width wavelengths, or a main reflector of a smaller diameter.
+// efficiency above 1 is the sign: main reflectors 4 and 6 λ across gave up to 1.54).
+// The main reflector sets the aperture figures, for which physical optics is held
+// within a tenth of a dB from about 10 λ; the subreflector enters only through the field
+// it puts on the main reflector, whose main beam and spillover it still gives from a
+// few wavelengths. The model refuses a main reflector of diameter under min_main_diameter
+// and a subreflector whose smallest rim width is under min_sub_width.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +27,9 @@
 
 namespace fullpo {
 
-// The smallest reflector, in wavelengths, that the full model computes.
-constexpr double min_po_width = 5.0;
+// The smallest reflectors, in wavelengths, that the full model computes.
+constexpr double min_main_diameter = 10.0;
+constexpr double min_sub_width = 3.0;
 
 // The subreflector's smallest width across its rim, in wavelengths: the least distance
 // between two rim points on opposite sides of the feed cone's axis.
@@ -33,13 +38,17 @@ double subreflector_rim_width(const ReflectorSystem& s);
 // Whether both reflectors are large enough for physical optics; the reason in *why if not.
 bool large_enough_for_po(const ReflectorSystem& s, std::string* why);
 
-// Bytes per grid point alive together in the near-field step: on the subreflector its
-// grid (points, normals, weights), its currents and their packed copy; on the main
-// reflector its grid, the targets, E, H, the currents and the flux.
-constexpr std::size_t bytes_per_sub_point = 7 * sizeof(double) + sizeof(CVec3) +
-                                            9 * sizeof(double) + 6 * sizeof(float);
-constexpr std::size_t bytes_per_main_point =
-    7 * sizeof(double) + sizeof(Vec3) + 3 * sizeof(CVec3) + sizeof(double);
+// Bytes per grid point of the arrays alive together at the two largest moments of the
+// computation: while the near field is summed (on the subreflector its grid of points,
+// normals and weights, its currents and their packed copy; on the main reflector its
+// grid, the targets, E and H), and just after (the packed copy gone, the main reflector's
+// currents and flux added). The peak is the larger of the two.
+constexpr std::size_t grid_point_bytes = 7 * sizeof(double);
+constexpr std::size_t packed_point_bytes = 9 * sizeof(double) + 6 * sizeof(float);
+constexpr std::size_t near_sub_bytes = grid_point_bytes + sizeof(CVec3) + packed_point_bytes;
+constexpr std::size_t near_main_bytes = grid_point_bytes + sizeof(Vec3) + 2 * sizeof(CVec3);
+constexpr std::size_t after_sub_bytes = grid_point_bytes + sizeof(CVec3);
+constexpr std::size_t after_main_bytes = near_main_bytes + sizeof(CVec3) + sizeof(double);
 
 struct FullPoCost {
     std::size_t sub_points = 0;

@@ -55,7 +55,7 @@ struct FullPoInputs {
 struct FullPoResult {
     bool ok = false; // false: refused, the reason in error
     std::string error;
-    bool stopped = false; // stopped by the callback: no figures
+    bool stopped = false;       // stopped by the callback: no figures
     bool too_large = false;     // refused: the estimate exceeds the memory it may take
     bool out_of_memory = false; // an allocation failed: no figures, the reason in error
     FullPoCost cost;            // the estimate, when the design was taken
