@@ -158,7 +158,9 @@ std::string bytes_text(double bytes) {
 
 std::string duration_text(double seconds) {
     char text[48];
-    if (seconds < 60)
+    if (seconds < 1)
+        std::snprintf(text, sizeof text, "%.2g s", seconds);
+    else if (seconds < 60)
         std::snprintf(text, sizeof text, "%.1f s", seconds);
     else if (seconds < 3600)
         std::snprintf(text, sizeof text, "%d min %02d s", int(seconds / 60), int(seconds) % 60);
