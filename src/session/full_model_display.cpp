@@ -61,7 +61,8 @@ void Draw_FullGainPattern(pattern::CutMode mode) {
         if (r.stopped) {
             write_pattern_message({"Full model stopped"});
         } else {
-            write_pattern_message(wrapped("Full model refused: " + r.error));
+            const char* what = r.out_of_memory ? "Full model failed: " : "Full model refused: ";
+            write_pattern_message(wrapped(what + r.error));
             platform::bell();
         }
         ds.SAVEDATA = 0;
