@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/full_model_run.h"
 #include "budget/efficiency_budget.h"
 #include "design/batch_commands.h"
 #include "design/evaluate.h"
@@ -205,20 +208,37 @@ int write_cuts(const std::string& path, const std::vector<exchange::Cut>& cuts, 
     return 1;
 }
 
-// The cut by the full model into ds, as the equivalent paraboloid's fills it, with its
-// figure lines on out (the spillover line naming both spillovers). False when the model
-// refuses the design, said on err.
-bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::Feed& feed,
-                    fullpo::FullPoResult& r, std::FILE* out, std::FILE* err) {
+// The full model's cut with a bar on a terminal, stopped by SIGINT or SIGTERM. 0 when
+// it finished; else the command's status, the reason said on err: 1 refused or out of
+// memory, 128 + the signal's number when a signal stopped it.
+int run_full_model(pattern::CutMode mode, const DesignArgs& args, const feeds::Feed& feed,
+                   fullpo::FullPoResult& r, std::FILE* err) {
+    const std::optional<fullpo::FullPoCost> cost =
+        fullpo::estimate_full_po(full_model_inputs(ds, feed, mode));
+    FullModelRun run(err, cost ? cost->seconds : 0);
     const fullpo::KeepCurrents keep =
         cuts_asked(args) ? fullpo::KeepCurrents::yes : fullpo::KeepCurrents::no;
-    r = compute_full_model_cut(ds, mode, {}, &feed, keep,
-                               args.budget ? fullpo::KeepAperture::yes : fullpo::KeepAperture::no);
-    if (!r.ok) {
-        std::fprintf(err, "vortan: full model refused: %s (%s)\n", r.error.c_str(),
-                     design_words(args).c_str());
-        return false;
+    r = compute_full_model_cut(
+        ds, mode, [&run](double done) { return run(done); }, &feed, keep,
+        args.budget ? fullpo::KeepAperture::yes : fullpo::KeepAperture::no);
+    run.finish();
+    if (r.stopped) {
+        std::fprintf(err, "vortan: full model stopped by %s (%s)\n",
+                     run.signal() == SIGTERM ? "SIGTERM" : "SIGINT", design_words(args).c_str());
+        return 128 + run.signal();
     }
+    if (r.ok) return 0;
+    std::fprintf(err, "vortan: full model %s: %s (%s)\n", r.out_of_memory ? "failed" : "refused",
+                 r.error.c_str(), design_words(args).c_str());
+    return 1;
+}
+
+// The cut by the full model into ds, as the equivalent paraboloid's fills it, with its
+// figure lines on out (the spillover line naming both spillovers). 0, or the status of
+// run_full_model when the model refused the design or was stopped.
+int full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::Feed& feed,
+                   fullpo::FullPoResult& r, std::FILE* out, std::FILE* err) {
+    if (const int status = run_full_model(mode, args, feed, r, err)) return status;
     const int n = mode == pattern::CutMode::full ? pattern::cut_samples : 1;
     std::copy(r.plot_x, r.plot_x + n, ds.plot_x);
     std::copy(r.plot_y1, r.plot_y1 + n, ds.plot_y1);
@@ -232,7 +252,7 @@ bool full_model_cut(pattern::CutMode mode, const DesignArgs& args, const feeds::
     }
     if (mode == pattern::CutMode::full)
         std::fprintf(out, "%s\n", pattern::relative_figure_line(r.cut).c_str());
-    return true;
+    return 0;
 }
 
 // The full model's budget at boresight: the two spillovers and the main reflector's
@@ -317,7 +337,7 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchang
     }
     if (const int status = check_full_model_cut_angles(args, err)) return status;
     fullpo::FullPoResult r;
-    if (!full_model_cut(mode, args, *f, r, out, err)) return 1;
+    if (const int status = full_model_cut(mode, args, *f, r, out, err)) return status;
     if (args.budget) print_phase_centre(feed, out);
     int status = args.budget ? print_full_model_budget(r, out, err) : 0;
     if (args.state) dump_design_state(out);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,6 +166,22 @@ void cut_figures(const FullPoInputs& in, int n, FullPoResult& r) {
     pattern::record_figures(r.cut, peaks, in.mode, in.geometry.D, r.plot_x, r.plot_y1, n);
 }
 
+// The far-field directions of the cut: boresight and, for a full cut, its samples.
+std::size_t far_directions(const FullPoInputs& in) {
+    return in.mode == pattern::CutMode::full ? pattern::cut_samples + 1 : 2;
+}
+
+std::string too_large_text(const FullPoCost& c, double limit) {
+    return "the full model needs about " + bytes_text(c.bytes) + " of memory (" +
+           bytes_text(memory_needed(c)) + " with its margin) and " + duration_text(c.seconds) +
+           " on " + std::to_string(c.threads) + " threads (" + std::to_string(c.sub_points) +
+           " + " + std::to_string(c.main_points) + " grid points), more than the " +
+           bytes_text(limit) + " this process can take";
+}
+
+void run_chain(const ReflectorSystem& system, const FullPoInputs& in,
+               const ProgressCallback& progress, FullPoResult& r);
+
 } // namespace
 
 ApertureField aperture_field(const SurfaceGrid& main, const std::vector<CVec3>& e_incident) {
@@ -223,14 +240,56 @@ double flux_into(const SurfaceGrid& grid, const std::vector<CVec3>& e,
     return ordered_sum(flux);
 }
 
+std::optional<FullPoCost> estimate_full_po(const FullPoInputs& in, std::string* why) {
+    std::string error;
+    const std::optional<ReflectorSystem> system = checked_system(in, error);
+    if (system && large_enough_for_po(*system, &error))
+        return estimate_cost(*system, in.density, far_directions(in), in.path);
+    if (why) *why = error;
+    return std::nullopt;
+}
+
+double memory_needed(const FullPoCost& c) {
+    constexpr double margin = 1.25, fixed = 64e6;
+    return c.bytes * margin + fixed;
+}
+
+const char* progress_step(double done) {
+    if (done < feed_step_end) return "feed";
+    return done < near_step_end ? "near field" : "far field";
+}
+
 FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback& progress) {
     FullPoResult r;
-    const std::optional<ReflectorSystem> system = checked_system(in, r.error);
-    if (!system) return r;
-    const std::optional<Grids> grids = make_grids(*system, in.density);
+    const std::optional<FullPoCost> cost = estimate_full_po(in, &r.error);
+    if (!cost) return r;
+    r.cost = *cost;
+    const double limit = in.memory_limit >= 0 ? in.memory_limit : available_memory();
+    if (memory_needed(r.cost) > limit) {
+        r.too_large = true;
+        r.error = too_large_text(r.cost, limit);
+        return r;
+    }
+    try {
+        run_chain(*ReflectorSystem::make(in.geometry), in, progress, r);
+    } catch (const std::bad_alloc&) {
+        r = FullPoResult{};
+        r.cost = *cost;
+        r.out_of_memory = true;
+        r.error = "out of memory: the full model needs about " + bytes_text(cost->bytes) +
+                  " and could not take it";
+    }
+    return r;
+}
+
+namespace {
+
+void run_chain(const ReflectorSystem& system, const FullPoInputs& in,
+               const ProgressCallback& progress, FullPoResult& r) {
+    const std::optional<Grids> grids = make_grids(system, in.density);
     if (!grids) {
         r.error = "the grid densities must lie between 0 and 1000 points per wavelength";
-        return r;
+        return;
     }
     r.subreflector_points = grids->sub.size();
     r.main_points = grids->main.size();
@@ -238,10 +297,10 @@ FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback&
     // Feed → currents on the subreflector.
     double p_sub = 0;
     const SurfaceCurrents j_sub =
-        illuminate(grids->sub, system->tilted_feed(in.thetap), *in.feed, p_sub);
+        illuminate(grids->sub, system.tilted_feed(in.thetap), *in.feed, p_sub);
     if (progress && progress(feed_step_end)) {
         r.stopped = true;
-        return r;
+        return;
     }
 
     // Subreflector → fields and currents on the main reflector.
@@ -249,25 +308,29 @@ FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback&
     double p_main = 0;
     if (!light_main(*grids, j_sub, in, progress, j_main, p_main, r.aperture)) {
         r.stopped = true;
-        return r;
+        return;
     }
     record_spillovers(p_sub, p_main, r);
 
     // Main reflector → boresight and the display's cut in one call.
     const bool full = in.mode == pattern::CutMode::full;
     const int n = full ? pattern::cut_samples : 1;
-    read_far_field(radiate_far(grids->main, j_main, cut_directions(in, n, r.plot_x)), in, n, r);
-    if (progress && progress(1.0) && full) {
+    std::vector<CVec3> far;
+    if (!radiate_far(grids->main, j_main, cut_directions(in, n, r.plot_x), far, progress,
+                     near_step_end, 1.0) ||
+        (progress && progress(1.0) && full)) {
         r.stopped = true;
-        return r;
+        return;
     }
+    read_far_field(far, in, n, r);
     cut_figures(in, n, r);
     if (in.keep == KeepCurrents::yes)
         r.main_currents = std::make_shared<const RadiatingCurrents>(
             RadiatingCurrents{grids->main, j_main, in.density.main_per_lambda});
     r.ok = true;
-    return r;
 }
+
+} // namespace
 
 std::vector<LudwigSample> far_field(const RadiatingCurrents& currents,
                                     const std::vector<Direction>& directions) {

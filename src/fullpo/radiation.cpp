@@ -25,14 +25,53 @@ using feeds::pi;
 constexpr double two_pi = 2 * pi;
 constexpr double min_r2 = 1e-20; // keeps a coincident source and target finite
 
-constexpr std::size_t targets_per_chunk = 4;
-constexpr std::size_t progress_steps = 24; // reports, and chances to stop, per call
-
 CVec3 sums_to_vector(const double s[6], cplx factor) {
     return {factor * cplx(s[0], s[1]), factor * cplx(s[2], s[3]), factor * cplx(s[4], s[5])};
 }
 
+// Runs work(c) for the chunks c = 0 … chunks − 1 in parallel. Every thread looks at the
+// stop flag (a relaxed atomic) before each chunk; the caller's thread, which takes chunks
+// too, reports the fraction done after each chunk of its own, so that the callback runs
+// on it, and raises the flag when the callback asks to stop. Each chunk writes only its
+// own results, so they do not depend on how the chunks are shared. False when stopped.
+template <class Work>
+bool run_chunks(std::size_t chunks, const Work& work, const ProgressCallback& progress, double from,
+                double to) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<std::size_t> chunks_done{0};
+    std::atomic<bool> stop{false};
+    bool reporting = false; // the callback may wait on work of its own and re-enter here
+    tbb::task_group_context context;
+    const auto report = [&](std::size_t done) {
+        if (!progress || reporting || stop.load()) return;
+        reporting = true;
+        const double f = chunks > 0 ? double(done) / double(chunks) : 1.0;
+        if (progress(from + (to - from) * f)) {
+            stop.store(true);
+            context.cancel_group_execution();
+        }
+        reporting = false;
+    };
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, chunks, 1),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t c = r.begin(); c != r.end(); ++c) {
+                if (stop.load(std::memory_order_relaxed)) return;
+                work(c);
+                const std::size_t done = chunks_done.fetch_add(1) + 1;
+                if (std::this_thread::get_id() == caller) report(done);
+            }
+        },
+        tbb::simple_partitioner(), context);
+    report(chunks);
+    return !stop.load();
+}
+
 } // namespace
+
+std::size_t near_targets_per_chunk(std::size_t sources) {
+    return std::max<std::size_t>(1, pairs_per_poll / std::max<std::size_t>(1, sources));
+}
 
 bool avx2_available() {
     return pattern::cpu_has_avx2_fma();
@@ -147,56 +186,32 @@ bool radiate_near(const SurfaceGrid& source, const SurfaceCurrents& currents,
     h.assign(nt, CVec3{});
     const cplx ce = cplx(0, -k0 * eta0 / (4 * pi));
     const cplx ch = cplx(0, k0 / (4 * pi));
-
-    // One parallel loop over chunks of targets, without a pause for the progress report:
-    // the caller's thread, which works in the loop too, reports the steps passed between
-    // its chunks (and the rest after the loop), so that the callback runs on it and is
-    // called the same number of times however the work is shared.
-    const std::size_t chunks = (nt + targets_per_chunk - 1) / targets_per_chunk;
-    const std::thread::id caller = std::this_thread::get_id();
-    std::atomic<std::size_t> chunks_done{0};
-    std::atomic<bool> stop{false};
-    std::size_t next_step = 1;
-    bool reporting = false; // the callback may wait on work of its own and re-enter here
-    tbb::task_group_context context;
-    const auto report = [&](std::size_t done) {
-        if (!progress || reporting) return;
-        reporting = true;
-        while (!stop.load() && next_step <= progress_steps &&
-               done * progress_steps >= next_step * chunks) {
-            const double f = double(next_step) / double(progress_steps);
-            ++next_step;
-            if (progress(progress_from + (progress_to - progress_from) * f)) {
-                stop.store(true);
-                context.cancel_group_execution();
-            }
-        }
-        reporting = false;
-    };
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, chunks, 1),
-        [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t c = r.begin(); c != r.end(); ++c) {
-                if (stop.load(std::memory_order_relaxed)) return;
-                const std::size_t t1 = std::min(nt, (c + 1) * targets_per_chunk);
-                for (std::size_t t = c * targets_per_chunk; t < t1; ++t) {
-                    const Vec3 p = targets[t];
-                    const NearSums s = sum(packed, p);
-                    e[t] = sums_to_vector(s.e, ce);
-                    h[t] = sums_to_vector(s.h, ch);
-                }
-                const std::size_t done = chunks_done.fetch_add(1) + 1;
-                if (std::this_thread::get_id() == caller) report(done);
+    const std::size_t per_chunk = near_targets_per_chunk(packed.n);
+    const std::size_t chunks = (nt + per_chunk - 1) / per_chunk;
+    return run_chunks(
+        chunks,
+        [&](std::size_t c) {
+            const std::size_t t1 = std::min(nt, (c + 1) * per_chunk);
+            for (std::size_t t = c * per_chunk; t < t1; ++t) {
+                const NearSums s = sum(packed, targets[t]);
+                e[t] = sums_to_vector(s.e, ce);
+                h[t] = sums_to_vector(s.h, ch);
             }
         },
-        tbb::simple_partitioner(), context);
-    report(chunks);
-    return !stop.load();
+        progress, progress_from, progress_to);
 }
 
 std::vector<CVec3> radiate_far(const SurfaceGrid& source, const SurfaceCurrents& currents,
                                const std::vector<Vec3>& directions) {
-    std::vector<CVec3> out(directions.size());
+    std::vector<CVec3> out;
+    radiate_far(source, currents, directions, out, {});
+    return out;
+}
+
+bool radiate_far(const SurfaceGrid& source, const SurfaceCurrents& currents,
+                 const std::vector<Vec3>& directions, std::vector<CVec3>& out,
+                 const ProgressCallback& progress, double progress_from, double progress_to) {
+    out.assign(directions.size(), CVec3{});
     const cplx ce = cplx(0, -k0 * eta0 / (4 * pi));
     const auto transverse = [&](Vec3 u, const CVec3& sum) {
         const cplx radial = u.x * sum.x + u.y * sum.y + u.z * sum.z;
@@ -204,38 +219,30 @@ std::vector<CVec3> radiate_far(const SurfaceGrid& source, const SurfaceCurrents&
     };
     if (avx2_available()) {
         const PackedSources packed = pack_sources(source, currents);
-        tbb::parallel_for(
-            tbb::blocked_range<std::size_t>(0, directions.size(), 1),
-            [&](const tbb::blocked_range<std::size_t>& r) {
-                for (std::size_t d = r.begin(); d != r.end(); ++d) {
-                    const Vec3 u = directions[d];
-                    double s[6];
-                    far_sum_avx2(packed, u.x, u.y, u.z, s);
-                    out[d] = transverse(u, sums_to_vector(s, 1.0));
-                }
-            },
-            tbb::simple_partitioner());
-        return out;
-    }
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, directions.size(), 1),
-        [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t d = r.begin(); d != r.end(); ++d) {
+        return run_chunks(
+            directions.size(),
+            [&](std::size_t d) {
                 const Vec3 u = directions[d];
-                CVec3 sum;
-                for (std::size_t i = 0; i < source.size(); ++i) {
-                    const double kr =
-                        k0 * (u.x * source.x[i] + u.y * source.y[i] + u.z * source.z[i]);
-                    const double ph = kr - std::nearbyint(kr / two_pi) * two_pi;
-                    const cplx f = source.w[i] * cplx(std::cos(ph), std::sin(ph));
-                    sum =
-                        sum + CVec3{f * currents.j[i].x, f * currents.j[i].y, f * currents.j[i].z};
-                }
-                out[d] = transverse(u, sum);
+                double s[6];
+                far_sum_avx2(packed, u.x, u.y, u.z, s);
+                out[d] = transverse(u, sums_to_vector(s, 1.0));
+            },
+            progress, progress_from, progress_to);
+    }
+    return run_chunks(
+        directions.size(),
+        [&](std::size_t d) {
+            const Vec3 u = directions[d];
+            CVec3 sum;
+            for (std::size_t i = 0; i < source.size(); ++i) {
+                const double kr = k0 * (u.x * source.x[i] + u.y * source.y[i] + u.z * source.z[i]);
+                const double ph = kr - std::nearbyint(kr / two_pi) * two_pi;
+                const cplx f = source.w[i] * cplx(std::cos(ph), std::sin(ph));
+                sum = sum + CVec3{f * currents.j[i].x, f * currents.j[i].y, f * currents.j[i].z};
             }
+            out[d] = transverse(u, sum);
         },
-        tbb::simple_partitioner());
-    return out;
+        progress, progress_from, progress_to);
 }
 
 } // namespace fullpo

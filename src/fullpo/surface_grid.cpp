@@ -104,19 +104,36 @@ struct RingPoint {
     double w;
 };
 
+// The rings' radial nodes and weights, their counts of points and where each begins.
+struct RingLayout {
+    int nr = 0;
+    std::vector<double> xs, ws;
+    std::vector<std::size_t> first;
+    std::vector<int> nphi;
+};
+
+RingLayout ring_layout(const Param& param, double per_lambda, int least_rings) {
+    RingLayout l;
+    l.nr = radial_order(per_lambda, longest_radial_arc(param), least_rings);
+    gauss_legendre(l.nr, l.xs, l.ws);
+    l.first.assign(l.nr + 1, 0);
+    l.nphi.resize(l.nr);
+    for (int i = 0; i < l.nr; ++i) {
+        l.nphi[i] = ring_points(per_lambda, ring_perimeter(param, (l.xs[i] + 1) / 2));
+        l.first[i + 1] = l.first[i] + std::size_t(l.nphi[i]);
+    }
+    return l;
+}
+
 template <class PointFn>
 SurfaceGrid ring_grid(const Param& param, double per_lambda, int least_rings,
                       const PointFn& point) {
     SurfaceGrid g;
-    const int nr = radial_order(per_lambda, longest_radial_arc(param), least_rings);
-    std::vector<double> xs, ws;
-    gauss_legendre(nr, xs, ws);
-    std::vector<std::size_t> first(nr + 1, 0);
-    std::vector<int> nphi(nr);
-    for (int i = 0; i < nr; ++i) {
-        nphi[i] = ring_points(per_lambda, ring_perimeter(param, (xs[i] + 1) / 2));
-        first[i + 1] = first[i] + std::size_t(nphi[i]);
-    }
+    const RingLayout l = ring_layout(param, per_lambda, least_rings);
+    const int nr = l.nr;
+    const std::vector<double>&xs = l.xs, &ws = l.ws;
+    const std::vector<std::size_t>& first = l.first;
+    const std::vector<int>& nphi = l.nphi;
     const std::size_t n = first[nr];
     for (auto* v : {&g.x, &g.y, &g.z, &g.nx, &g.ny, &g.nz, &g.w})
         v->resize(n);
@@ -147,10 +164,37 @@ int beam_rings(double x3, double thetae) {
     return n < max_beam_rings ? static_cast<int>(n) : max_beam_rings;
 }
 
+namespace {
+
+Param sub_param(const ReflectorSystem& s) {
+    const double te = s.design().thetae;
+    return [&s, te](double t, double phi) { return s.sub_point(t * te, phi); };
+}
+
+Param main_param(const ReflectorSystem& s) {
+    const double rmax = s.design().D / 2, x0 = s.design().Do;
+    return [&s, rmax, x0](double t, double phi) {
+        return s.main_point(x0 + t * rmax * std::cos(phi), t * rmax * std::sin(phi));
+    };
+}
+
+} // namespace
+
+std::size_t subreflector_grid_points(const ReflectorSystem& s, double per_lambda, int least_rings) {
+    if (!valid_density(per_lambda)) return 0;
+    return ring_layout(sub_param(s), per_lambda, least_rings).first.back();
+}
+
+std::size_t main_reflector_grid_points(const ReflectorSystem& s, double per_lambda,
+                                       int least_rings) {
+    if (!valid_density(per_lambda)) return 0;
+    return ring_layout(main_param(s), per_lambda, least_rings).first.back();
+}
+
 SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings) {
     if (!valid_density(per_lambda)) return {};
     const double te = s.design().thetae;
-    const Param param = [&](double t, double phi) { return s.sub_point(t * te, phi); };
+    const Param param = sub_param(s);
     const Vec3 f2 = s.f2();
     return ring_grid(param, per_lambda, least_rings,
                      [&](double t, double wt, double phi, int nphi) {
@@ -170,9 +214,7 @@ SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda, int l
 SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings) {
     if (!valid_density(per_lambda)) return {};
     const double rmax = s.design().D / 2, x0 = s.design().Do;
-    const Param param = [&](double t, double phi) {
-        return s.main_point(x0 + t * rmax * std::cos(phi), t * rmax * std::sin(phi));
-    };
+    const Param param = main_param(s);
     return ring_grid(param, per_lambda, least_rings,
                      [&](double t, double wt, double phi, int nphi) {
                          const double rho = t * rmax;

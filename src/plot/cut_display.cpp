@@ -3,6 +3,8 @@
 // progress bar shown while it is computed.
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "device/graphics.h"
 #include "platform/key_codes.h"
@@ -47,6 +49,41 @@ void erase_pixels(double) {
     bar(P::left, P::top, P::right, P::bottom);
 }
 
+void erase_label_pixels(double) {
+    using P = PatternProgress;
+    setfillstyle(SOLID_FILL, 0);
+    bar(P::label_left, P::label_top, P::label_right, P::label_bottom);
+}
+
+constexpr int label_centre = (PatternProgress::left + PatternProgress::right) / 2;
+
+// The pattern window's text style, as open_pattern_window leaves it.
+void restore_pattern_text_style() {
+    settextstyle(ANT_FONT, HORIZ_DIR, 0);
+    setusercharsize(1, 2, 1, 2);
+}
+
+// The bar, its label above it and "Esc stops" below it, on the whole screen.
+void draw_labelled_bar(double done, const std::string& label) {
+    viewporttype vp{};
+    getviewsettings(&vp);
+    const int colour = getcolor();
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
+    using P = PatternProgress;
+    setfillstyle(SOLID_FILL, 0);
+    bar(P::label_left, P::label_top, P::label_right, P::top - 1);
+    bar(P::label_left, P::bottom + 1, P::label_right, P::label_bottom);
+    bar_pixels(done);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    setcolor(bar_outline);
+    outtextxy(label_centre - textwidth(label.c_str()) / 2, P::top - 11, label.c_str());
+    outtextxy(label_centre - textwidth("Esc stops") / 2, P::bottom + 4, "Esc stops");
+    restore_pattern_text_style();
+    setfillstyle(SOLID_FILL, 0);
+    setcolor(colour);
+    setviewport(vp.left, vp.top, vp.right, vp.bottom, vp.clip);
+}
+
 } // namespace
 
 bool escape_pressed() {
@@ -67,9 +104,46 @@ bool PatternProgress::operator()(double done) {
     return escape_pressed();
 }
 
+bool PatternProgress::operator()(double done, const char* label) {
+    if (shown_ || std::chrono::steady_clock::now() - start_ >= delay) {
+        shown_ = labelled_ = true;
+        const double f = std::clamp(done, 0.0, 1.0);
+        const std::string text = std::string(label) + " " + std::to_string(int(f * 100)) + " %";
+        const int filled = static_cast<int>(f * (right - left - 2));
+        if (text != last_label_ || filled != last_filled_) {
+            last_label_ = text;
+            last_filled_ = filled;
+            draw_labelled_bar(done, text);
+        }
+    }
+    return escape_pressed();
+}
+
 void PatternProgress::erase() {
-    if (shown_) with_screen_viewport(erase_pixels, 0);
-    shown_ = false;
+    if (shown_) with_screen_viewport(labelled_ ? erase_label_pixels : erase_pixels, 0);
+    shown_ = labelled_ = false;
+    last_label_.clear();
+    last_filled_ = -1;
+}
+
+void write_pattern_message(const std::vector<std::string>& lines) {
+    viewporttype vp{};
+    getviewsettings(&vp);
+    const int colour = getcolor();
+    setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    setcolor(bar_outline);
+    constexpr int line_height = 12, width_chars = 34;
+    const int middle = (PatternProgress::top + PatternProgress::bottom) / 2;
+    int y = middle - int(lines.size()) * line_height / 2;
+    for (const std::string& line : lines) {
+        const std::string shown = line.substr(0, width_chars);
+        outtextxy(label_centre - textwidth(shown.c_str()) / 2, y, shown.c_str());
+        y += line_height;
+    }
+    restore_pattern_text_style();
+    setcolor(colour);
+    setviewport(vp.left, vp.top, vp.right, vp.bottom, vp.clip);
 }
 
 void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const float* y2, int n) {

@@ -1,5 +1,8 @@
 // The gain display of a session run with `--model full`.
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "design/full_model.h"
 #include "platform/platform.h"
@@ -10,6 +13,22 @@
 
 namespace {
 GainModel gain_model = GainModel::paraboloid;
+
+// Text cut at spaces into lines of at most width characters (a longer word alone).
+std::vector<std::string> wrapped(const std::string& text, std::size_t width = 34) {
+    std::vector<std::string> lines;
+    std::string line, word;
+    std::istringstream words(text);
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
 } // namespace
 
 void set_session_gain_model(GainModel m) {
@@ -26,14 +45,26 @@ void Draw_FullGainPattern(pattern::CutMode mode) {
     // The boresight costs the full model as much as the cut (the field on the main
     // reflector is most of the work), so Esc stops either.
     PatternProgress progress;
+    std::string label;
     const fullpo::FullPoResult r = compute_full_model_cut(
-        ds, mode, [&](double done) { return progress(done); },
+        ds, mode,
+        [&](double done) {
+            label = std::string("Full model: ") + fullpo::progress_step(done);
+            return progress(done, label.c_str());
+        },
         exchange::full_model_feed(session_feed()));
     progress.erase();
     if (r.stopped || !r.ok) {
-        // A refusal of the full model (a design the equivalent paraboloid takes but whose
-        // rim the full model cannot trace) draws nothing, as a stopped cut; the bell says so.
-        if (!r.ok && !r.stopped) platform::bell();
+        // A stopped cut says so; a refusal of the full model (a design the equivalent
+        // paraboloid takes but the full model cannot compute: its rim, its size, the
+        // memory it needs) gives its reason, with the bell. Nothing is saved as a table.
+        if (r.stopped) {
+            write_pattern_message({"Full model stopped"});
+        } else {
+            const char* what = r.out_of_memory ? "Full model failed: " : "Full model refused: ";
+            write_pattern_message(wrapped(what + r.error));
+            platform::bell();
+        }
         ds.SAVEDATA = 0;
         restore_antenna_window();
         return;

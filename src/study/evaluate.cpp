@@ -192,6 +192,23 @@ bool full_model_finite(const fullpo::FullPoResult& r, int n) {
     return finite;
 }
 
+// The progress of this thread's full-model design, added to the study's partial count
+// as it advances; reported_partial is what it has added (taken back when it ends).
+thread_local std::size_t reported_partial = 0;
+
+fullpo::ProgressCallback partial_progress(std::atomic<std::size_t>* partial) {
+    reported_partial = 0;
+    if (!partial) return {};
+    return [partial](double done) {
+        const auto now = static_cast<std::size_t>(done * 1e6);
+        if (now > reported_partial) {
+            partial->fetch_add(now - reported_partial, std::memory_order_relaxed);
+            reported_partial = now;
+        }
+        return false;
+    };
+}
+
 // The row of a solved, accepted design by the full dual-reflector model: its figures in
 // the figure columns, its two spillovers after them, and with the budget its own terms
 // as --budget --model full prints them.
@@ -204,12 +221,20 @@ RowValues full_model_row(RowValues r, const DesignState& s, const exchange::Chos
     fullpo::FullPoResult m;
     {
         ArithmeticFaultWatch watch;
-        m = compute_full_model_cut(s, mode, {}, feed, fullpo::KeepCurrents::no,
+        m = compute_full_model_cut(s, mode, partial_progress(columns.partial), feed,
+                                   fullpo::KeepCurrents::no,
                                    columns.budget == BudgetColumns::on ? fullpo::KeepAperture::yes
                                                                        : fullpo::KeepAperture::no);
+        if (columns.partial) columns.partial->fetch_sub(reported_partial);
         const int n = mode == pattern::CutMode::full ? pattern::cut_samples : 1;
         if (watch.faulted() || (m.ok && !full_model_finite(m, n)))
             return fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
+    }
+    if (m.out_of_memory) {
+        // An allocation that failed is this machine's fault, not the design's.
+        RowValues faulted = fault_row(evaluation::Fault::arithmetic, std::move(r.solved));
+        faulted.message = "full model: " + m.error;
+        return faulted;
     }
     if (!m.ok) return refused_row("full model refused: " + m.error, std::move(r.solved));
     r.figures = figure_values(m.cut, columns.figures);

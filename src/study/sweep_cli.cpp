@@ -545,11 +545,12 @@ bool read_plot(const Options& o, Sweep& s, std::string& error) {
 // collected beside them and a progress bar on err; seconds is the time of the designs.
 bool write_rows(Sweep& s, TableFormat format, std::size_t total, Output& output, std::FILE* err,
                 double& seconds) {
-    std::atomic<std::size_t> done{0};
+    std::atomic<std::size_t> done{0}, partial{0};
     bool ok = output.write(header_line(s.columns, format));
     const auto start = std::chrono::steady_clock::now();
+    s.columns.partial = &partial;
     {
-        ProgressBar bar(err, total, done);
+        ProgressBar bar(err, total, done, &partial);
         ok = ok && run_study(
                        *s.source, s.columns, s.shard,
                        [&](std::size_t index, const DesignInputs& in, const RowValues& v) {
@@ -563,6 +564,7 @@ bool write_rows(Sweep& s, TableFormat format, std::size_t total, Output& output,
                        done);
         bar.finish();
     }
+    s.columns.partial = nullptr;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return ok;
 }

@@ -258,10 +258,11 @@ TEST_F(FullModelCommand, AskedForCutsAndTheirAngles) {
     EXPECT_TRUE(support::read_with_other_reader(support::read_file(path)).ok);
 }
 
-// A design whose reflectors are a few wavelengths across, where rays do not describe the
-// field on the main reflector: the ratio of the efficiency to the budget's total lies far
-// outside its plausible limits, and the budget says so as a defect (exit status 1).
-TEST_F(FullModelCommand, AnImplausibleDiffractionRatioIsADefect) {
+// Regression: a design whose main reflector is a few wavelengths across gave a budget
+// with an aperture term of 153 % ("Illumination & rest 1.53831"); physical optics means
+// nothing there, so the full model refuses it, naming the reflector and the limit, and
+// prints no budget.
+TEST_F(FullModelCommand, ADesignTooSmallForPhysicalOpticsGetsNoBudget) {
     DesignArgs a = startup_design_args();
     std::string error;
     ASSERT_TRUE(parse_design_words({"D=4", "Vs=4", "dc=0.5", "L=1"}, a, error)) << error;
@@ -270,6 +271,10 @@ TEST_F(FullModelCommand, AnImplausibleDiffractionRatioIsADefect) {
         return pattern_main(PatternKind::boresight, a, out, err, GainModel::full);
     });
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("vortan: defect: Diffraction & rest ", 0), 0u) << run.err;
-    EXPECT_NE(run.out.find("Diffraction & rest"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.rfind("vortan: full model refused: the main reflector is 4 wavelengths "
+                            "across, too small for physical optics (at least 10)",
+                            0),
+              0u)
+        << run.err;
+    EXPECT_EQ(run.out.find("Diffraction & rest"), std::string::npos) << run.out;
 }

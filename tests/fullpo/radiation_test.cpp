@@ -188,10 +188,15 @@ TEST_F(Radiation, EntryPointStopsWhenAskedAndRefusesWhatItCannotCompute) {
     EXPECT_TRUE(done.ok);
     EXPECT_TRUE(rising);
     EXPECT_DOUBLE_EQ(last, 1.0);
-    for (const int stop_at : {1, 3, calls}) {
+    EXPECT_GE(calls, 3); // the feed, the near field and the far field at least
+    // Stopped at the first, the third and the last report (the one of the whole work;
+    // how many come before it depends on how the threads share the work).
+    for (const int stop_at : {1, 3, 0}) {
         int n = 0;
-        const fullpo::FullPoResult r = fullpo::compute_full_po_cut(
-            small_inputs(*s, *feed), [&](double) { return ++n == stop_at; });
+        const fullpo::FullPoResult r =
+            fullpo::compute_full_po_cut(small_inputs(*s, *feed), [&](double f) {
+                return ++n == stop_at || (stop_at == 0 && f >= 1.0);
+            });
         EXPECT_TRUE(r.stopped) << stop_at;
         EXPECT_EQ(r.cut.line_count, 0) << stop_at;
     }

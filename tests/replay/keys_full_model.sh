@@ -1,14 +1,19 @@
 # Ctrl-G with --model full: the cut of the full dual-reflector model drawn where the
 # equivalent paraboloid's is, with the figures the batch command gives, and under them
-# the model's name and its two spillovers (after Ctrl-U too); on a design
-# large enough to take a while, the progress bar in the pattern window, and Esc stops
-# the computation (no figure lines, no table saved afterwards, the bar taken away).
+# the model's name and its two spillovers (after Ctrl-U too); on a design large enough to
+# take a while, the progress bar in the pattern window with what runs above it and "Esc
+# stops" below it, and Esc stops the computation (no figure lines, no table saved
+# afterwards, the bar taken away, "Full model stopped" in its place); a design too small
+# for the model gives its reason in the pattern window and the session goes on.
 source "$(dirname "$0")/lib/pictures.bash"
 source "$(dirname "$0")/lib/common.bash"
 source "$(dirname "$0")/lib/gain_cut.bash"
 
 PLOT="380 70 240 230"   # inside the plot frame
 BAR="420 174 151 13"    # the progress bar
+LABEL="356 160 280 12"  # what runs, above the bar
+ESC_LINE="356 188 280 12" # "Esc stops", below the bar
+MIDDLE="356 120 280 120"  # the pattern window's middle, where a message goes
 GREEN='#00AA00'         # the co-polar curve and the bar's fill
 CAPTION_X=370           # the figure lines' left end
 
@@ -71,8 +76,36 @@ snap running.bmp
 $STOP_CUT
 key esc"
 [ "$(count_colour running.bmp $BAR $GREEN)" -gt 50 ] || fail "no progress bar during the computation"
+[ "$(count_colour running.bmp $LABEL '#FFFFFF')" -gt 50 ] || fail "the bar does not say what runs"
+[ "$(count_colour running.bmp $ESC_LINE '#FFFFFF')" -gt 20 ] || fail "the bar does not say Esc stops"
 [ "$(count_colour running.bmp $FIGURES '#FFFFFF')" -eq 0 ] || fail "figure lines before the cut ended"
 expect_stopped_cut
 [ "$(count_colour stopped.bmp $BAR $GREEN)" -eq 0 ] || fail "the progress bar stayed after Esc"
+[ "$(count_colour stopped.bmp $BAR '#FFFFFF')" -gt 50 ] || fail "the pattern window does not say stopped"
+[ "$(count_colour stopped.bmp $ESC_LINE '#FFFFFF')" -eq 0 ] || fail "Esc stops stayed after Esc"
 [ -e ANTENA0.BMP ] && [ ! -e ANTENA0.DAT ] || fail "a stopped cut was saved as a table"
+# D = 8: too small for physical optics. The reason in the pattern window, nothing to
+# save, and the session goes on (the dialog opens again).
+rm -f ANTENA0.*
+run_replay_model "$(clear 6)
+type 8
+key enter
+$(clear 5)
+type 1.2
+key enter
+$(clear 5)
+type 1.12
+key enter
+$(clear 5)
+type 5.36
+$(printf 'key enter\n%.0s' 1 2 3 4 5 6)
+wait 2
+key ^G
+wait 5
+state refused.txt
+snap refused.bmp
+key esc"
+expect_eq refused.txt SAVEDATA 0
+[ "$(count_colour refused.bmp $MIDDLE '#FFFFFF')" -gt 300 ] || fail "no reason for the refusal"
+[ "$(count_colour refused.bmp $PLOT $GREEN)" -eq 0 ] || fail "a refused design drew a cut"
 echo "keys full model: ok"

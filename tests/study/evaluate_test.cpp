@@ -204,7 +204,7 @@ TEST_F(StudyRow, BudgetTakesAChosenFeedAndReportsWhatDoesNotClose) {
 // The full model's budget columns in the order the budget prints them; a design a few
 // wavelengths across, whose ratio of efficiency to the budget's total lies outside its
 // plausible limits, is a fault row with the defect, its values kept.
-TEST_F(StudyRow, FullModelBudgetColumnsAndItsDefect) {
+TEST_F(StudyRow, FullModelBudgetColumnsAndATinyDesign) {
     study::RowColumns full = columns(study::Figures::quick, study::BudgetColumns::on);
     full.model = GainModel::full;
     const study::RowValues r = study::evaluate_design(study::startup_inputs(), full, *engine);
@@ -221,10 +221,9 @@ TEST_F(StudyRow, FullModelBudgetColumnsAndItsDefect) {
     study::DesignInputs tiny = study::startup_inputs();
     tiny.text = {"4", "4", "0.5", "1", "14", "Gregorian", "10", "0", "90"};
     const study::RowValues t = study::evaluate_design(tiny, full, *engine);
-    EXPECT_EQ(t.status, Status::fault);
-    EXPECT_EQ(t.message.rfind("defect: Diffraction & rest ", 0), 0u) << t.message;
-    EXPECT_EQ(t.budget.size(), std::size_t(study::full_model_budget_count));
-    EXPECT_GT(t.budget[6].v, 1.05);
+    // Too small for physical optics: refused, where its budget's ratio was 3.2.
+    EXPECT_EQ(t.status, Status::refused);
+    EXPECT_NE(t.message.find("too small for physical optics"), std::string::npos) << t.message;
 }
 
 } // namespace

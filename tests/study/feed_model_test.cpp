@@ -3,16 +3,20 @@
 // separate processes; rows are the same on any number of threads; refusals are rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "design/batch_commands.h"
 #include "design/evaluate.h"
 #include "pattern/engine_state.h"
 #include "study/evaluate.h"
+#include "study/progress.h"
 #include "study/sweep_cli.h"
 #include "support/command_run.h"
 #include "support/table_columns.h"
@@ -264,6 +268,46 @@ TEST(SweepFullModel, ADesignTheModelRefusesIsARefusedRow) {
     EXPECT_EQ(r.solved.size(), std::size_t(study::solved_count));
     EXPECT_TRUE(r.figures.empty());
     EXPECT_TRUE(r.spills.empty());
+}
+
+// A design too small for physical optics is a refused row naming the limit; a design the
+// model computes advances the study's partial count while it runs (the bar moves within
+// one long design) and takes its share back when it ends.
+TEST(SweepFullModel, SizeLimitAndProgressWithinADesign) {
+    DesignArgs tiny = startup_design_args();
+    tiny.d = 4;
+    tiny.vs = 4;
+    tiny.dc = 0.5f;
+    tiny.L = 1;
+    evaluation::Solved t = evaluation::solve_design(tiny);
+    ASSERT_EQ(t.status, evaluation::Status::ok);
+    auto engine = std::make_unique<pattern::EngineState>();
+    std::atomic<std::size_t> partial{0};
+    study::RowColumns columns;
+    columns.model = GainModel::full;
+    columns.partial = &partial;
+    const study::RowValues refused = study::evaluate_solved(t, columns, *engine);
+    EXPECT_EQ(refused.status, study::Status::refused);
+    EXPECT_EQ(refused.message, "full model refused: the main reflector is 4 wavelengths across, "
+                               "too small for physical optics (at least 10)");
+
+    const evaluation::Solved d = evaluation::solve_design(startup_design_args());
+    ASSERT_EQ(d.status, evaluation::Status::ok);
+    std::size_t most = 0;
+    std::atomic<bool> running{true};
+    std::thread watcher([&] {
+        while (running.load())
+            most = std::max(most, partial.load());
+    });
+    const study::RowValues ok = study::evaluate_solved(d, columns, *engine);
+    running.store(false);
+    watcher.join();
+    EXPECT_EQ(ok.status, study::Status::ok) << ok.message;
+    EXPECT_EQ(partial.load(), 0u);
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, 1000000u);
+    EXPECT_EQ(study::progress_line(0, 2, 2.0, 10, 0.5),
+              "[##........] 0/2  0.25 designs/s  0:06 left");
 }
 
 // The feed options' errors are argument errors naming them.

@@ -6,8 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "budget/efficiency_budget.h"
 #include "fullpo/full_po.h"
@@ -290,4 +295,42 @@ TEST(FullPo, SinglePrecisionLoopKeepsTheGains) {
         EXPECT_LT(g.cut, 1e-5) << t.name;
         EXPECT_LT(g.cross_peak, 1e-5) << t.name;
     }
+}
+
+namespace {
+
+double vm_size_bytes() {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::atof(line.c_str() + 7) * 1024;
+    return 0;
+}
+
+} // namespace
+
+// An allocation that fails all the same (here the model is told it may take a terabyte,
+// and the address space allows 300 MB more) ends the computation with its reason, not
+// the program: D = 1000 needs about 380 MB. In a child process of its own.
+TEST(FullPo, AnAllocationThatFailsEndsTheComputationNotTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto s = solve(fullpo_test::scaled_startup(10));
+    ASSERT_TRUE(s);
+    const feeds::RaisedCosineFeed feed = raised_cosine(*s);
+    fullpo::FullPoInputs in;
+    in.geometry = s->geometry;
+    in.feed = &feed;
+    in.mode = pattern::CutMode::quick;
+    in.memory_limit = 1e12;
+    EXPECT_EXIT(
+        {
+            rlimit l{};
+            getrlimit(RLIMIT_AS, &l);
+            l.rlim_cur = static_cast<rlim_t>(vm_size_bytes() + 300e6);
+            if (setrlimit(RLIMIT_AS, &l) != 0) std::_Exit(5);
+            const fullpo::FullPoResult r = fullpo::compute_full_po_cut(in);
+            std::fprintf(stderr, "%s\n", r.error.c_str());
+            std::_Exit(r.out_of_memory && !r.ok ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "out of memory: the full model needs about [0-9]+ MB");
 }

@@ -19,7 +19,9 @@ enum class PatternKind {
 // output), with args.cut the far field as polar cuts, with args.write_feed the feed's
 // own pattern. The session's feed (session_feed_choice) is radiated. 0 done; 1 a refused
 // design (or feed), a file that cannot be written, or a budget that does not close.
-// The full model names its two spillovers on the spillover line, and may refuse a design.
+// The full model names its two spillovers on the spillover line, and may refuse a design
+// (too small for physical optics, too large for the memory) or run out of memory (1);
+// SIGINT or SIGTERM stops it with 128 + the signal's number (batch/full_model_run.h).
 int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, std::FILE* err,
                  GainModel model = GainModel::paraboloid);
 

@@ -19,15 +19,22 @@
 // The progress callback runs on the caller's thread between parts of the work, so a
 // window can draw its bar and poll Esc there; returning true stops the computation
 // (result.stopped, no figures).
+//
+// Before any work the model estimates its cost (fullpo/cost.h) and refuses a design too
+// small for physical optics, or one whose arrays would not fit in the memory this process
+// can take (too_large); an allocation that fails all the same ends the computation with
+// out_of_memory set, never the program.
 #pragma once
 
 #include <complex>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "feeds/feed.h"
+#include "fullpo/cost.h"
 #include "fullpo/geometry.h"
 #include "fullpo/radiation.h"
 #include "fullpo/surface_grid.h"
@@ -71,12 +78,17 @@ struct FullPoInputs {
     KernelPath path = KernelPath::automatic;
     KeepCurrents keep = KeepCurrents::no;
     KeepAperture keep_aperture = KeepAperture::no;
+    // The bytes the computation may take; below 0, what available_memory() finds.
+    double memory_limit = -1;
 };
 
 struct FullPoResult {
     bool ok = false; // false: refused, the reason in error
     std::string error;
-    bool stopped = false; // stopped by the callback: no figures
+    bool stopped = false;       // stopped by the callback: no figures
+    bool too_large = false;     // refused: the estimate exceeds the memory it may take
+    bool out_of_memory = false; // an allocation failed: no figures, the reason in error
+    FullPoCost cost;            // the estimate, when the design was taken
     // The figures and lines of the display; cut.setup.spillover is the loss of both
     // spillovers together, cut.setup.y1/y2 the boresight gains, cut.setup.ranges the
     // cut's angles.
@@ -125,6 +137,18 @@ SurfaceCurrents illuminate(const SurfaceGrid& grid, const FeedFrame& frame, cons
 double flux_into(const SurfaceGrid& grid, const std::vector<CVec3>& e, const std::vector<CVec3>& h);
 
 FullPoResult compute_full_po_cut(const FullPoInputs& in, const ProgressCallback& progress = {});
+
+// The estimate of compute_full_po_cut's cost for these inputs; none (the reason in *why)
+// for a design the model refuses before any work.
+std::optional<FullPoCost> estimate_full_po(const FullPoInputs& in, std::string* why = nullptr);
+
+// The memory the estimate may take with the margin kept for what it leaves out (the
+// threads' stacks and heaps, the result): a quarter more and 64 MB.
+double memory_needed(const FullPoCost& c);
+
+// The step of the chain at a fraction of the work reported by the progress callback:
+// "feed", "near field" or "far field".
+const char* progress_step(double done);
 
 // Ludwig-3 co- and cross-polar components (reference x) of a far field E in the
 // direction (theta, phi).

@@ -12,6 +12,7 @@
 // for any number of threads.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,14 @@ enum class KernelPath { automatic, scalar, avx2, avx2_single };
 // Whether the AVX2 loop can run on this processor.
 bool avx2_available();
 
+// The work between two chances to stop, in source–target pairs: the near-field step
+// runs in chunks of near_targets_per_chunk(sources) targets (at least one), every thread
+// looks at the stop flag before each chunk, and the caller's thread reports after each
+// chunk of its own. A pair costs about a nanosecond on one core, so a chunk is a few
+// milliseconds of work whatever the size. The far field runs in chunks of one direction.
+constexpr std::size_t pairs_per_poll = std::size_t(1) << 21;
+std::size_t near_targets_per_chunk(std::size_t sources);
+
 // E and H of the currents at each target. Progress is reported as the fraction
 // progress_from + (progress_to − progress_from)·(targets done). Returns false when the
 // callback stopped it (the fields are then incomplete).
@@ -49,5 +58,11 @@ bool radiate_near(const SurfaceGrid& source, const SurfaceCurrents& currents,
 // The far field r·E·e^(jkr) in each unit direction, phase referred to the origin.
 std::vector<CVec3> radiate_far(const SurfaceGrid& source, const SurfaceCurrents& currents,
                                const std::vector<Vec3>& directions);
+// The same into out, with progress reported as radiate_near reports it; false when the
+// callback stopped it.
+bool radiate_far(const SurfaceGrid& source, const SurfaceCurrents& currents,
+                 const std::vector<Vec3>& directions, std::vector<CVec3>& out,
+                 const ProgressCallback& progress, double progress_from = 0,
+                 double progress_to = 1);
 
 } // namespace fullpo

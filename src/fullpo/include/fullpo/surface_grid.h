@@ -65,4 +65,11 @@ void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weig
 SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings = 0);
 SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings = 0);
 
+// The number of points those grids hold, found without making them (0 for a density
+// out of range).
+std::size_t subreflector_grid_points(const ReflectorSystem& s, double per_lambda,
+                                     int least_rings = 0);
+std::size_t main_reflector_grid_points(const ReflectorSystem& s, double per_lambda,
+                                       int least_rings = 0);
+
 } // namespace fullpo

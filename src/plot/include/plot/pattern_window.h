@@ -2,6 +2,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "exchange/feed_choice.h"
 #include "pattern/gain_cut.h"
@@ -57,19 +59,34 @@ bool escape_pressed();
 // the window, shown once the computation has run longer than a fifth of a second.
 // Called with the fraction done (0 … 1); polls the keyboard and returns true when Esc
 // was read. erase() takes the bar away again.
+//
+// With a label, the bar also says what runs: "<label> 42 %" above it and "Esc stops"
+// below it, redrawn only when the text or the filled width changes; erase() takes the
+// text away too (the text's band, label_top … label_bottom, across the window).
 class PatternProgress {
   public:
     static constexpr std::chrono::milliseconds delay{200};
     static constexpr int left = 420, top = 174, right = 570, bottom = 186; // screen pixels
+    static constexpr int label_left = 354, label_right = 635;
+    static constexpr int label_top = 160, label_bottom = 200;
 
     bool operator()(double done);
+    bool operator()(double done, const char* label);
     void erase();
     bool shown() const { return shown_; }
 
   private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     bool shown_ = false;
+    bool labelled_ = false;
+    std::string last_label_;
+    int last_filled_ = -1;
 };
+
+// Writes lines of text in white across the pattern window, centred on its middle (the
+// progress bar's place), in the 8 × 8 font, each cut to the window's width; leaves the
+// text style as open_pattern_window sets it. For "stopped" and a refusal's reason.
+void write_pattern_message(const std::vector<std::string>& lines);
 
 // Draws the bar of PatternProgress with the given fraction filled (clamped to 0 … 1).
 void draw_progress_bar(double done);

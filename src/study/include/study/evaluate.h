@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -95,6 +97,9 @@ struct RowColumns {
     // rows add the two spillovers and, with the budget, its own terms.
     GainModel model = GainModel::paraboloid;
     FeedChoice feed; // empty: the budget integrates the feed the figures radiate
+    // Where the full model's designs still running add their progress, in millionths of a
+    // design (each takes its share back when it ends), for the study's bar; null: none.
+    std::atomic<std::size_t>* partial = nullptr;
 };
 
 // The columns of the budget in a row of these columns: budget_count, or the full
