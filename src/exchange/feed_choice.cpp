@@ -90,6 +90,16 @@ double co_polar(const feeds::Feed& f, double theta, double phi) {
 
 // The angle (rad) at which the plane's co-polar field first falls 3 dB below boresight;
 // a negative value where it does not before 90°.
+double three_db_angle(const feeds::Feed& f, double phi);
+
+// The 3 dB angle of the narrower of the E- and H-plane patterns (the one that varies
+// fastest), or of the one plane that falls by 3 dB; negative where neither does.
+double narrower_three_db_angle(const feeds::Feed& f) {
+    const double e = three_db_angle(f, 0), h = three_db_angle(f, feeds::pi / 2);
+    if (e > 0 && h > 0) return std::min(e, h);
+    return std::max(e, h);
+}
+
 double three_db_angle(const feeds::Feed& f, double phi) {
     const double peak = co_polar(f, 0, phi);
     if (!(peak > 0)) return -1;
@@ -213,7 +223,7 @@ ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
         r.raised_cosine = true;
         r.qe = qe;
         r.qh = qh;
-        r.density_exponent = std::min(qe, qh);
+        r.density_exponent = std::max(qe, qh);
         r.planes_differ = qe != qh;
         if (auto f = feeds::RaisedCosineFeed::make(qe, qh, &r.feed_why))
             r.feed = std::make_unique<feeds::RaisedCosineFeed>(*f);
@@ -267,12 +277,11 @@ double exponent_of_angle(double a) {
 } // namespace
 
 double equivalent_exponent(const feeds::Feed& feed) {
-    return exponent_of_angle(
-        std::max(three_db_angle(feed, 0), three_db_angle(feed, feeds::pi / 2)));
+    return exponent_of_angle(narrower_three_db_angle(feed));
 }
 
 double equivalent_exponent(const feeds::Feed& feed, double thetae) {
-    double a = std::max(three_db_angle(feed, 0), three_db_angle(feed, feeds::pi / 2));
+    double a = narrower_three_db_angle(feed);
     const auto* table = dynamic_cast<const TabulatedFeed*>(&feed);
     if (table && thetae > 0) {
         const double structure = 3 * table->structure_step(thetae);

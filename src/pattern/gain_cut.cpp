@@ -124,7 +124,8 @@ Beamwidth half_power_beamwidth(const float* x, const float* y1, int n, float max
 }
 
 int cut_NRADAL(const GainCutInputs& in) {
-    const bool planes_differ = !(in.exponent_h < 0) && in.exponent_h < in.exponent;
+    // The narrower plane (the larger exponent) varies fastest: the grid resolves it.
+    const bool planes_differ = !(in.exponent_h < 0) && in.exponent_h > in.exponent;
     return NRADAL_for(planes_differ ? in.exponent_h : in.exponent, in.thetae);
 }
 

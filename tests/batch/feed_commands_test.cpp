@@ -208,6 +208,33 @@ TEST_F(FeedCommand, AFeedTooNarrowForTheGridIsRefusedNamingIt) {
     EXPECT_EQ(small_cone.status, 0) << small_cone.err;
 }
 
+// Regression: with unequal E- and H-plane exponents the grid followed the wider plane, so
+// the narrow one was under-sampled and the budget missed closure (cos:E=9000 by 0.046 dB,
+// E=600,H=10 at ThetaE=25 by 0.018 dB). The grid follows the narrower plane: the budget
+// closes, or the feed is refused up front when that grid exceeds the capacity.
+TEST_F(FeedCommand, UnequalPlanesCloseTheBudgetOrAreRefused) {
+    struct Case {
+        const char* feed;
+        const char* thetae;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"cos:E=9000", "ThetaE=14", true}, Case{"cos:E=600,H=200", "ThetaE=14", false},
+          Case{"cos:E=600,H=10", "ThetaE=25", true}, Case{"cos:E=10,H=600", "ThetaE=25", true},
+          Case{"cos:E=200,H=50", "ThetaE=25", false}}) {
+        SCOPED_TRACE(std::string(c.feed) + " " + c.thetae);
+        const CommandRun r =
+            run(PatternKind::boresight, c.feed, [](DesignArgs& a) { a.budget = true; }, {c.thetae});
+        EXPECT_EQ(r.status, c.refused ? 1 : 0) << r.err;
+        EXPECT_EQ(r.err.find("defect"), std::string::npos) << r.err;
+        if (c.refused) {
+            EXPECT_NE(r.err.find("beyond the 2001 the equivalent paraboloid holds"),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+}
+
 // A written Gaussian with one sample raised (13.6 to 20 at θ = 0.5°): the grid resolves
 // the table's own structure, so the budget closes and the engine's spillover (the
 // spillover line's, unrounded) is the budget's spillover term within 0.005 dB.

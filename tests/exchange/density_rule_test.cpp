@@ -24,12 +24,13 @@ template <class Field> double three_db(Field f) {
     return (lo + hi) / 2;
 }
 
-TEST(DensityRule, ARaisedCosineKeepsItsOwnExponentAndTheWiderPlaneCounts) {
+// The narrower plane (the larger exponent) counts: it varies fastest over the cone.
+TEST(DensityRule, ARaisedCosineKeepsItsOwnExponentAndTheNarrowerPlaneCounts) {
     struct Case {
         double qe, qh, expected;
     };
     for (const Case c : {Case{2, 2, 2}, Case{10, 10, 10}, Case{38.18, 38.18, 38.18},
-                         Case{30, 45, 30}, Case{45, 30, 30}}) {
+                         Case{30, 45, 45}, Case{45, 30, 45}}) {
         const auto f = feeds::RaisedCosineFeed::make(c.qe, c.qh);
         ASSERT_TRUE(f);
         EXPECT_NEAR(exchange::equivalent_exponent(*f), c.expected, 1e-6 * c.expected)

@@ -106,8 +106,9 @@ inline const feeds::Feed* full_model_feed(const ChosenFeed& f) {
 }
 
 // The exponent q of the raised cosine cos^q θ whose field is 3 dB down at the angle where
-// the wider of the feed's E- and H-plane co-polar patterns is, relative to boresight. 0
-// (no 3 dB angle: the least density) where neither falls by 3 dB before 90°.
+// the narrower of the feed's E- and H-plane co-polar patterns is (the one that varies
+// fastest), relative to boresight; that of the other plane where only it falls by 3 dB,
+// and 0 (no 3 dB angle: the least density) where neither does before 90°.
 double equivalent_exponent(const feeds::Feed& feed);
 
 // The density rule of a feed over the cone θ ≤ thetae (rad): the exponent above, or for a
