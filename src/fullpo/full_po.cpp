@@ -243,8 +243,17 @@ double flux_into(const SurfaceGrid& grid, const std::vector<CVec3>& e,
 std::optional<FullPoCost> estimate_full_po(const FullPoInputs& in, std::string* why) {
     std::string error;
     const std::optional<ReflectorSystem> system = checked_system(in, error);
-    if (system && large_enough_for_po(*system, &error))
-        return estimate_cost(*system, in.density, far_directions(in), in.path);
+    if (system && large_enough_for_po(*system, &error)) {
+        FullPoCost c = estimate_cost(*system, in.density, far_directions(in), in.path);
+        // What the result keeps lives on after the chain's peak: the aperture field (an
+        // area and a field per main-reflector point), the main grid and its currents.
+        const double main = double(c.main_points);
+        if (in.keep_aperture == KeepAperture::yes)
+            c.bytes += main * double(sizeof(double) + sizeof(CVec3));
+        if (in.keep == KeepCurrents::yes)
+            c.bytes += main * double(grid_point_bytes + sizeof(CVec3));
+        return c;
+    }
     if (why) *why = error;
     return std::nullopt;
 }
