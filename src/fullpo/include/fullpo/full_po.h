@@ -13,8 +13,8 @@
 // Mag. 44(3), 2002 (tests/fullpo, and the heavy program tests/fullpo/heavy):
 //
 //   check                                   measured                       held to
-//   grid doubling (both densities ×2),      no change in the five          < 0.01 dB
-//     boresight gain, all six designs         decimals printed (< 5e-6 dB)
+//   grid doubling (both densities ×2),      ≤ 2.4e-8 dB                    < 0.01 dB
+//     boresight gain, all six designs
 //   energy: the feed power the subreflector ≤ 3.3e-14 dB from the closed  0.001 dB
 //     intercepts, raised cosine               form 1 − cos^(2q+1) θe (its
 //                                             spillover 0.4433 dB at start-up)

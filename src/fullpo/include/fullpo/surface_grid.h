@@ -33,8 +33,8 @@ struct SurfaceGrid {
 };
 
 // Densities in points per wavelength. The defaults converge the boresight gain: doubling
-// both changes it by less than 1e-5 dB on the start-up designs and the published worked
-// examples (the heavy test holds it within 0.01 dB; full_po.h has the figures).
+// both changes it by less than 1e-5 dB (at most 2.4e-8 dB measured; full_po.h) on the
+// start-up designs and the published worked examples.
 struct GridDensity {
     double sub_per_lambda = 3.0;
     double main_per_lambda = 1.2;
