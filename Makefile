@@ -32,12 +32,14 @@ test: build
 	JOBS=$(JOBS) bash scripts/check-sources.sh
 	ctest --preset asan-ubsan -j $(JOBS)
 
-bench: release
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVORTAN_BUILD_TESTS=OFF >/dev/null
-	cmake --build build/bench -j $(JOBS)
-	for b in build/bench/bench/bench_*; do $$b; done
-	bash bench/sweep_throughput.sh build/bench/vortan
-	bash bench/time_full_model.sh build/bench/vortan
+# The benchmarks in the release tree, beside the program they time (make run turns them
+# off in that tree's cache: this turns them on again).
+bench: deps
+	cmake --preset release -DVORTAN_BUILD_BENCH=ON >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	for b in build/release/bench/bench_*; do $$b; done
+	bash bench/sweep_throughput.sh build/release/vortan
+	bash bench/time_full_model.sh build/release/vortan
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

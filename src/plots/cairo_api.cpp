@@ -1,85 +1,40 @@
 #include "cairo_api.h"
 
-#include <dlfcn.h>
-#include <mutex>
-
-#include "numeric/arithmetic_traps.h"
+#include "numeric/run_time_library.h"
 #include "plots/plots.h"
 
 namespace plots {
 
 namespace {
 
-constexpr const char* default_library = "libcairo.so.2";
+constexpr const char* kCairoLibrary = "libcairo.so.2";
 
-struct Loader {
-    std::mutex mutex;
-    std::string library = default_library;
-    bool loaded = false;
-    CairoApi api;
-};
-
-Loader& loader() {
-    static Loader l;
-    return l;
-}
-
-// One function of the library into its slot; false with the loader's reason when missing.
-template <class F> bool resolve(void* handle, const char* name, F& slot, std::string& error) {
-    dlerror();
-    slot = reinterpret_cast<F>(dlsym(handle, name));
-    if (slot) return true;
-    const char* why = dlerror();
-    error = why ? why : std::string("no ") + name;
-    return false;
-}
-
-// Opens the library and resolves every function; false with the first failure's reason.
-// Once resolved the library stays loaded for the life of the process.
-bool open_library(const std::string& library, CairoApi& api, std::string& error) {
-    // The initialisers of the library and of those under it run here, with the program's
-    // traps on: they are held meanwhile, and the flags raised dropped.
-    ArithmeticTrapsHeld held;
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        error = why ? why : "cannot load " + library;
-        return false;
-    }
+// Every function of the table from the library; false with the first missing one's reason.
+bool fill_table(const LibraryFunctions& functions, CairoApi& api, std::string& error) {
 #define PLOTS_CAIRO_RESOLVE(name)                                                                  \
-    if (!resolve(handle, "cairo_" #name, api.name, error)) {                                       \
-        dlclose(handle);                                                                           \
-        return false;                                                                              \
-    }
+    if (!functions.require("cairo_" #name, api.name, error)) return false;
     PLOTS_CAIRO_FUNCTIONS(PLOTS_CAIRO_RESOLVE)
 #undef PLOTS_CAIRO_RESOLVE
     return true;
 }
 
+RunTimeLibrary<CairoApi>& library() {
+    static RunTimeLibrary<CairoApi> l(kCairoLibrary, fill_table);
+    return l;
+}
+
 } // namespace
 
 const CairoApi* load_cairo(std::string& error) {
-    Loader& l = loader();
-    const std::lock_guard<std::mutex> lock(l.mutex);
-    if (!l.loaded) {
-        CairoApi api;
-        if (!open_library(l.library, api, error)) return nullptr;
-        l.api = api;
-        l.loaded = true;
-    }
-    return &l.api;
+    return library().load(error);
 }
 
 const CairoApi& cairo() {
-    return loader().api;
+    return library().table();
 }
 
 void set_cairo_library_for_tests(const std::string& name) {
-    Loader& l = loader();
-    const std::lock_guard<std::mutex> lock(l.mutex);
-    l.library = name.empty() ? default_library : name;
-    l.loaded = false;
-    l.api = CairoApi{};
+    library().set_name_for_tests(name);
 }
 
 } // namespace plots

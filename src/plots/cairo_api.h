@@ -52,8 +52,8 @@ struct CairoApi {
 };
 
 // Opens libcairo.so.2 and resolves the table, the first time only (a failure is tried
-// again at the next call). Null with the reason (the loader's) when the library or one of its
-// functions is missing.
+// again at the next call; numeric/run_time_library.h). Null with the reason (the loader's)
+// when the library or one of its functions is missing.
 const CairoApi* load_cairo(std::string& error);
 
 // The table that load_cairo filled: only after it has returned non-null.

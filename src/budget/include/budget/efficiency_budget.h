@@ -14,6 +14,18 @@
 // aperture plane is the feed's own (every path focus–reflector–plane is equally long).
 // Because a paraboloid maps the feed's solid angle onto the aperture as dA = r²·dΩ, the
 // power through the aperture is the feed power the reflector intercepts.
+//
+// The formulas follow: for the paraboloid's efficiency, η = cot²(θ0/2)·|∫₀^θ0 √G(ψ)
+// tan(ψ/2) dψ|² for a feed of gain G(ψ), S. Silver, Microwave Antenna Theory and Design,
+// MIT Rad. Lab. Series 12, 1949, §12.5; for its factors (spillover, illumination, phase,
+// polarisation), P.-S. Kildal, "Factorization of the feed efficiency of paraboloids and
+// Cassegrain antennas", IEEE Trans. AP-33, 1985; for the co- and cross-polar components,
+// A. C. Ludwig, "The definition of cross polarization", IEEE Trans. AP-21, 1973.
+// Accuracy measured (tests/budget): the total agrees with Silver's integral within 1e-6
+// and with his table's four digits, for cos^n feeds (n = 2 to 8) at their optimum edge
+// angles; the polarisation term with the closed form of a BOR1 feed of unequal E- and
+// H-plane patterns within 1e-7; and the budget closes against the physical-optics
+// engine's efficiency within 0.01 dB (check_closure).
 #pragma once
 
 #include <optional>

@@ -11,7 +11,7 @@
 //   Fault::capacity    an integration grid past the engine's capacity (the program prints
 //                      "FATAL PROBLEM (VINTGD): SUBROUTINE  DIMENSIONS EXCEEDED", exits 1).
 //
-// Usage, one engine object per thread (an EngineState is about 250 KB: keep it on the heap):
+// Usage, one engine object per thread (an EngineState is 514 400 bytes: keep it on the heap):
 //
 //   auto engine = std::make_unique<pattern::EngineState>();      // once per thread
 //   const evaluation::Solved d = evaluation::solve_design(args);  // DesignArgs as typed

@@ -7,7 +7,9 @@
 //     for a polar cut; NCOMP the number of components per sample),
 //   V_NUM lines of NCOMP complex components, each as its real and imaginary part.
 // Numbers are separated by blanks or tabs; a line may end in CR LF; a Fortran exponent
-// letter D is read as E. Blank lines after the last cut are ignored.
+// letter D is read as E. Blank lines after the last cut are ignored. ICOMP 3 is the co-
+// and cross-polar pair after Ludwig's third definition (A. C. Ludwig, "The definition of
+// cross polarization", IEEE Trans. AP-21, 1973).
 #pragma once
 
 #include <array>

@@ -27,7 +27,8 @@ struct FarField {
 };
 
 // The co- and cross-polar components after Ludwig's third definition (reference x) of the
-// field (e_theta, e_phi) in the plane φ, given cos φ and sin φ.
+// field (e_theta, e_phi) in the plane φ, given cos φ and sin φ (A. C. Ludwig, "The
+// definition of cross polarization", IEEE Trans. AP-21, 1973).
 struct CoCross {
     cplx co, cx;
 };

@@ -7,6 +7,23 @@
 // (far_field). Left out: the feed's direct radiation past the subreflector, blockage, edge
 // diffraction beyond physical optics, and multiple interactions.
 //
+// Accuracy, measured on the start-up designs (Gregorian and Cassegrain) and the worked
+// examples of C. Granet, "Designing classical offset Cassegrain or Gregorian dual-reflector
+// antennas from combinations of prescribed geometric parameters", IEEE Antennas Propagat.
+// Mag. 44(3), 2002 (tests/fullpo, and the heavy program tests/fullpo/heavy):
+//
+//   check                                   measured                       held to
+//   grid doubling (both densities ×2),      ≤ 2.4e-8 dB                    < 0.01 dB
+//     boresight gain, all six designs
+//   energy: the feed power the subreflector ≤ 3.3e-14 dB from the closed  0.001 dB
+//     intercepts, raised cosine               form 1 − cos^(2q+1) θe (its
+//                                             spillover 0.4433 dB at start-up)
+//   Granet's Table 5, boresight gain with   48.30 / 48.62 / 40.97 / 36.04  ±0.3 dB
+//     a Gaussian feed −12 dB at the edge      dBi against 48.3 / 48.7 /
+//                                             40.9 / 36.1 (printed to 0.1)
+//   single-precision near-field loop        figures ≤ 6.2e-8 dB, samples   1e-5 dB
+//     against double (KernelPath)             within 30 dB ≤ 1.9e-6 dB
+//
 // How `--model full` calls it: the batch commands and the interactive session solve
 // the design as today (solve_typed_design), then fill FullPoInputs from the design
 // record, with geometry = {ds.focus_len, ds.Do, ds.d, ds.e, ds.c, ds.beta, ds.alpha,

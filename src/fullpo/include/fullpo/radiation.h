@@ -7,6 +7,11 @@
 //   H(r) =  (jk/4π)  Σ w e^(−jkR)/R [1 + 1/(jkR)] J × R̂
 //   r·E·e^(jkr) = −(jkη/4π) Σ w [J − (r̂·J) r̂] e^(jk r̂·r')      (far)
 //
+// For one short element these are the fields of the infinitesimal dipole (C. A. Balanis,
+// Antenna Theory: Analysis and Design, the infinitesimal dipole's fields, eqs. 4-8a–c and
+// 4-10); measured (tests/fullpo): both loops give them within a relative 1e-12 at 0.05 to
+// 40 wavelengths, and the far-field step gives the near field at 10⁶ λ within a relative 1e-4.
+//
 // Memory grows with the two point sets, never with their product. Every target is
 // summed by one thread over the sources in a fixed order, so the result is the same
 // for any number of threads.

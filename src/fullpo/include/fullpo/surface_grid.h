@@ -32,9 +32,9 @@ struct SurfaceGrid {
     void add(Vec3 p, Vec3 n, double weight);
 };
 
-// Densities in points per wavelength. The defaults converge the boresight gain to well
-// within 0.01 dB (doubling both changes it by less) on the start-up designs and the
-// published worked examples.
+// Densities in points per wavelength. The defaults converge the boresight gain: doubling
+// both changes it by less than 1e-5 dB (at most 2.4e-8 dB measured; full_po.h) on the
+// start-up designs and the published worked examples.
 struct GridDensity {
     double sub_per_lambda = 3.0;
     double main_per_lambda = 1.2;

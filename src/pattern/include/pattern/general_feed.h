@@ -22,8 +22,10 @@ void general_feed_field(const EngineState& s, float X, float Y, float Z, complex
 // initialise_circle for s.general_feed: the caches and DP of the circle's points.
 void initialise_circle_general(EngineState& s, int first, int count, float RI, float HPHI);
 
-// The Ludwig-3 far field of the last PATTER call, scaled so that |co|² and |cx|² are the
-// gains over isotropic (the linear values of ECOGDB and ECXGDB, without their floor).
+// The Ludwig-3 far field of the last PATTER call (A. C. Ludwig, "The definition of cross
+// polarization", IEEE Trans. AP-21, 1973; reference polarisation x), scaled so that |co|²
+// and |cx|² are the gains over isotropic (the linear values of ECOGDB and ECXGDB, without
+// their floor).
 struct LudwigField {
     complex co, cx;
 };

@@ -68,14 +68,11 @@ struct SdlApi {
 // The library that the program loads, by its run-time name.
 inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
-// Loads the library named (it stays loaded) and fills the table from it; false, with the
-// reason in error, when it does not load or lacks one of the functions (the first one).
-// An optional function it lacks stays null.
-// Library initialisers may trip enabled traps: the caller holds them.
-bool resolve_sdl(const char* library, SdlApi& table, std::string& error);
-
-// SDL's table, loaded at the first call that succeeds; false with the reason as above.
-bool load_sdl(std::string& error);
+// Opens SDL and fills the table, the first time only (a failure is tried again at the next
+// call; numeric/run_time_library.h). Null with the reason (the loader's) when the library
+// does not load or lacks one of the functions (the first one); an optional function it
+// lacks stays null.
+const SdlApi* load_sdl(std::string& error);
 
 // The table that load_sdl loaded.
 const SdlApi& sdl();
