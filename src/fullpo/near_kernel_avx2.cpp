@@ -1,7 +1,9 @@
 // The near-field inner loop in AVX2 and FMA, with SLEEF's vector sincos, written on the
 // vector types of numeric/simd_avx2.h: four sources at a time in double precision, eight
-// in single. Built with the vector flags and called only when the processor has both;
-// every fused multiply-add is written as one (fma, fms, fnma), no other is formed.
+// in single. The two differ in the geometry (distance, 1/R and the phase's reduction and
+// sincos) and share the products (add_e, add_h), written once for either vector type.
+// Built with the vector flags and called only when the processor has both; every fused
+// multiply-add is written as one (fma, fms, fnma), no other is formed.
 #include <sleef.h>
 
 #include <algorithm>
@@ -149,13 +151,24 @@ inline Geometry8 load_geometry(const BlockGeometry& block, std::size_t k) {
             f32x8::load_aligned(&block[4][k]), f32x8::load_aligned(&block[5][k])};
 }
 
-// Eight sources as the products need them: q = 1/(kR), g = e^(−jkR)/R, J and R̂.
-struct Source8 {
-    f32x8 q, gr, gi;
-    f32x8 jr[3], ji[3], u[3];
+// Sources as the products need them, four in double precision or eight in single:
+// q = 1/(kR), g = e^(−jkR)/R, J and R̂.
+template <class V> struct Sources {
+    V q, gr, gi;
+    V jr[3], ji[3], u[3];
 };
 
-inline Source8 source8(const Geometry8& g, const PackedSources& s, std::size_t i) {
+inline Sources<f64x4> source4(const Geometry4& g, const PackedSources& s, std::size_t i) {
+    const f64x4 inv_k = 1 / feeds::k0;
+    return {g.inv * inv_k,
+            g.cos * g.inv,
+            -(g.sin * g.inv),
+            {f64x4::load(&s.jxr[i]), f64x4::load(&s.jyr[i]), f64x4::load(&s.jzr[i])},
+            {f64x4::load(&s.jxi[i]), f64x4::load(&s.jyi[i]), f64x4::load(&s.jzi[i])},
+            {g.ux, g.uy, g.uz}};
+}
+
+inline Sources<f32x8> source8(const Geometry8& g, const PackedSources& s, std::size_t i) {
     const f32x8 inv_k = static_cast<float>(1 / feeds::k0);
     return {g.inv * inv_k,
             g.cos * g.inv,
@@ -166,46 +179,46 @@ inline Source8 source8(const Geometry8& g, const PackedSources& s, std::size_t i
 }
 
 // e += ga·J − gb·R̂, with ga = g·A, A = 1 − q² − jq, and gb = g·B·(R̂·J), B = 1 − 3q² − 3jq.
-inline void add_e(const Source8& v, f32x8 (&e)[6]) {
-    const f32x8 one = 1.0f, three = 3.0f;
-    const f32x8 q = v.q, gr = v.gr, gi = v.gi;
+template <class V> inline void add_e(const Sources<V>& v, V (&e)[6]) {
+    const V one = 1, three = 3;
+    const V q = v.q, gr = v.gr, gi = v.gi;
     // d = R̂·J.
-    f32x8 dr = v.u[0] * v.jr[0];
+    V dr = v.u[0] * v.jr[0];
     dr = fma(v.u[1], v.jr[1], dr);
     dr = fma(v.u[2], v.jr[2], dr);
-    f32x8 di = v.u[0] * v.ji[0];
+    V di = v.u[0] * v.ji[0];
     di = fma(v.u[1], v.ji[1], di);
     di = fma(v.u[2], v.ji[2], di);
-    const f32x8 ar = fnma(q, q, one);
-    const f32x8 gar = fma(gi, q, gr * ar);
-    const f32x8 gai = fnma(gr, q, gi * ar);
-    const f32x8 q3 = three * q;
-    const f32x8 br = fnma(q3, q, one);
-    const f32x8 bdr = fma(q3, di, br * dr);
-    const f32x8 bdi = fnma(q3, dr, br * di);
-    const f32x8 gbr = cmul_re(gr, gi, bdr, bdi);
-    const f32x8 gbi = cmul_im(gr, gi, bdr, bdi);
+    const V ar = fnma(q, q, one);
+    const V gar = fma(gi, q, gr * ar);
+    const V gai = fnma(gr, q, gi * ar);
+    const V q3 = three * q;
+    const V br = fnma(q3, q, one);
+    const V bdr = fma(q3, di, br * dr);
+    const V bdi = fnma(q3, dr, br * di);
+    const V gbr = cmul_re(gr, gi, bdr, bdi);
+    const V gbi = cmul_im(gr, gi, bdr, bdi);
     for (int c = 0; c < 3; ++c) {
-        f32x8 re = fma(gar, v.jr[c], e[2 * c]);
+        V re = fma(gar, v.jr[c], e[2 * c]);
         re = fnma(gai, v.ji[c], re);
         e[2 * c] = fnma(gbr, v.u[c], re);
-        f32x8 im = fma(gar, v.ji[c], e[2 * c + 1]);
+        V im = fma(gar, v.ji[c], e[2 * c + 1]);
         im = fma(gai, v.jr[c], im);
         e[2 * c + 1] = fnma(gbi, v.u[c], im);
     }
 }
 
 // h += g·(1 + 1/(jkR))·(J × R̂).
-inline void add_h(const Source8& v, f32x8 (&h)[6]) {
-    const f32x8 hr = fma(v.gi, v.q, v.gr);
-    const f32x8 hi = fnma(v.gr, v.q, v.gi);
-    const f32x8* jr = v.jr;
-    const f32x8* ji = v.ji;
-    const f32x8* u = v.u;
-    const f32x8 cr[3] = {fms(jr[1], u[2], jr[2] * u[1]), fms(jr[2], u[0], jr[0] * u[2]),
-                         fms(jr[0], u[1], jr[1] * u[0])};
-    const f32x8 ci[3] = {fms(ji[1], u[2], ji[2] * u[1]), fms(ji[2], u[0], ji[0] * u[2]),
-                         fms(ji[0], u[1], ji[1] * u[0])};
+template <class V> inline void add_h(const Sources<V>& v, V (&h)[6]) {
+    const V hr = fma(v.gi, v.q, v.gr);
+    const V hi = fnma(v.gr, v.q, v.gi);
+    const V* jr = v.jr;
+    const V* ji = v.ji;
+    const V* u = v.u;
+    const V cr[3] = {fms(jr[1], u[2], jr[2] * u[1]), fms(jr[2], u[0], jr[0] * u[2]),
+                     fms(jr[0], u[1], jr[1] * u[0])};
+    const V ci[3] = {fms(ji[1], u[2], ji[2] * u[1]), fms(ji[2], u[0], ji[0] * u[2]),
+                     fms(ji[0], u[1], ji[1] * u[0])};
     for (int c = 0; c < 3; ++c) {
         h[2 * c] = fnma(hi, ci[c], fma(hr, cr[c], h[2 * c]));
         h[2 * c + 1] = fma(hi, cr[c], fma(hr, ci[c], h[2 * c + 1]));
@@ -229,7 +242,7 @@ NearSums near_sum_avx2_single(const PackedSources& s, double tx_, double ty_, do
         alignas(32) BlockGeometry block;
         block_geometry(s, i0, i1, tx, ty, tz, block);
         for (std::size_t i = i0; i < i1; i += 8) {
-            const Source8 v = source8(load_geometry(block, i - i0), s, i);
+            const Sources<f32x8> v = source8(load_geometry(block, i - i0), s, i);
             add_e(v, e);
             add_h(v, h);
         }
@@ -270,52 +283,13 @@ void exp_floor_avx2_single(const PackedSources& s, double tx_, double ty_, doubl
 
 NearSums near_sum_avx2(const PackedSources& s, double tx_, double ty_, double tz_) {
     const f64x4 tx = tx_, ty = ty_, tz = tz_;
-    const f64x4 one = 1.0, three = 3.0;
-    const f64x4 inv_k = 1 / feeds::k0;
     f64x4 e[6], h[6];
     for (int c = 0; c < 6; ++c)
         e[c] = h[c] = f64x4::zero();
     for (std::size_t i = 0; i < s.n; i += 4) {
-        const Geometry4 g = geometry4(s, i, tx, ty, tz);
-        const f64x4 q = g.inv * inv_k;
-        const f64x4 gr = g.cos * g.inv;
-        const f64x4 gi = -(g.sin * g.inv);
-        const f64x4 jxr = f64x4::load(&s.jxr[i]), jxi = f64x4::load(&s.jxi[i]);
-        const f64x4 jyr = f64x4::load(&s.jyr[i]), jyi = f64x4::load(&s.jyi[i]);
-        const f64x4 jzr = f64x4::load(&s.jzr[i]), jzi = f64x4::load(&s.jzi[i]);
-        f64x4 dr = g.ux * jxr;
-        dr = fma(g.uy, jyr, dr);
-        dr = fma(g.uz, jzr, dr);
-        f64x4 di = g.ux * jxi;
-        di = fma(g.uy, jyi, di);
-        di = fma(g.uz, jzi, di);
-        const f64x4 q2 = q * q;
-        const f64x4 ar = one - q2;
-        const f64x4 ai = -q;
-        const f64x4 br = fnma(three, q2, one);
-        const f64x4 bi = f64x4(-3.0) * q;
-        const f64x4 bdr = cmul_re(br, bi, dr, di);
-        const f64x4 bdi = cmul_im(br, bi, dr, di);
-        // v = A·J − (B·(R̂·J))·R̂, then e += g·v.
-        const f64x4 jr[3] = {jxr, jyr, jzr}, ji[3] = {jxi, jyi, jzi};
-        const f64x4 u[3] = {g.ux, g.uy, g.uz};
-        for (int c = 0; c < 3; ++c) {
-            const f64x4 vr = fnma(bdr, u[c], cmul_re(ar, ai, jr[c], ji[c]));
-            const f64x4 vi = fnma(bdi, u[c], cmul_im(ar, ai, jr[c], ji[c]));
-            e[2 * c] = e[2 * c] + cmul_re(gr, gi, vr, vi);
-            e[2 * c + 1] = e[2 * c + 1] + cmul_im(gr, gi, vr, vi);
-        }
-        // h += g·(1 + 1/(jkR))·(J × R̂).
-        const f64x4 hr = fma(gi, q, gr);
-        const f64x4 hi = fnma(gr, q, gi);
-        const f64x4 cr[3] = {fms(jyr, g.uz, jzr * g.uy), fms(jzr, g.ux, jxr * g.uz),
-                             fms(jxr, g.uy, jyr * g.ux)};
-        const f64x4 ci[3] = {fms(jyi, g.uz, jzi * g.uy), fms(jzi, g.ux, jxi * g.uz),
-                             fms(jxi, g.uy, jyi * g.ux)};
-        for (int c = 0; c < 3; ++c) {
-            h[2 * c] = h[2 * c] + cmul_re(hr, hi, cr[c], ci[c]);
-            h[2 * c + 1] = h[2 * c + 1] + cmul_im(hr, hi, cr[c], ci[c]);
-        }
+        const Sources<f64x4> v = source4(geometry4(s, i, tx, ty, tz), s, i);
+        add_e(v, e);
+        add_h(v, h);
     }
     NearSums out;
     for (int c = 0; c < 6; ++c) {
