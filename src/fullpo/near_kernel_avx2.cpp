@@ -30,6 +30,21 @@ template <class V> inline V cmul_im(V ar, V ai, V br, V bi) {
     return fma(ar, bi, ai * br);
 }
 
+// Four sources' offsets from the target and squared distance, in double precision.
+struct Offsets4 {
+    f64x4 dx, dy, dz, r2;
+};
+
+inline Offsets4 offsets4(const PackedSources& s, std::size_t i, f64x4 tx, f64x4 ty, f64x4 tz) {
+    const f64x4 dx = tx - f64x4::load(&s.x[i]);
+    const f64x4 dy = ty - f64x4::load(&s.y[i]);
+    const f64x4 dz = tz - f64x4::load(&s.z[i]);
+    f64x4 r2 = dx * dx;
+    r2 = fma(dy, dy, r2);
+    r2 = fma(dz, dz, r2);
+    return {dx, dy, dz, max(r2, min_r2)};
+}
+
 // Distance, unit vector and the phase reduced to [−π, π] in double precision.
 struct Geometry4 {
     f64x4 inv, ux, uy, uz, sin, cos;
@@ -39,19 +54,13 @@ inline Geometry4 geometry4(const PackedSources& s, std::size_t i, f64x4 tx, f64x
     const f64x4 k = feeds::k0;
     const f64x4 inv_two_pi = 1 / (2 * feeds::pi);
     const f64x4 two_pi = 2 * feeds::pi;
-    const f64x4 dx = tx - f64x4::load(&s.x[i]);
-    const f64x4 dy = ty - f64x4::load(&s.y[i]);
-    const f64x4 dz = tz - f64x4::load(&s.z[i]);
-    f64x4 r2 = dx * dx;
-    r2 = fma(dy, dy, r2);
-    r2 = fma(dz, dz, r2);
-    r2 = max(r2, min_r2);
-    const f64x4 r = sqrt(r2);
+    const Offsets4 d = offsets4(s, i, tx, ty, tz);
+    const f64x4 r = sqrt(d.r2);
     Geometry4 g;
     g.inv = f64x4(1.0) / r;
-    g.ux = dx * g.inv;
-    g.uy = dy * g.inv;
-    g.uz = dz * g.inv;
+    g.ux = d.dx * g.inv;
+    g.uy = d.dy * g.inv;
+    g.uz = d.dz * g.inv;
     const f64x4 kr = k * r;
     const f64x4 m = round_nearest(kr * inv_two_pi);
     const f64x4 ph = fnma(m, two_pi, kr);
@@ -74,14 +83,8 @@ struct Square4 {
 };
 
 inline Square4 square4(const PackedSources& s, std::size_t i, f64x4 tx, f64x4 ty, f64x4 tz) {
-    const f64x4 dx = tx - f64x4::load(&s.x[i]);
-    const f64x4 dy = ty - f64x4::load(&s.y[i]);
-    const f64x4 dz = tz - f64x4::load(&s.z[i]);
-    f64x4 r2 = dx * dx;
-    r2 = fma(dy, dy, r2);
-    r2 = fma(dz, dz, r2);
-    r2 = max(r2, min_r2);
-    return {r2, to_float(dx), to_float(dy), to_float(dz)};
+    const Offsets4 d = offsets4(s, i, tx, ty, tz);
+    return {d.r2, to_float(d.dx), to_float(d.dy), to_float(d.dz)};
 }
 
 // The phase kR reduced to whole turns, in half turns (2R − 2·round(R), λ = 1), from
