@@ -146,7 +146,7 @@ template <class Loop> void per_interaction(benchmark::State& state, Loop loop) {
 }
 
 void BM_InteractionAvx2(benchmark::State& state) {
-    if (!fullpo::avx2_available()) return state.SkipWithError("no AVX2");
+    if (!cpu_has_avx2_fma()) return state.SkipWithError("no AVX2");
     per_interaction(state, [](const fullpo::PackedSources& s, fullpo::Vec3 t) {
         benchmark::DoNotOptimize(fullpo::near_sum_avx2(s, t.x, t.y, t.z));
     });
@@ -154,7 +154,7 @@ void BM_InteractionAvx2(benchmark::State& state) {
 BENCHMARK(BM_InteractionAvx2);
 
 void BM_InteractionAvx2Single(benchmark::State& state) {
-    if (!fullpo::avx2_available()) return state.SkipWithError("no AVX2");
+    if (!cpu_has_avx2_fma()) return state.SkipWithError("no AVX2");
     per_interaction(state, [](const fullpo::PackedSources& s, fullpo::Vec3 t) {
         benchmark::DoNotOptimize(fullpo::near_sum_avx2_single(s, t.x, t.y, t.z));
     });
@@ -169,7 +169,7 @@ void BM_InteractionScalar(benchmark::State& state) {
 BENCHMARK(BM_InteractionScalar);
 
 void BM_ExpFloorAvx2(benchmark::State& state) {
-    if (!fullpo::avx2_available()) return state.SkipWithError("no AVX2");
+    if (!cpu_has_avx2_fma()) return state.SkipWithError("no AVX2");
     per_interaction(state, [](const fullpo::PackedSources& s, fullpo::Vec3 t) {
         double out[2];
         fullpo::exp_floor_avx2(s, t.x, t.y, t.z, out);
@@ -179,7 +179,7 @@ void BM_ExpFloorAvx2(benchmark::State& state) {
 BENCHMARK(BM_ExpFloorAvx2);
 
 void BM_ExpFloorAvx2Single(benchmark::State& state) {
-    if (!fullpo::avx2_available()) return state.SkipWithError("no AVX2");
+    if (!cpu_has_avx2_fma()) return state.SkipWithError("no AVX2");
     per_interaction(state, [](const fullpo::PackedSources& s, fullpo::Vec3 t) {
         double out[2];
         fullpo::exp_floor_avx2_single(s, t.x, t.y, t.z, out);

@@ -28,7 +28,7 @@ constexpr double near_pair_scalar = 30e-9;
 constexpr double far_pair = 1.5e-9;
 
 double near_pair_seconds(KernelPath path) {
-    if (!avx2_available() || path == KernelPath::scalar) return near_pair_scalar;
+    if (!cpu_has_avx2_fma() || path == KernelPath::scalar) return near_pair_scalar;
     return path == KernelPath::avx2 ? near_pair_double : near_pair_single;
 }
 

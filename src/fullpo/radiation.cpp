@@ -12,7 +12,6 @@
 
 #include "feeds/feed.h"
 #include "fullpo/near_kernel.h"
-#include "pattern/engine_state.h"
 
 namespace fullpo {
 
@@ -71,10 +70,6 @@ bool run_chunks(std::size_t chunks, const Work& work, const ProgressCallback& pr
 
 std::size_t near_targets_per_chunk(std::size_t sources) {
     return std::max<std::size_t>(1, pairs_per_poll / std::max<std::size_t>(1, sources));
-}
-
-bool avx2_available() {
-    return pattern::cpu_has_avx2_fma();
 }
 
 PackedSources pack_sources(const SurfaceGrid& g, const SurfaceCurrents& c) {
@@ -174,7 +169,7 @@ bool radiate_near(const SurfaceGrid& source, const SurfaceCurrents& currents,
                   KernelPath path) {
     const PackedSources packed = pack_sources(source, currents);
     // The automatic choice is the single-precision loop where the processor has AVX2.
-    const bool avx2 = avx2_available();
+    const bool avx2 = cpu_has_avx2_fma();
     const auto sum = [&](const PackedSources& src, const Vec3 p) {
         if (avx2 && (path == KernelPath::automatic || path == KernelPath::avx2_single))
             return near_sum_avx2_single(src, p.x, p.y, p.z);
@@ -217,7 +212,7 @@ bool radiate_far(const SurfaceGrid& source, const SurfaceCurrents& currents,
         const cplx radial = u.x * sum.x + u.y * sum.y + u.z * sum.z;
         return ce * CVec3{sum.x - radial * u.x, sum.y - radial * u.y, sum.z - radial * u.z};
     };
-    if (avx2_available()) {
+    if (cpu_has_avx2_fma()) {
         const PackedSources packed = pack_sources(source, currents);
         return run_chunks(
             directions.size(),

@@ -11,9 +11,6 @@ namespace {
 // MXCSR: the denormal-operand mask and flag bits.
 constexpr unsigned mxcsr_denormal_mask = 1u << 8;
 constexpr unsigned mxcsr_denormal_flag = 1u << 1;
-// MXCSR: every exception flag, and every exception mask.
-constexpr unsigned mxcsr_flag_bits = 0x3fu;
-constexpr unsigned mxcsr_mask_bits = 0x3fu << 7;
 // MXCSR: flush-to-zero, results below the normal range become 0.
 constexpr unsigned mxcsr_flush_to_zero = 1u << 15;
 // The exceptions the program's traps catch (besides the denormal operand).

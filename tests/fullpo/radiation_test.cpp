@@ -61,7 +61,7 @@ TEST_F(Radiation, NearFieldOfAShortDipoleAtEveryDistance) {
         const CVec3 want_e{er * rh.x + et * th.x, er * rh.y + et * th.y, er * rh.z + et * th.z};
         const CVec3 want_h{hp * ph.x, hp * ph.y, hp * ph.z};
         for (const auto path : {fullpo::KernelPath::scalar, fullpo::KernelPath::avx2}) {
-            if (path == fullpo::KernelPath::avx2 && !fullpo::avx2_available()) continue;
+            if (path == fullpo::KernelPath::avx2 && !cpu_has_avx2_fma()) continue;
             std::vector<CVec3> e, h;
             ASSERT_TRUE(fullpo::radiate_near(grid, current, {p}, e, h, {}, 0, 1, path));
             EXPECT_LT(norm(e[0] - want_e) / norm(want_e), 1e-12) << r;
@@ -89,7 +89,7 @@ TEST_F(Radiation, FarFieldIsTheNearFieldsLimit) {
 }
 
 TEST_F(Radiation, VectorAndScalarLoopsAgree) {
-    if (!fullpo::avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
+    if (!cpu_has_avx2_fma()) GTEST_SKIP() << "no AVX2 on this processor";
     fullpo::SurfaceGrid g;
     fullpo::SurfaceCurrents c;
     for (int i = 0; i < 23; ++i) { // not a multiple of 4: the padding is exercised

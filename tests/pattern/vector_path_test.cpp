@@ -15,6 +15,7 @@
 
 #include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
+#include "numeric/vector_path.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "pattern/kernel.h"
@@ -139,8 +140,7 @@ namespace {
 // each of its reductions: small arguments, the medium reduction with and without its
 // short form, arguments near multiples of pi/2, and the large ones left to the library.
 TEST(InlineSincos, AgreesWithTheLibraryBitForBit) {
-    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
-        GTEST_SKIP() << "no AVX2 here";
+    if (!cpu_has_avx2_fma()) GTEST_SKIP() << "no AVX2 here";
     std::mt19937_64 rng(20261222);
     std::vector<double> d;
     auto uniform = [&](double lo, double hi) {

@@ -276,7 +276,7 @@ PrecisionGap precision_gap(const SolvedDesign& s, const feeds::Feed& feed) {
 // against a much smaller field and move by up to a few hundredths of a dB; the test
 // prints them.
 TEST(FullPo, SinglePrecisionLoopKeepsTheGains) {
-    if (!fullpo::avx2_available()) GTEST_SKIP() << "no AVX2";
+    if (!cpu_has_avx2_fma()) GTEST_SKIP() << "no AVX2";
     std::vector<TypedDesign> designs = {fullpo_test::startup_gregorian,
                                         fullpo_test::startup_cassegrain};
     for (const TypedDesign& t : fullpo_test::granet)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fullpo/surface_grid.h"
+#include "numeric/vector_path.h"
 
 namespace fullpo {
 
@@ -36,13 +37,10 @@ struct SurfaceCurrents {
 // to stop the computation.
 using ProgressCallback = std::function<bool(double done)>;
 
-// Which inner loop to run: chosen from the processor, or forced (tests, benchmarks).
-// automatic is avx2_single where the processor has AVX2 and FMA, else scalar; avx2 is the
-// loop in double precision throughout; a path the processor lacks runs scalar.
-enum class KernelPath { automatic, scalar, avx2, avx2_single };
-
-// Whether the AVX2 loop can run on this processor.
-bool avx2_available();
+// Which inner loop to run (numeric/vector_path.h): automatic is avx2_single where the
+// processor has AVX2 and FMA (cpu_has_avx2_fma), else scalar; avx2 is the loop in double
+// precision throughout; a path the processor lacks runs scalar.
+using ::KernelPath;
 
 // The work between two chances to stop, in source–target pairs: the near-field step
 // runs in chunks of near_targets_per_chunk(sources) targets (at least one), every thread

@@ -11,6 +11,11 @@
 // it and as a study's fault column reports it.
 inline constexpr char severe_arithmetic_error_text[] = "Severe arithmetic error.";
 
+// MXCSR, the vector unit's control and status register: every exception flag (bits 0 to
+// 5), and every exception mask (bits 7 to 12).
+inline constexpr unsigned mxcsr_flag_bits = 0x3fu;
+inline constexpr unsigned mxcsr_mask_bits = 0x3fu << 7;
+
 // Turns the traps on for the system's own computations: invalid operation, division by
 // zero, overflow and denormal operand, with results below the normal range flushed to
 // zero. Underflow and inexact results stay untrapped.

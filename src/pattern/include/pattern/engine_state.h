@@ -4,6 +4,7 @@
 // other mutable state, so distinct objects may be used on distinct threads at once.
 #pragma once
 
+#include "numeric/vector_path.h"
 #include "pattern/complex.h"
 
 namespace feeds {
@@ -34,9 +35,10 @@ struct Circle {
     float HPHIO3 = 0;
 };
 
-// Which loops the kernel runs: the vector path (where the processor has AVX2) or the
-// scalar reference path of the same arithmetic.
-enum class KernelPath { automatic, scalar };
+// Which loops the kernel runs (numeric/vector_path.h): the vector path where the processor
+// has AVX2 (automatic, avx2, avx2_single alike) or the scalar reference path of the same
+// arithmetic.
+using ::KernelPath;
 
 struct EngineState {
     CapacityStop capacity_stop = CapacityStop::exit_program;
@@ -142,9 +144,6 @@ struct EngineState {
     float lane_sinp = 0, lane_cosp = 0;
     LaneStep lane_step[lane_steps_max] = {};
 };
-
-// Whether this processor has AVX2 and FMA.
-bool cpu_has_avx2_fma();
 
 // Whether s runs the vector path: asked for, and AVX2 present.
 bool uses_vector_path(const EngineState& s);
