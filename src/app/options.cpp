@@ -17,6 +17,7 @@
 #include "design/batch_commands.h"
 #include "exchange/feed_choice.h"
 #include "numeric/checked_math.h"
+#include "numeric/decimal.h"
 #include "output/fault_reporting.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
@@ -159,9 +160,7 @@ std::string file_name_check(const std::string& text) {
 
 // A whole text as a finite number.
 bool parse_double(const std::string& text, double& v) {
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    return r.ec == std::errc{} && r.ptr == end && std::isfinite(v) && std::fabs(v) <= 1e9;
+    return parse_user_number(text, v) && std::fabs(v) <= 1e9;
 }
 
 std::vector<std::string> split(const std::string& text, char sep) {

@@ -13,6 +13,7 @@
 #include "geometry/parameter_panel.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/constants.h"
+#include "numeric/decimal.h"
 #include "state/design_state.h"
 
 namespace {
@@ -28,35 +29,6 @@ float accepted_prefill(double value) {
     return static_cast<float>(std::strtod(text, nullptr));
 }
 
-// Whether text is a decimal number: an optional sign, digits with at most one point
-// (at least one digit), and an optional exponent. Hexadecimal, `inf` and `nan`, which
-// strtod would also take, are not.
-bool is_decimal(const char* text) {
-    const char* p = text;
-    if (*p == '+' || *p == '-') ++p;
-    int digits = 0;
-    while (*p >= '0' && *p <= '9') {
-        ++p;
-        ++digits;
-    }
-    if (*p == '.') {
-        ++p;
-        while (*p >= '0' && *p <= '9') {
-            ++p;
-            ++digits;
-        }
-    }
-    if (digits == 0) return false;
-    if (*p == 'e' || *p == 'E') {
-        ++p;
-        if (*p == '+' || *p == '-') ++p;
-        if (*p < '0' || *p > '9') return false;
-        while (*p >= '0' && *p <= '9')
-            ++p;
-    }
-    return *p == '\0';
-}
-
 const char* const decimal_rule = "a value is a decimal number such as 40, -2.5 or 1e3";
 const char* const float_range_rule =
     "a value is 0 or lies between 1.2e-38 and 3.4e38 in size (single precision)";
@@ -66,8 +38,8 @@ const char* const float_range_rule =
 // arithmetic.
 bool parse_real(const char* text, float& out, const char*& reason) {
     reason = decimal_rule;
-    if (!is_decimal(text)) return false;
-    const double v = strtod_traps_held(text);
+    double v = 0;
+    if (!parse_decimal(text, v)) return false;
     reason = float_range_rule;
     const Magnitude m = magnitude(v);
     if (m == Magnitude::zero) {
