@@ -17,6 +17,7 @@
 #include "exchange/feed_choice.h"
 #include "plots/plots.h"
 #include "safefile/safe_file.h"
+#include "study/columns.h"
 #include "study/driver.h"
 #include "study/grid.h"
 #include "study/progress.h"
@@ -105,82 +106,87 @@ struct Column {
     double resolution = 0; // the step the program prints it to (the plot's least axis step)
 };
 
-// The budget's and the full model's own columns: true when name is one of them, with c
-// set, or the reason it is not in the rows in error.
-bool find_model_column(const std::string& name, const RowColumns& columns, Column& c,
-                       std::string& error) {
-    const std::vector<const char*> budget = budget_column_names(columns);
-    for (int k = 0; k < int(budget.size()); ++k) {
-        if (name != budget[k]) continue;
-        c = {name, Column::Source::budget, k, "fraction", plots::Best::max, 1e-5};
-        return true;
-    }
-    for (int k = 0; k < full_model_spill_count; ++k) {
-        if (name != full_model_spill_names[k]) continue;
-        if (columns.model == GainModel::full) {
-            c = {name, Column::Source::spill, k, "dB", plots::Best::min, 0.01};
-            return true;
-        }
-        error = "--y: " + name + " needs --model full";
-    }
-    for (int k = 0; k < budget_count; ++k)
-        if (name == budget_names[k])
-            error = "--y: " + name +
-                    (columns.budget != BudgetColumns::on ? " needs --budget"
-                                                         : " is not a term of the full model");
-    for (int k = 0; k < full_model_budget_count; ++k)
-        if (name == full_model_budget_names[k] && error.empty())
-            error = "--y: " + name + " needs --budget --model full";
-    return false;
+plots::Best plot_best(Better b) {
+    return b == Better::higher  ? plots::Best::max
+           : b == Better::lower ? plots::Best::min
+                                : plots::Best::none;
 }
 
-bool find_column(const std::string& name, const RowColumns& columns, Column& c,
-                 std::string& error) {
-    const Figures figures = columns.figures;
+// Why a value column of the table is not in rows of these columns.
+std::string absent_reason(const ColumnInfo& c, const RowColumns& columns) {
+    switch (c.group) {
+    case ColumnGroup::cut_figure:
+        return "needs --figures full";
+    case ColumnGroup::full_model_spill:
+        return "needs --model full";
+    case ColumnGroup::budget:
+        return columns.budget != BudgetColumns::on ? "needs --budget"
+                                                   : "is not a term of the full model";
+    case ColumnGroup::full_model_budget:
+        return "needs --budget --model full";
+    default:
+        return "is not a column of the rows";
+    }
+}
+
+// The values a column's group has in a row, and its place among them.
+Column::Source column_source(const ColumnInfo& info, int& index) {
+    index = index_in_group(info);
+    switch (info.group) {
+    case ColumnGroup::solved:
+        return Column::Source::solved;
+    case ColumnGroup::full_model_spill:
+        return Column::Source::spill;
+    case ColumnGroup::budget:
+    case ColumnGroup::full_model_budget:
+        return Column::Source::budget;
+    case ColumnGroup::cut_figure:
+        index += quick_figure_count;
+        return Column::Source::figure;
+    default:
+        return Column::Source::figure;
+    }
+}
+
+// A value column of the rows by name (the row's own first: the two budgets share names),
+// or the reason it cannot be plotted.
+bool find_plot_column(const std::string& name, const RowColumns& columns, Column& c,
+                      std::string& error) {
+    const ColumnInfo* present = nullptr;
+    const ColumnInfo* absent = nullptr;
+    for (const ColumnInfo& k : column_table) {
+        if (name != k.name || k.kind == ColumnKind::text || k.kind == ColumnKind::input) continue;
+        if (has_group(columns, k.group)) {
+            present = &k;
+            break;
+        }
+        if (!absent) absent = &k;
+    }
+    const ColumnInfo* info = present ? present : absent;
+    if (!info) {
+        error = "--y: '" + name + "' is not a column of the rows";
+        return false;
+    }
+    if (info->kind == ColumnKind::flag) {
+        error = "--y: " + name + " is a flag, not a value to plot";
+        return false;
+    }
+    if (!present) {
+        error = "--y: " + name + " " + absent_reason(*info, columns);
+        return false;
+    }
     c.name = name;
-    if (find_model_column(name, columns, c, error)) return true;
-    if (!error.empty()) return false;
-    for (int k = 0; k < solved_count; ++k) {
-        if (name != solved_names[k]) continue;
-        c.source = Column::Source::solved;
-        c.index = k;
-        c.unit = k == 2 ? "ratio" : (k == 1 || k == 3 || k == 8) ? "deg" : "wavelengths";
-        // The parameter panel's decimals.
-        static const double panel_step[solved_count] = {1e-3, 1e-4, 1e-4, 0.01, 1e-3,
-                                                        1e-3, 0.01, 0.01, 0.01, 0.01};
-        c.resolution = panel_step[k];
-        return true;
-    }
-    const int count = figures == Figures::full ? full_figure_count : quick_figure_count;
-    for (int k = 0; k < full_figure_count; ++k) {
-        if (name != figure_names[k]) continue;
-        if (k == 4 || k == 7) {
-            error = "--y: " + name + " is a flag, not a value to plot";
-            return false;
-        }
-        if (k >= count) {
-            error = "--y: " + name + " needs --figures full";
-            return false;
-        }
-        c.index = k;
-        c.unit = k == 1 ? "%" : k == 3 ? "deg" : "dB";
-        c.resolution = k == 3 ? 1e-3 : 0.01; // the figure lines' decimals
-        // Gains and efficiencies are best high; losses and levels best low.
-        c.best = (k == 0 || k == 1) ? plots::Best::max
-                 : k == 3           ? plots::Best::none
-                                    : plots::Best::min;
-        return true;
-    }
-    error = "--y: '" + name + "' is not a column of the rows";
-    return false;
+    c.source = column_source(*info, c.index);
+    c.unit = info->axis;
+    c.best = plot_best(info->better);
+    c.resolution = info->resolution;
+    return true;
 }
 
 std::string input_unit(const std::string& name) {
-    if (name == "D" || name == "Vs" || name == "dc" || name == "L") return " (wavelengths)";
-    if (name == "ThetaE" || name == "ThetaP" || name == "PhiCut") return " (deg)";
-    if (name == "Tf") return " (dB)";
     if (name == "scale") return " (f / f0)";
-    return "";
+    const ColumnInfo* c = find_column(name, {ColumnGroup::input});
+    return c && *c->unit ? std::string(" (") + c->unit + ")" : "";
 }
 
 struct PlotPlan {
@@ -208,7 +214,7 @@ bool plan_columns(const std::string& y, const RowColumns& columns, PlotPlan& pla
     for (;;) {
         const std::size_t comma = y.find(',', start);
         Column c;
-        if (!find_column(y.substr(start, comma - start), columns, c, error)) return false;
+        if (!find_plot_column(y.substr(start, comma - start), columns, c, error)) return false;
         int axis = -1;
         for (int a = 0; a < 2; ++a)
             if (plan.units[a] == c.unit || plan.units[a].empty()) {
