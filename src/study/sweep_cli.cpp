@@ -14,6 +14,8 @@
 #include <tbb/global_control.h>
 #include <tbb/info.h>
 
+#include "cli/declare.h"
+#include "cli/help.h"
 #include "exchange/feed_choice.h"
 #include "plots/plots.h"
 #include "safefile/safe_file.h"
@@ -477,7 +479,7 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
     s.columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
     if (!o.model.empty()) parse_gain_model(o.model, s.columns.model);
     if (!o.feed_offset.empty() && o.feed.empty()) {
-        error = "--feed-offset needs --feed FILE.cut";
+        error = cli::needs_message("--feed-offset");
         return false;
     }
     if (o.feed.empty()) return true;
@@ -620,63 +622,48 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
 
 } // namespace study
 
+namespace study {
+namespace {
+
+// The study's options, each from the option table; the values in o.
+void add_sweep_options(CLI::App& app, Options& o, bool& help, bool& version) {
+    app.set_help_flag(); // the help below, written from the option table
+    cli::add_flag(app, "--help", help);
+    cli::add_flag(app, "--version", version);
+    app.add_option("values", o.values, "swept and fixed design values");
+    cli::add_option(app, "--designs", o.designs);
+    cli::add_option(app, "--figures", o.figures);
+    cli::add_option(app, "--out", o.out);
+    cli::add_option(app, "--plot", o.plot);
+    cli::add_option(app, "--x", o.x);
+    cli::add_option(app, "--y", o.y);
+    cli::add_option(app, "--jobs", o.jobs)->check(CLI::Range(1, 4096));
+    cli::add_option(app, "--shard", o.shard);
+    cli::add_option(app, "--feed", o.feed);
+    cli::add_option(app, "--feed-offset", o.feed_offset);
+    cli::add_option(app, "--model", o.model);
+    cli::add_flag(app, "--budget", o.budget);
+    cli::add_flag(app, "--timing", o.timing);
+}
+
+} // namespace
+} // namespace study
+
 int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     study::Options o;
-    CLI::App app{"A design study: one row per design, computed on every core.\n"
-                 "VAR=FROM:TO:STEP or VAR=v1,v2,... sweeps a design value (D Vs dc L ThetaE\n"
-                 "config Tf ThetaP PhiCut, or scale, which multiplies D, Vs, dc and L);\n"
-                 "NAME=value and Gregorian|Cassegrain fix one as --solve takes it. Several\n"
-                 "VARs make the full grid, the last varying fastest. --feed radiates the\n"
-                 "feed made for each design (default: the raised cosine of Tf). --model\n"
-                 "full adds the columns spill_sub_dB spill_main_dB after the figures;\n"
-                 "--budget adds eta_sp eta_ill eta_phi eta_pol eta_total, or with --model\n"
-                 "full eta_sp_sub eta_sp_main eta_ill eta_phi eta_pol eta_total\n"
-                 "eta_diffraction, as the budget prints them; a budget defect is a fault.",
-                 "vortan --sweep"};
-    app.footer("Columns, with their units: index; the inputs D Vs dc L (wavelengths), ThetaE\n"
-               "(deg), config, Tf (dB), ThetaP PhiCut (deg); status (ok, refused, fault) and\n"
-               "message; the parameter panel's values do c2 F Vs_solved dc_solved Feq\n"
-               "(wavelengths), beta alpha ThetaE_solved (deg), e (ratio); the figures gain_dBi\n"
-               "(dBi), eff_pct (%), spill_dB (dB), and with --figures full hpbw_deg (deg),\n"
-               "hpbw_bound, sll_dBi xpol_dBi (dBi), xpol_very_low, sll_rel_dB xpol_rel_dB (dB\n"
-               "relative to gain_dBi, negative below it); spill_sub_dB spill_main_dB (dB); the\n"
-               "budget's terms (fractions). The flags are 0 or 1: hpbw_bound 1 when the cut ends\n"
-               "before the gain falls 3 dB on a side, so that hpbw_deg is a lower bound (the\n"
-               "figure line's HPBW>); xpol_very_low 1 when the cross-polar peak lies more than\n"
-               "60 dB below the peak (the figure line's \"Cx Pk very low\"; xpol_dBi and\n"
-               "xpol_rel_dB still give it). Numbers are the shortest text that reads back as the\n"
-               "value computed.\n\n"
-               "Limits: one process runs at most 1000000 designs, its shard's: --shard K/N\n"
-               "splits a larger grid over processes, whose rows keep their index in the\n"
-               "whole grid. A range or a list holds at most 1000000 values, and a step must\n"
-               "tell the values apart in single precision. A --designs table is read whole\n"
-               "(at most 1000000 designs); its header names design values (and scale, which\n"
-               "multiplies the row's D, Vs, dc and L) and any column a study writes, which\n"
-               "is ignored. --plot holds the points it draws.");
-    app.add_option("values", o.values, "swept and fixed design values");
-    app.add_option("--designs", o.designs, "a table of designs (TSV or CSV, - for standard input)");
-    app.add_option("--figures", o.figures, "quick: boresight values (default); full: the cut's")
-        ->check(CLI::IsMember({"quick", "full"}));
-    app.add_option("--out", o.out, "write the rows to FILE (CSV when it ends in .csv)");
-    app.add_option("--plot", o.plot, "draw the trade-off plot into FILE.png");
-    app.add_option("--x", o.x, "the swept value on the plot's axis");
-    app.add_option("--y", o.y, "the columns to plot, comma-separated");
-    app.add_option("--jobs", o.jobs, "threads (default: every core)")->check(CLI::Range(1, 4096));
-    app.add_option("--shard", o.shard, "run designs K, K+N, K+2N, ... only (1 <= K <= N)");
-    app.add_option("--feed", o.feed, "cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut");
-    app.add_option("--feed-offset", o.feed_offset,
-                   "moves a FILE.cut feed's phase reference (wavelengths, or auto)");
-    app.add_option("--model", o.model, "the gain model (full: both reflectors by PO)")
-        ->check(CLI::IsMember({"paraboloid", "full"}));
-    app.add_flag("--budget", o.budget, "add the efficiency budget's terms as columns");
-    app.add_flag("--timing", o.timing, "report the time of the designs alone on standard error");
+    bool help = false, version = false;
+    CLI::App app{"", "vortan --sweep"};
+    study::add_sweep_options(app, o, help, version);
     try {
         app.parse(argc - 1, argv + 1);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return 0;
     } catch (const CLI::ParseError& e) {
         return study::argument_error(err, e.what());
+    }
+    if (help || version) {
+        const std::string text =
+            help ? cli::sweep_help(study::column_help()) : cli::version_line() + "\n";
+        std::fputs(text.c_str(), out);
+        return 0;
     }
     return study::run_sweep(o, out, err);
 }
