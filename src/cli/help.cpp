@@ -208,6 +208,14 @@ template <std::size_t N> std::string roff_table(const char* const (&rows)[N][2])
     return text;
 }
 
+// The usage lines without "Usage: " and the indent under it.
+std::string synopsis() {
+    std::string text = program_usage + 7;
+    for (std::size_t at = 0; (at = text.find("\n       ", at)) != std::string::npos; ++at)
+        text.erase(at + 1, 7);
+    return text;
+}
+
 } // namespace
 
 std::string program_help() {
@@ -224,7 +232,7 @@ std::string sweep_help(const std::string& columns) {
 std::string man_page(const std::string& columns) {
     std::string page = ".TH VORTAN 1 \"\" \"" + roff(version_line()) + "\" \"User Commands\"\n";
     page += ".SH NAME\nvortan \\- design offset dual\\-reflector antennas\n";
-    page += ".SH SYNOPSIS\n.nf\n" + roff(program_usage + 7) + ".fi\n";
+    page += ".SH SYNOPSIS\n.nf\n" + roff(synopsis()) + ".fi\n";
     page += ".SH DESCRIPTION\n" + roff_paragraph(getting_started) + roff_paragraph(design_words) +
             roff_paragraph(options_rule);
     page += ".SH OPTIONS\n" + roff_options(program_groups, program);
