@@ -131,9 +131,16 @@ std::string entry(const std::string& label, const std::string& text,
     return line + wrapped(text, indent, indent);
 }
 
+// "-h, --help" for "-h,--help".
+std::string spaced_names(const OptionSpec& o) {
+    const std::string names = o.names;
+    const std::size_t comma = names.find(',');
+    if (comma == std::string::npos) return names;
+    return names.substr(0, comma) + ", " + names.substr(comma + 1);
+}
+
 std::string label(const OptionSpec& o) {
-    std::string names = o.names;
-    if (names.find(',') != std::string::npos) names.replace(names.find(','), 1, ", ");
+    const std::string names = spaced_names(o);
     return *o.value ? names + " " + o.value : names;
 }
 
@@ -191,11 +198,11 @@ template <std::size_t N> std::string roff_options(const Heading (&groups)[N], Co
         if (*h.title) text += ".SS " + roff(h.title) + "\n";
         for (const OptionSpec& o : option_table) {
             if (o.group != h.group || !(o.commands & c)) continue;
-            std::string names = o.names;
-            if (names.find(',') != std::string::npos) names.replace(names.find(','), 1, ", ");
-            text += ".TP\n\\fB" + roff(names) + "\\fR";
+            text += ".TP\n\\fB" + roff(spaced_names(o)) + "\\fR";
             if (*o.value) text += " \\fI" + roff(o.value) + "\\fR";
-            text += "\n" + roff(option_text(o, c)) + "\n";
+            // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "\n" + string.
+            text += '\n';
+            text += roff(option_text(o, c)) + '\n';
         }
     }
     return text;
