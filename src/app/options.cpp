@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "batch/pattern_commands.h"
+#include "cli/declare.h"
+#include "cli/help.h"
 #include "design/batch_commands.h"
 #include "exchange/feed_choice.h"
 #include "numeric/checked_math.h"
+#include "numeric/decimal.h"
 #include "output/fault_reporting.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
@@ -41,54 +44,13 @@ int run_sweep(int argc, char** argv) {
 
 const std::vector<OwnParserCommand> own_parser_commands = {{"--sweep", run_sweep}};
 
-const char* const usage_text =
-    "Usage: vortan [--scale N] [--fullscreen]   the design tool in a window\n"
-    "       vortan --replay FILE                the same on the headless backend, input "
-    "from FILE\n"
-    "       vortan -h | --help | --version\n";
-
-const char* const details_text =
-    "\n"
-    "Options may come in any order; `--opt=value` and `--opt value` are the same, and\n"
-    "`--` ends the options.\n"
-    "  --scale N      window pixels per screen pixel, 1 to 16 (default: the largest\n"
-    "                 that fits; a larger one is reduced to it)\n"
-    "  --fullscreen   start full screen (Alt+Enter switches)\n"
-    "  --model M      the gain model of Ctrl-G, Ctrl-U, --pattern, --boresight and\n"
-    "                 --sweep: paraboloid (the equivalent paraboloid, the default) or\n"
-    "                 full (the physical optics of both reflectors)\n"
-    "  --replay FILE  one input event per line: key N|^X|esc|enter|space|bksp|tab,\n"
-    "                 ext N, type TEXT, mouse X Y, down/up [left|right|middle],\n"
-    "                 wait N, snap FILE.bmp, state FILE\n"
-    "\n"
-    "Getting started: the program opens with the parameter dialog, pre-filled with a\n"
-    "working design. Press Return on each of its nine rows (D, Vs, dc, L, ThetaE, the\n"
-    "configuration, Tf, ThetaP, PhiCut; the space bar steps the configuration) to\n"
-    "accept them and reach the design screen.\n"
-    "\n"
-    "Keys:\n"
-    "  Esc, Ctrl-Q    quit\n"
-    "  Ctrl-A         rescale the antenna drawing\n"
-    "  Ctrl-F         feed pattern\n"
-    "  Ctrl-G         gain pattern, full cut\n"
-    "  Ctrl-U         boresight gain only\n"
-    "  Ctrl-W         save the screen (ANTENAn.BMP) and, after Ctrl-G, the pattern\n"
-    "                 table (ANTENAn.DAT); after a drag it saves nothing until the\n"
-    "                 dialog is accepted again: the bell, or where no sound device\n"
-    "                 sounds it, the window flashes\n"
-    "  any other key  the parameter dialog (Return accepts a row, Backspace deletes)\n"
-    "  mouse          drag the yellow circle on the paraboloid or at the feed\n"
-    "\n"
-    "Exit status:\n"
-    "  0  done\n"
-    "  1  a refused design, or a runtime failure (no display, output not written)\n"
-    "  2  bad arguments\n"
-    "  3  a replay script ran out before the program quit\n";
+// Why a write of the help failed (an errno), for the report at exit: a help longer than
+// the stream's buffer fails in the write itself, not at the final flush.
+int help_write_error = 0;
 
 void print_help(std::FILE* f) {
-    std::fputs(usage_text, f);
-    std::fputs(solve_usage_text, f);
-    std::fputs(details_text, f);
+    errno = 0;
+    if (std::fputs(cli::program_help().c_str(), f) == EOF) help_write_error = errno;
 }
 
 // The antenna window's mapping, after the design variables in a state dump.
@@ -145,12 +107,6 @@ std::string scale_check(const std::string& text) {
     return "invalid value '" + text + "': must be 1 to 16";
 }
 
-std::string model_check(const std::string& text) {
-    GainModel m = GainModel::paraboloid;
-    return parse_gain_model(text, m) ? ""
-                                     : "invalid value '" + text + "': must be full or paraboloid";
-}
-
 std::string file_name_check(const std::string& text) {
     return text.empty() ? "needs a file name" : "";
 }
@@ -159,9 +115,7 @@ std::string file_name_check(const std::string& text) {
 
 // A whole text as a finite number.
 bool parse_double(const std::string& text, double& v) {
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    return r.ec == std::errc{} && r.ptr == end && std::isfinite(v) && std::fabs(v) <= 1e9;
+    return parse_user_number(text, v) && std::fabs(v) <= 1e9;
 }
 
 std::vector<std::string> split(const std::string& text, char sep) {
@@ -217,16 +171,13 @@ struct FeedOptions {
 };
 
 void add_feed_options(CLI::App& app, FeedOptions& o) {
-    const auto last = CLI::MultiOptionPolicy::TakeLast;
-    app.add_option("--feed", o.feed)->multi_option_policy(last);
-    app.add_option("--feed-offset", o.offset)->multi_option_policy(last);
-    app.add_option("--write-feed", o.write_feed)
-        ->check(rule(file_name_check, "FILE"))
-        ->multi_option_policy(last);
-    app.add_flag("--budget", o.budget)->disable_flag_override();
-    app.add_option("--cut", o.cut)->check(rule(file_name_check, "FILE"))->multi_option_policy(last);
-    app.add_option("--cut-phi", o.cut_phi)->multi_option_policy(last);
-    app.add_option("--cut-theta", o.cut_theta)->multi_option_policy(last);
+    cli::add_option(app, "--feed", o.feed);
+    cli::add_option(app, "--feed-offset", o.offset);
+    cli::add_option(app, "--write-feed", o.write_feed)->check(rule(file_name_check, "FILE"));
+    cli::add_flag(app, "--budget", o.budget);
+    cli::add_option(app, "--cut", o.cut)->check(rule(file_name_check, "FILE"));
+    cli::add_option(app, "--cut-phi", o.cut_phi);
+    cli::add_option(app, "--cut-theta", o.cut_theta);
 }
 
 // The mode's checks of the feed and pattern-file options, and their values.
@@ -235,21 +186,21 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
     using Mode = CommandLine::Mode;
     const bool gain = cl.mode == Mode::pattern || cl.mode == Mode::boresight;
     if (o.budget && !gain) {
-        error = "--budget needs --pattern or --boresight";
+        error = cli::needs_message("--budget");
         return false;
     }
     if (app.count("--cut") > 0 && cl.mode != Mode::pattern) {
-        error = "--cut needs --pattern";
+        error = cli::needs_message("--cut");
         return false;
     }
     for (const char* name : {"--cut-phi", "--cut-theta"}) {
         if (app.count(name) > 0 && app.count("--cut") == 0) {
-            error = std::string(name) + " needs --cut";
+            error = cli::needs_message(name);
             return false;
         }
     }
     if (app.count("--feed-offset") > 0 && app.count("--feed") == 0) {
-        error = "--feed-offset needs --feed FILE.cut";
+        error = cli::needs_message("--feed-offset");
         return false;
     }
     if (app.count("--write-feed") > 0 && cl.mode == Mode::replay) {
@@ -299,31 +250,21 @@ struct GivenOptions {
 
 // The options of the program itself and of the window.
 void add_program_options(CLI::App& app, CommandLine& cl, GivenOptions& o) {
-    const auto last = CLI::MultiOptionPolicy::TakeLast;
-    app.add_flag("-h,--help", cl.help)->disable_flag_override();
-    app.add_flag("--version", cl.version)->disable_flag_override();
-    app.add_option("--scale", o.scale)
-        ->check(rule(scale_check, "1 to 16"))
-        ->multi_option_policy(last);
-    app.add_flag("--fullscreen", o.fullscreen)->disable_flag_override();
-    app.add_option("--replay", cl.replay)
-        ->check(rule(file_name_check, "FILE"))
-        ->multi_option_policy(last);
+    cli::add_flag(app, "--help", cl.help);
+    cli::add_flag(app, "--version", cl.version);
+    cli::add_option(app, "--scale", o.scale)->check(rule(scale_check, "1 to 16"));
+    cli::add_flag(app, "--fullscreen", o.fullscreen);
+    cli::add_option(app, "--replay", cl.replay)->check(rule(file_name_check, "FILE"));
 }
 
 // The batch modes and their outputs.
 void add_batch_options(CLI::App& app, GivenOptions& o) {
-    const auto last = CLI::MultiOptionPolicy::TakeLast;
-    app.add_flag("--solve", o.solve)->disable_flag_override();
-    app.add_flag("--pattern", o.pattern)->disable_flag_override();
-    app.add_flag("--boresight", o.boresight)->disable_flag_override();
-    app.add_flag("--state", o.state)->disable_flag_override();
-    app.add_option("--table", o.table)
-        ->check(rule(file_name_check, "FILE"))
-        ->multi_option_policy(last);
-    app.add_option("--model", o.model)
-        ->check(rule(model_check, "full|paraboloid"))
-        ->multi_option_policy(last);
+    cli::add_flag(app, "--solve", o.solve);
+    cli::add_flag(app, "--pattern", o.pattern);
+    cli::add_flag(app, "--boresight", o.boresight);
+    cli::add_flag(app, "--state", o.state);
+    cli::add_option(app, "--table", o.table)->check(rule(file_name_check, "FILE"));
+    cli::add_option(app, "--model", o.model);
 }
 
 // Every option. CLI11 checks the values in this order, so of two bad values the first
@@ -334,9 +275,7 @@ void add_options(CLI::App& app, CommandLine& cl, GivenOptions& o) {
     add_program_options(app, cl, o);
     add_batch_options(app, o);
     add_feed_options(app, o.feed);
-    app.add_option("--plot", o.plot)
-        ->check(rule(file_name_check, "FILE.png"))
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    cli::add_option(app, "--plot", o.plot)->check(rule(file_name_check, "FILE.png"));
     app.add_option("design", o.words);
 }
 
@@ -398,16 +337,16 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
         return false;
     }
     if (!batch && o.state) {
-        error = "--state needs --solve, --pattern or --boresight";
+        error = cli::needs_message("--state");
         return false;
     }
     if (app.count("--table") > 0 && cl.mode != CommandLine::Mode::pattern) {
-        error = "--table needs --pattern";
+        error = cli::needs_message("--table");
         return false;
     }
 
     if (app.count("--plot") > 0 && cl.mode != CommandLine::Mode::pattern) {
-        error = "--plot needs --pattern";
+        error = cli::needs_message("--plot");
         return false;
     }
     const std::string& plot = o.plot;
@@ -519,7 +458,7 @@ int run_program(int argc, char** argv) {
         } else if (cl.help) {
             print_help(stdout);
         } else {
-            std::printf("vortan %s\n", VORTAN_VERSION);
+            std::printf("%s\n", cli::version_line().c_str());
         }
         return status;
     }
@@ -530,7 +469,7 @@ int finish_standard_output(int status) {
     const bool failed_before = std::ferror(stdout) != 0;
     errno = 0;
     bool ok = std::fflush(stdout) == 0;
-    int err = ok ? 0 : errno;
+    int err = ok ? (failed_before ? help_write_error : 0) : errno;
     if (std::fclose(stdout) != 0 && ok) {
         ok = false;
         err = errno;

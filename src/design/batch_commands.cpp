@@ -13,6 +13,7 @@
 #include "geometry/parameter_panel.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/constants.h"
+#include "numeric/decimal.h"
 #include "state/design_state.h"
 
 namespace {
@@ -28,35 +29,6 @@ float accepted_prefill(double value) {
     return static_cast<float>(std::strtod(text, nullptr));
 }
 
-// Whether text is a decimal number: an optional sign, digits with at most one point
-// (at least one digit), and an optional exponent. Hexadecimal, `inf` and `nan`, which
-// strtod would also take, are not.
-bool is_decimal(const char* text) {
-    const char* p = text;
-    if (*p == '+' || *p == '-') ++p;
-    int digits = 0;
-    while (*p >= '0' && *p <= '9') {
-        ++p;
-        ++digits;
-    }
-    if (*p == '.') {
-        ++p;
-        while (*p >= '0' && *p <= '9') {
-            ++p;
-            ++digits;
-        }
-    }
-    if (digits == 0) return false;
-    if (*p == 'e' || *p == 'E') {
-        ++p;
-        if (*p == '+' || *p == '-') ++p;
-        if (*p < '0' || *p > '9') return false;
-        while (*p >= '0' && *p <= '9')
-            ++p;
-    }
-    return *p == '\0';
-}
-
 const char* const decimal_rule = "a value is a decimal number such as 40, -2.5 or 1e3";
 const char* const float_range_rule =
     "a value is 0 or lies between 1.2e-38 and 3.4e38 in size (single precision)";
@@ -66,8 +38,8 @@ const char* const float_range_rule =
 // arithmetic.
 bool parse_real(const char* text, float& out, const char*& reason) {
     reason = decimal_rule;
-    if (!is_decimal(text)) return false;
-    const double v = strtod_traps_held(text);
+    double v = 0;
+    if (!parse_decimal(text, v)) return false;
     reason = float_range_rule;
     const Magnitude m = magnitude(v);
     if (m == Magnitude::zero) {
@@ -129,30 +101,6 @@ bool parse_assignment(const std::string& word, DesignArgs& args, const char*& re
 }
 
 } // namespace
-
-const char* const solve_usage_text =
-    "Usage: vortan --solve [D=..] [Vs=..] [dc=..] [L=..] [ThetaE=..] [Gregorian|Cassegrain]\n"
-    "                      [Tf=..] [ThetaP=..] [PhiCut=..] [--state]\n"
-    "  lengths in wavelengths, angles in degrees, the taper Tf in dB (0 ... 100);\n"
-    "  a value not given takes its start-up value (D=100 Vs=15 dc=14 L=67 ThetaE=14\n"
-    "  Gregorian Tf=10 ThetaP=0 PhiCut=90). --state prints the design state instead of\n"
-    "  the parameter panel.\n"
-    "       vortan --pattern [the --solve arguments] [--table FILE] [--plot FILE.png]\n"
-    "                      the full gain cut of the design: its three figure lines, with\n"
-    "                      --table the pattern table in FILE (- for standard output), with\n"
-    "                      --plot the cut drawn as a 1280 x 800 PNG\n"
-    "       vortan --boresight [the --solve arguments]\n"
-    "                      the boresight gain and spillover lines\n"
-    "  with any of them: --feed cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut\n"
-    "  [--feed-offset DZ] the feed (default: the raised cosine of Tf), --write-feed FILE.cut\n"
-    "  its pattern (*); --budget (--pattern, --boresight) the boresight budget; --cut FILE.cut\n"
-    "  [--cut-phi 0,45,90] [--cut-theta FROM:TO:STEP] (--pattern) the far field as cuts\n"
-    "  (*) the feed's far field: read back, it radiates as a point source at its phase\n"
-    "  centre, without the near field that the full model gives a Gaussian beam itself\n"
-    "       vortan --sweep [VAR=FROM:TO:STEP | VAR=v1,v2,...]... [the --solve values]\n"
-    "       vortan --sweep --designs FILE\n"
-    "                      a design study, one row per design, with --feed, --model and\n"
-    "                      --budget as above (vortan --sweep --help)\n";
 
 int solve_typed_design(DesignState& s, float edge_angle_deg) {
     const float wanted = static_cast<float>(edge_angle_deg * degree);

@@ -11,6 +11,7 @@
 #include "feeds/feed.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/constants.h"
+#include "numeric/decimal.h"
 #include "numeric/message_text.h"
 #include "safefile/safe_file.h"
 
@@ -49,6 +50,14 @@ std::vector<std::string> split_fields(std::string_view line) {
     return fields;
 }
 
+// strtod's words for infinity and NaN ("inf", "-Infinity", "nan"): not decimal numbers,
+// but named as numbers that are not finite.
+bool spells_infinity_or_nan(const std::string& text) {
+    char* end = nullptr;
+    const double v = strtod_traps_held(text.c_str(), &end);
+    return end != text.c_str() && *end == '\0' && magnitude(v) == Magnitude::not_finite;
+}
+
 bool blank(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -72,16 +81,16 @@ class LineReader {
         std::string s = fields_[size_t(i - 1)];
         for (char& ch : s)
             if (ch == 'D' || ch == 'd') ch = 'E';
-        const char* begin = s.c_str();
-        char* end = nullptr;
         // Read with the traps held and classified by its bits, which no trap sees.
-        const double read = strtod_traps_held(begin, &end);
+        double read = 0;
+        if (!parse_decimal(s, read))
+            return fail(i, std::string(spells_infinity_or_nan(s) ? "not a finite number: "
+                                                                 : "not a number: ") +
+                               quoted_for_message(fields_[i - 1]));
         const Magnitude m = magnitude(read);
-        const bool finite = m != Magnitude::not_finite;
+        if (m == Magnitude::not_finite)
+            return fail(i, "not a finite number: " + quoted_for_message(fields_[i - 1]));
         const double v = m == Magnitude::zero || m == Magnitude::subnormal ? 0.0 : read;
-        if (end == begin || *end != '\0')
-            return fail(i, "not a number: " + quoted_for_message(fields_[i - 1]));
-        if (!finite) return fail(i, "not a finite number: " + quoted_for_message(fields_[i - 1]));
         value = v;
         return true;
     }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "exchange/tabulated_feed.h"
+#include "numeric/decimal.h"
 
 namespace exchange {
 
@@ -16,13 +17,7 @@ constexpr double largest_offset = 1e6; // λ
 
 // A whole text as a finite decimal number of at most 1e9 in size.
 bool parse_number(const std::string& text, double& v) {
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v, std::chars_format::fixed);
-    if (r.ec != std::errc{} || r.ptr != end) {
-        const auto s = std::from_chars(text.data(), end, v);
-        if (s.ec != std::errc{} || s.ptr != end) return false;
-    }
-    return std::isfinite(v) && std::fabs(v) <= 1e9;
+    return parse_user_number(text, v) && std::fabs(v) <= 1e9;
 }
 
 bool parse_cosine(const std::string& spec, FeedChoice& c, std::string& error) {

@@ -6,6 +6,7 @@
 #include <tbb/parallel_for.h>
 
 #include "numeric/message_text.h"
+#include "study/columns.h"
 #include "study/grid.h"
 #include "study/row_format.h"
 
@@ -197,27 +198,13 @@ bool read_records(std::string text, std::vector<Record>& records, std::vector<in
     return false;
 }
 
-// The columns a study writes, in any of its modes (from the header it writes), and those
-// of newer studies: read and ignored.
+// The columns a study writes, in any of its modes, and those of newer studies: read and
+// ignored.
 const std::set<std::string>& output_columns() {
     static const std::set<std::string> names = [] {
         std::set<std::string> all(std::begin(newer_study_columns), std::end(newer_study_columns));
-        for (const Figures figures : {Figures::quick, Figures::full})
-            for (const GainModel model : {GainModel::paraboloid, GainModel::full})
-                for (const BudgetColumns budget : {BudgetColumns::off, BudgetColumns::on}) {
-                    RowColumns columns;
-                    columns.figures = figures;
-                    columns.model = model;
-                    columns.budget = budget;
-                    std::string line = header_line(columns, TableFormat::tsv);
-                    line.pop_back(); // its line feed
-                    for (std::size_t s = 0, tab = 0; tab != std::string::npos; s = tab + 1) {
-                        tab = line.find('\t', s);
-                        all.insert(line.substr(s, tab - s));
-                    }
-                }
-        for (const char* input : input_names)
-            all.erase(input);
+        for (const ColumnInfo& c : column_table)
+            if (c.group != ColumnGroup::input) all.insert(c.name);
         return all;
     }();
     return names;

@@ -16,11 +16,16 @@
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "state/design_state.h"
+#include "study/columns.h"
 
 namespace study {
 
-const std::array<const char*, input_count> input_names = {
-    "D", "Vs", "dc", "L", "ThetaE", "config", "Tf", "ThetaP", "PhiCut"};
+const std::array<const char*, input_count> input_names = [] {
+    std::array<const char*, input_count> names{};
+    const std::vector<const char*> inputs = group_names(ColumnGroup::input);
+    std::copy(inputs.begin(), inputs.end(), names.begin());
+    return names;
+}();
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numeric/decimal.h"
+
 namespace study {
 
 namespace {
 
+// A decimal number, as a design word takes it (no hexadecimal, no spaces).
 bool parse_number(const std::string& text, double& v) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    v = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(v);
+    return parse_decimal(text, v) && std::isfinite(v);
 }
 
 int input_index(const std::string& name) {

@@ -3,26 +3,14 @@
 #include <charconv>
 #include <cstdio>
 
-namespace study {
+#include "study/columns.h"
 
-const char* const solved_names[solved_count] = {
-    "do", "beta", "e", "alpha", "c2", "F", "Vs_solved", "dc_solved", "ThetaE_solved", "Feq"};
-const char* const figure_names[full_figure_count] = {
-    "gain_dBi", "eff_pct",  "spill_dB",      "hpbw_deg",   "hpbw_bound",
-    "sll_dBi",  "xpol_dBi", "xpol_very_low", "sll_rel_dB", "xpol_rel_dB"};
-const char* const full_model_spill_names[full_model_spill_count] = {"spill_sub_dB",
-                                                                    "spill_main_dB"};
-// In the order the budgets print their terms.
-const char* const budget_names[budget_count] = {"eta_sp", "eta_ill", "eta_phi", "eta_pol",
-                                                "eta_total"};
-const char* const full_model_budget_names[full_model_budget_count] = {
-    "eta_sp_sub", "eta_sp_main", "eta_ill", "eta_phi", "eta_pol", "eta_total", "eta_diffraction"};
+namespace study {
 
 std::vector<const char*> budget_column_names(const RowColumns& columns) {
     if (columns.budget != BudgetColumns::on) return {};
-    if (columns.model == GainModel::full)
-        return {full_model_budget_names, full_model_budget_names + full_model_budget_count};
-    return {budget_names, budget_names + budget_count};
+    return group_names(columns.model == GainModel::full ? ColumnGroup::full_model_budget
+                                                        : ColumnGroup::budget);
 }
 
 namespace {
@@ -72,22 +60,32 @@ std::string value_text(const Value& v) {
     return std::string(text, r.ptr);
 }
 
+// Whether a row of these columns has the group's columns.
+bool has_group(const RowColumns& columns, ColumnGroup group) {
+    const bool full_model = columns.model == GainModel::full;
+    const bool budget = columns.budget == BudgetColumns::on;
+    switch (group) {
+    case ColumnGroup::head:
+    case ColumnGroup::input:
+    case ColumnGroup::solved:
+    case ColumnGroup::figure:
+        return true;
+    case ColumnGroup::cut_figure:
+        return columns.figures == Figures::full;
+    case ColumnGroup::full_model_spill:
+        return full_model;
+    case ColumnGroup::budget:
+        return budget && !full_model;
+    case ColumnGroup::full_model_budget:
+        return budget && full_model;
+    }
+    return false;
+}
+
 std::string header_line(const RowColumns& columns, TableFormat format) {
     std::string line;
-    append(line, "index", format, true);
-    for (const char* name : input_names)
-        append(line, name, format);
-    append(line, "status", format);
-    append(line, "message", format);
-    for (const char* name : solved_names)
-        append(line, name, format);
-    for (int k = 0; k < figure_count(columns.figures); ++k)
-        append(line, figure_names[k], format);
-    if (columns.model == GainModel::full)
-        for (const char* name : full_model_spill_names)
-            append(line, name, format);
-    for (const char* name : budget_column_names(columns))
-        append(line, name, format);
+    for (const ColumnInfo& c : column_table)
+        if (has_group(columns, c.group)) append(line, c.name, format, line.empty());
     return line + '\n';
 }
 

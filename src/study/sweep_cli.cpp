@@ -14,9 +14,12 @@
 #include <tbb/global_control.h>
 #include <tbb/info.h>
 
+#include "cli/declare.h"
+#include "cli/help.h"
 #include "exchange/feed_choice.h"
 #include "plots/plots.h"
 #include "safefile/safe_file.h"
+#include "study/columns.h"
 #include "study/driver.h"
 #include "study/grid.h"
 #include "study/progress.h"
@@ -105,82 +108,87 @@ struct Column {
     double resolution = 0; // the step the program prints it to (the plot's least axis step)
 };
 
-// The budget's and the full model's own columns: true when name is one of them, with c
-// set, or the reason it is not in the rows in error.
-bool find_model_column(const std::string& name, const RowColumns& columns, Column& c,
-                       std::string& error) {
-    const std::vector<const char*> budget = budget_column_names(columns);
-    for (int k = 0; k < int(budget.size()); ++k) {
-        if (name != budget[k]) continue;
-        c = {name, Column::Source::budget, k, "fraction", plots::Best::max, 1e-5};
-        return true;
-    }
-    for (int k = 0; k < full_model_spill_count; ++k) {
-        if (name != full_model_spill_names[k]) continue;
-        if (columns.model == GainModel::full) {
-            c = {name, Column::Source::spill, k, "dB", plots::Best::min, 0.01};
-            return true;
-        }
-        error = "--y: " + name + " needs --model full";
-    }
-    for (int k = 0; k < budget_count; ++k)
-        if (name == budget_names[k])
-            error = "--y: " + name +
-                    (columns.budget != BudgetColumns::on ? " needs --budget"
-                                                         : " is not a term of the full model");
-    for (int k = 0; k < full_model_budget_count; ++k)
-        if (name == full_model_budget_names[k] && error.empty())
-            error = "--y: " + name + " needs --budget --model full";
-    return false;
+plots::Best plot_best(Better b) {
+    return b == Better::higher  ? plots::Best::max
+           : b == Better::lower ? plots::Best::min
+                                : plots::Best::none;
 }
 
-bool find_column(const std::string& name, const RowColumns& columns, Column& c,
-                 std::string& error) {
-    const Figures figures = columns.figures;
+// Why a value column of the table is not in rows of these columns.
+std::string absent_reason(const ColumnInfo& c, const RowColumns& columns) {
+    switch (c.group) {
+    case ColumnGroup::cut_figure:
+        return "needs --figures full";
+    case ColumnGroup::full_model_spill:
+        return "needs --model full";
+    case ColumnGroup::budget:
+        return columns.budget != BudgetColumns::on ? "needs --budget"
+                                                   : "is not a term of the full model";
+    case ColumnGroup::full_model_budget:
+        return "needs --budget --model full";
+    default:
+        return "is not a column of the rows";
+    }
+}
+
+// The values a column's group has in a row, and its place among them.
+Column::Source column_source(const ColumnInfo& info, int& index) {
+    index = index_in_group(info);
+    switch (info.group) {
+    case ColumnGroup::solved:
+        return Column::Source::solved;
+    case ColumnGroup::full_model_spill:
+        return Column::Source::spill;
+    case ColumnGroup::budget:
+    case ColumnGroup::full_model_budget:
+        return Column::Source::budget;
+    case ColumnGroup::cut_figure:
+        index += quick_figure_count;
+        return Column::Source::figure;
+    default:
+        return Column::Source::figure;
+    }
+}
+
+// A value column of the rows by name (the row's own first: the two budgets share names),
+// or the reason it cannot be plotted.
+bool find_plot_column(const std::string& name, const RowColumns& columns, Column& c,
+                      std::string& error) {
+    const ColumnInfo* present = nullptr;
+    const ColumnInfo* absent = nullptr;
+    for (const ColumnInfo& k : column_table) {
+        if (name != k.name || k.kind == ColumnKind::text || k.kind == ColumnKind::input) continue;
+        if (has_group(columns, k.group)) {
+            present = &k;
+            break;
+        }
+        if (!absent) absent = &k;
+    }
+    const ColumnInfo* info = present ? present : absent;
+    if (!info) {
+        error = "--y: '" + name + "' is not a column of the rows";
+        return false;
+    }
+    if (info->kind == ColumnKind::flag) {
+        error = "--y: " + name + " is a flag, not a value to plot";
+        return false;
+    }
+    if (!present) {
+        error = "--y: " + name + " " + absent_reason(*info, columns);
+        return false;
+    }
     c.name = name;
-    if (find_model_column(name, columns, c, error)) return true;
-    if (!error.empty()) return false;
-    for (int k = 0; k < solved_count; ++k) {
-        if (name != solved_names[k]) continue;
-        c.source = Column::Source::solved;
-        c.index = k;
-        c.unit = k == 2 ? "ratio" : (k == 1 || k == 3 || k == 8) ? "deg" : "wavelengths";
-        // The parameter panel's decimals.
-        static const double panel_step[solved_count] = {1e-3, 1e-4, 1e-4, 0.01, 1e-3,
-                                                        1e-3, 0.01, 0.01, 0.01, 0.01};
-        c.resolution = panel_step[k];
-        return true;
-    }
-    const int count = figures == Figures::full ? full_figure_count : quick_figure_count;
-    for (int k = 0; k < full_figure_count; ++k) {
-        if (name != figure_names[k]) continue;
-        if (k == 4 || k == 7) {
-            error = "--y: " + name + " is a flag, not a value to plot";
-            return false;
-        }
-        if (k >= count) {
-            error = "--y: " + name + " needs --figures full";
-            return false;
-        }
-        c.index = k;
-        c.unit = k == 1 ? "%" : k == 3 ? "deg" : "dB";
-        c.resolution = k == 3 ? 1e-3 : 0.01; // the figure lines' decimals
-        // Gains and efficiencies are best high; losses and levels best low.
-        c.best = (k == 0 || k == 1) ? plots::Best::max
-                 : k == 3           ? plots::Best::none
-                                    : plots::Best::min;
-        return true;
-    }
-    error = "--y: '" + name + "' is not a column of the rows";
-    return false;
+    c.source = column_source(*info, c.index);
+    c.unit = info->axis;
+    c.best = plot_best(info->better);
+    c.resolution = info->resolution;
+    return true;
 }
 
 std::string input_unit(const std::string& name) {
-    if (name == "D" || name == "Vs" || name == "dc" || name == "L") return " (wavelengths)";
-    if (name == "ThetaE" || name == "ThetaP" || name == "PhiCut") return " (deg)";
-    if (name == "Tf") return " (dB)";
     if (name == "scale") return " (f / f0)";
-    return "";
+    const ColumnInfo* c = find_column(name, {ColumnGroup::input});
+    return c && *c->unit ? std::string(" (") + c->unit + ")" : "";
 }
 
 struct PlotPlan {
@@ -208,7 +216,7 @@ bool plan_columns(const std::string& y, const RowColumns& columns, PlotPlan& pla
     for (;;) {
         const std::size_t comma = y.find(',', start);
         Column c;
-        if (!find_column(y.substr(start, comma - start), columns, c, error)) return false;
+        if (!find_plot_column(y.substr(start, comma - start), columns, c, error)) return false;
         int axis = -1;
         for (int a = 0; a < 2; ++a)
             if (plan.units[a] == c.unit || plan.units[a].empty()) {
@@ -471,7 +479,7 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
     s.columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
     if (!o.model.empty()) parse_gain_model(o.model, s.columns.model);
     if (!o.feed_offset.empty() && o.feed.empty()) {
-        error = "--feed-offset needs --feed FILE.cut";
+        error = cli::needs_message("--feed-offset");
         return false;
     }
     if (o.feed.empty()) return true;
@@ -614,63 +622,48 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
 
 } // namespace study
 
+namespace study {
+namespace {
+
+// The study's options, each from the option table; the values in o.
+void add_sweep_options(CLI::App& app, Options& o, bool& help, bool& version) {
+    app.set_help_flag(); // the help below, written from the option table
+    cli::add_flag(app, "--help", help);
+    cli::add_flag(app, "--version", version);
+    app.add_option("values", o.values, "swept and fixed design values");
+    cli::add_option(app, "--designs", o.designs);
+    cli::add_option(app, "--figures", o.figures);
+    cli::add_option(app, "--out", o.out);
+    cli::add_option(app, "--plot", o.plot);
+    cli::add_option(app, "--x", o.x);
+    cli::add_option(app, "--y", o.y);
+    cli::add_option(app, "--jobs", o.jobs)->check(CLI::Range(1, 4096));
+    cli::add_option(app, "--shard", o.shard);
+    cli::add_option(app, "--feed", o.feed);
+    cli::add_option(app, "--feed-offset", o.feed_offset);
+    cli::add_option(app, "--model", o.model);
+    cli::add_flag(app, "--budget", o.budget);
+    cli::add_flag(app, "--timing", o.timing);
+}
+
+} // namespace
+} // namespace study
+
 int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     study::Options o;
-    CLI::App app{"A design study: one row per design, computed on every core.\n"
-                 "VAR=FROM:TO:STEP or VAR=v1,v2,... sweeps a design value (D Vs dc L ThetaE\n"
-                 "config Tf ThetaP PhiCut, or scale, which multiplies D, Vs, dc and L);\n"
-                 "NAME=value and Gregorian|Cassegrain fix one as --solve takes it. Several\n"
-                 "VARs make the full grid, the last varying fastest. --feed radiates the\n"
-                 "feed made for each design (default: the raised cosine of Tf). --model\n"
-                 "full adds the columns spill_sub_dB spill_main_dB after the figures;\n"
-                 "--budget adds eta_sp eta_ill eta_phi eta_pol eta_total, or with --model\n"
-                 "full eta_sp_sub eta_sp_main eta_ill eta_phi eta_pol eta_total\n"
-                 "eta_diffraction, as the budget prints them; a budget defect is a fault.",
-                 "vortan --sweep"};
-    app.footer("Columns, with their units: index; the inputs D Vs dc L (wavelengths), ThetaE\n"
-               "(deg), config, Tf (dB), ThetaP PhiCut (deg); status (ok, refused, fault) and\n"
-               "message; the parameter panel's values do c2 F Vs_solved dc_solved Feq\n"
-               "(wavelengths), beta alpha ThetaE_solved (deg), e (ratio); the figures gain_dBi\n"
-               "(dBi), eff_pct (%), spill_dB (dB), and with --figures full hpbw_deg (deg),\n"
-               "hpbw_bound, sll_dBi xpol_dBi (dBi), xpol_very_low, sll_rel_dB xpol_rel_dB (dB\n"
-               "relative to gain_dBi, negative below it); spill_sub_dB spill_main_dB (dB); the\n"
-               "budget's terms (fractions). The flags are 0 or 1: hpbw_bound 1 when the cut ends\n"
-               "before the gain falls 3 dB on a side, so that hpbw_deg is a lower bound (the\n"
-               "figure line's HPBW>); xpol_very_low 1 when the cross-polar peak lies more than\n"
-               "60 dB below the peak (the figure line's \"Cx Pk very low\"; xpol_dBi and\n"
-               "xpol_rel_dB still give it). Numbers are the shortest text that reads back as the\n"
-               "value computed.\n\n"
-               "Limits: one process runs at most 1000000 designs, its shard's: --shard K/N\n"
-               "splits a larger grid over processes, whose rows keep their index in the\n"
-               "whole grid. A range or a list holds at most 1000000 values, and a step must\n"
-               "tell the values apart in single precision. A --designs table is read whole\n"
-               "(at most 1000000 designs); its header names design values (and scale, which\n"
-               "multiplies the row's D, Vs, dc and L) and any column a study writes, which\n"
-               "is ignored. --plot holds the points it draws.");
-    app.add_option("values", o.values, "swept and fixed design values");
-    app.add_option("--designs", o.designs, "a table of designs (TSV or CSV, - for standard input)");
-    app.add_option("--figures", o.figures, "quick: boresight values (default); full: the cut's")
-        ->check(CLI::IsMember({"quick", "full"}));
-    app.add_option("--out", o.out, "write the rows to FILE (CSV when it ends in .csv)");
-    app.add_option("--plot", o.plot, "draw the trade-off plot into FILE.png");
-    app.add_option("--x", o.x, "the swept value on the plot's axis");
-    app.add_option("--y", o.y, "the columns to plot, comma-separated");
-    app.add_option("--jobs", o.jobs, "threads (default: every core)")->check(CLI::Range(1, 4096));
-    app.add_option("--shard", o.shard, "run designs K, K+N, K+2N, ... only (1 <= K <= N)");
-    app.add_option("--feed", o.feed, "cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut");
-    app.add_option("--feed-offset", o.feed_offset,
-                   "moves a FILE.cut feed's phase reference (wavelengths, or auto)");
-    app.add_option("--model", o.model, "the gain model (full: both reflectors by PO)")
-        ->check(CLI::IsMember({"paraboloid", "full"}));
-    app.add_flag("--budget", o.budget, "add the efficiency budget's terms as columns");
-    app.add_flag("--timing", o.timing, "report the time of the designs alone on standard error");
+    bool help = false, version = false;
+    CLI::App app{"", "vortan --sweep"};
+    study::add_sweep_options(app, o, help, version);
     try {
         app.parse(argc - 1, argv + 1);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return 0;
     } catch (const CLI::ParseError& e) {
         return study::argument_error(err, e.what());
+    }
+    if (help || version) {
+        const std::string text =
+            help ? cli::sweep_help(study::column_help()) : cli::version_line() + "\n";
+        std::fputs(text.c_str(), out);
+        return 0;
     }
     return study::run_sweep(o, out, err);
 }

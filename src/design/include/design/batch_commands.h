@@ -18,9 +18,6 @@
 // code. Touches nothing but s.
 int solve_typed_design(DesignState& s, float edge_angle_deg);
 
-// Usage of the batch design commands, for --help.
-extern const char* const solve_usage_text;
-
 // The design arguments of a batch command, in the units the dialog's rows take
 // (lengths in wavelengths, angles in degrees, taper in dB), and the command's own
 // output choices.

@@ -5,23 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "study/columns.h"
 #include "study/evaluate.h"
 
 namespace study {
 
 enum class TableFormat { tsv, csv };
 
-// The column names after the inputs, status and message: the solved values, the figures
-// of the mode, the full model's two spillovers (with --model full only), then the
-// budget's terms when asked for (the full model's own with --model full).
-extern const char* const solved_names[solved_count];
-extern const char* const figure_names[full_figure_count];
-extern const char* const full_model_spill_names[full_model_spill_count];
-extern const char* const budget_names[budget_count];
-extern const char* const full_model_budget_names[full_model_budget_count];
+// The columns of a row are those of study/columns.h: the solved values, the figures of
+// the mode, the full model's two spillovers (with --model full only), then the budget's
+// terms when asked for (the full model's own with --model full).
 
 // The names of the budget columns of a row of these columns (none without --budget).
 std::vector<const char*> budget_column_names(const RowColumns& columns);
+
+// Whether a row of these columns has the group's columns (study/columns.h).
+bool has_group(const RowColumns& columns, ColumnGroup group);
 
 std::string header_line(const RowColumns& columns, TableFormat format);
 inline std::string header_line(Figures figures, TableFormat format) {

@@ -1,0 +1,132 @@
+#include "cli/option_table.h"
+
+#include <stdexcept>
+
+namespace cli {
+
+namespace {
+
+using G = OptionGroup;
+constexpr unsigned both = program | sweep;
+
+constexpr const char* feed_spec = "cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut";
+
+// In the order the program's parser declares them, which is the order its values are
+// checked in; the study's own after them.
+constexpr OptionSpec table[] = {
+    {"-h,--help", "", G::info, both, "print this help and exit", nullptr, "", ""},
+    {"--version", "", G::info, both, "print the version and exit", nullptr, "", ""},
+    {"--scale", "N", G::window, program,
+     "window pixels per screen pixel, 1 to 16 (default: the largest that fits; a larger one "
+     "is reduced to it)",
+     nullptr, "", ""},
+    {"--fullscreen", "", G::window, program, "start full screen (Alt+Enter switches)", nullptr, "",
+     ""},
+    {"--replay", "FILE", G::window, program,
+     "the design tool on the headless backend, input from FILE: one input event per line: "
+     "key N|^X|esc|enter|space|bksp|tab, ext N, type TEXT, mouse X Y, down/up "
+     "[left|right|middle], wait N, snap FILE.bmp, state FILE",
+     nullptr, "", ""},
+    {"--solve", "", G::command, program, "solve the design and print the parameter panel", nullptr,
+     "", ""},
+    {"--pattern", "", G::command, program,
+     "the full gain cut of the design: its three figure lines", nullptr, "", ""},
+    {"--boresight", "", G::command, program, "the boresight gain and spillover lines", nullptr, "",
+     ""},
+    {"--state", "", G::output, program, "print the design state instead of the parameter panel",
+     nullptr, "--solve, --pattern or --boresight", ""},
+    {"--table", "FILE", G::output, program, "the pattern table in FILE (- for standard output)",
+     nullptr, "--pattern", ""},
+    {"--model", "M", G::model, both,
+     "the gain model of Ctrl-G, Ctrl-U, --pattern, --boresight and --sweep: paraboloid (the "
+     "equivalent paraboloid, the default) or full (the physical optics of both reflectors); "
+     "full needs --pattern, --boresight, --sweep or the interactive program",
+     "the gain model: paraboloid (the default) or full (both reflectors by PO), which adds "
+     "the columns spill_sub_dB spill_main_dB after the figures",
+     "", "full|paraboloid"},
+    {"--feed", "SPEC", G::model, both,
+     "the feed: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut (default: the raised cosine "
+     "of Tf)",
+     "the feed made for each design: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut "
+     "(default: the raised cosine of Tf)",
+     "", ""},
+    {"--feed-offset", "DZ", G::model, both,
+     "moves a FILE.cut feed's phase reference (wavelengths, or auto)", nullptr, "--feed FILE.cut",
+     ""},
+    {"--write-feed", "FILE.cut", G::model, program,
+     "write the feed's pattern, its far field: read back, it radiates as a point source at "
+     "its phase centre, without the near field that the full model gives a Gaussian beam "
+     "itself. Without a command it writes the feed of the design and does nothing else",
+     nullptr, "", ""},
+    {"--budget", "", G::output, both, "the boresight efficiency budget after the figure lines",
+     "add the efficiency budget's terms as columns: eta_sp eta_ill eta_phi eta_pol eta_total, "
+     "or with --model full eta_sp_sub eta_sp_main eta_ill eta_phi eta_pol eta_total "
+     "eta_diffraction, as the budget prints them; a budget defect is a fault",
+     "--pattern or --boresight", ""},
+    {"--cut", "FILE.cut", G::output, program, "the far field as polar cuts", nullptr, "--pattern",
+     ""},
+    {"--cut-phi", "0,45,90", G::output, program,
+     "the cuts' phi angles, degrees from -360 to 360 (default: PhiCut)", nullptr, "--cut", ""},
+    {"--cut-theta", "FROM:TO:STEP", G::output, program,
+     "the cuts' theta samples, degrees, -180 <= FROM <= TO <= 180, STEP > 0, at most 100001 "
+     "(default: the gain display's)",
+     nullptr, "--cut", ""},
+    {"--plot", "FILE.png", G::output, both, "the cut drawn as a 1280 x 800 PNG",
+     "draw the trade-off plot into FILE.png (with --x and --y)", "--pattern", ""},
+    {"--sweep", "", G::command, program,
+     "a design study, one row per design, computed on every core, with --feed, --model and "
+     "--budget as above (vortan --sweep --help)",
+     nullptr, "", ""},
+    {"--designs", "FILE", G::study, sweep, "a table of designs (TSV or CSV, - for standard input)",
+     nullptr, "", ""},
+    {"--figures", "quick|full", G::study, sweep,
+     "quick: boresight values (default); full: the cut's", nullptr, "", "quick|full"},
+    {"--out", "FILE", G::study, sweep, "write the rows to FILE (CSV when it ends in .csv)", nullptr,
+     "", ""},
+    {"--jobs", "N", G::study, sweep, "threads, 1 to 4096 (default: every core)", nullptr, "", ""},
+    {"--shard", "K/N", G::study, sweep, "run designs K, K+N, K+2N, ... only (1 <= K <= N)", nullptr,
+     "", ""},
+    {"--timing", "", G::study, sweep, "report the time of the designs alone on standard error",
+     nullptr, "", ""},
+    {"--x", "VAR", G::plot, sweep, "the swept value on the plot's axis", nullptr, "", ""},
+    {"--y", "COLUMN[,COLUMN]", G::plot, sweep, "the columns to plot, comma-separated", nullptr, "",
+     ""},
+};
+
+std::string_view last_name(std::string_view names) {
+    const std::size_t comma = names.rfind(',');
+    return comma == std::string_view::npos ? names : names.substr(comma + 1);
+}
+
+} // namespace
+
+const std::span<const OptionSpec> option_table{table};
+
+const OptionSpec& option(std::string_view name) {
+    for (const OptionSpec& o : option_table)
+        if (last_name(o.names) == name) return o;
+    throw std::logic_error("no option " + std::string(name) + " in the option table");
+}
+
+std::string needs_message(std::string_view name) {
+    return std::string(name) + " needs " + option(name).needs;
+}
+
+std::string choice_refusal(const OptionSpec& spec, const std::string& text) {
+    const std::string_view choices = spec.choices;
+    std::string words;
+    for (std::size_t at = 0; at <= choices.size();) {
+        const std::size_t bar = std::min(choices.find('|', at), choices.size());
+        const std::string_view choice = choices.substr(at, bar - at);
+        if (choice == text) return "";
+        words += (words.empty() ? "" : bar == choices.size() ? " or " : ", ") + std::string(choice);
+        at = bar + 1;
+    }
+    return "invalid value '" + text + "': must be " + words;
+}
+
+std::string version_line() {
+    return std::string("vortan ") + VORTAN_VERSION;
+}
+
+} // namespace cli
