@@ -15,6 +15,7 @@
 #include "design/batch_commands.h"
 #include "design/evaluate.h"
 #include "design/full_model.h"
+#include "display/pattern_window.h"
 #include "exchange/cut_file.h"
 #include "exchange/feed_pattern.h"
 #include "geometry/equations.h"
@@ -23,8 +24,7 @@
 #include "pattern/general_feed.h"
 #include "pattern/integration.h"
 #include "pattern/patter.h"
-#include "plot/pattern_window.h"
-#include "plots/plots.h"
+#include "report/plots.h"
 #include "safefile/safe_file.h"
 #include "state/design_state.h"
 
@@ -188,7 +188,7 @@ int write_table(const DesignArgs& args, std::FILE* out, std::FILE* err) {
     // Complete or not at all for a file; a device or a FIFO is written where it stands.
     // Nothing that was there before is ever removed.
     const char* const name = args.table.c_str();
-    output::SafeFile f;
+    safefile::SafeFile f;
     if (!f.open(name, "w")) {
         std::fprintf(err, "vortan: cannot create %s: %s\n", name, std::strerror(f.error()));
         return 1;
@@ -364,7 +364,7 @@ std::string feed_description(const exchange::ChosenFeed& feed) {
 int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, GainModel model,
                const exchange::ChosenFeed& feed, std::FILE* err) {
     constexpr double to_deg = 180 / constants::pi;
-    plots::GainCutPlot cut;
+    report::GainCutPlot cut;
     cut.title = "Gain cut: " + design_words(args);
     cut.subtitle = std::string("Model: ") +
                    (model == GainModel::full ? "full dual-reflector physical optics"
@@ -383,7 +383,7 @@ int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, GainMode
         cut.figure_lines.push_back(r.lines[k]);
     cut.figure_lines.push_back(pattern::relative_figure_line(r));
     std::string error;
-    if (!plots::plot_gain_cut(cut, args.plot, error)) {
+    if (!report::plot_gain_cut(cut, args.plot, error)) {
         std::fprintf(err, "vortan: --plot %s: %s\n", args.plot.c_str(), error.c_str());
         return 1;
     }

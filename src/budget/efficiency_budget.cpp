@@ -104,7 +104,7 @@ CVec3 reflected_field(const Paraboloid& p, const SurfacePoint& q, const CVec3& e
     const double nlen = std::sqrt(q.s / (4 * p.f * p.f) + 1);
     const Vec3 n{-q.x / (2 * p.f) / nlen, -q.y / (2 * p.f) / nlen, 1 / nlen};
     const cplx ne = e.x * n.x + e.y * n.y + e.z * n.z;
-    return cplx(1 / q.r) * ((2.0 * ne) * feeds::to_complex(n) - e);
+    return cplx(1 / q.r) * ((2.0 * ne) * numeric::to_complex(n) - e);
 }
 
 // Gauss–Legendre in the radius over [rmin, D/2], equal steps in the angle.

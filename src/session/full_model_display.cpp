@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "design/full_model.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "platform/platform.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "session/session.h"
 #include "state/design_state.h"
 

@@ -15,7 +15,7 @@
 #include <tbb/info.h>
 
 #include "exchange/feed_choice.h"
-#include "plots/plots.h"
+#include "report/plots.h"
 #include "safefile/safe_file.h"
 #include "study/driver.h"
 #include "study/grid.h"
@@ -101,7 +101,7 @@ struct Column {
     enum class Source { solved, figure, spill, budget } source = Source::figure;
     int index = 0;
     std::string unit;
-    plots::Best best = plots::Best::none;
+    report::Best best = report::Best::none;
     double resolution = 0; // the step the program prints it to (the plot's least axis step)
 };
 
@@ -112,13 +112,13 @@ bool find_model_column(const std::string& name, const RowColumns& columns, Colum
     const std::vector<const char*> budget = budget_column_names(columns);
     for (int k = 0; k < int(budget.size()); ++k) {
         if (name != budget[k]) continue;
-        c = {name, Column::Source::budget, k, "fraction", plots::Best::max, 1e-5};
+        c = {name, Column::Source::budget, k, "fraction", report::Best::max, 1e-5};
         return true;
     }
     for (int k = 0; k < full_model_spill_count; ++k) {
         if (name != full_model_spill_names[k]) continue;
         if (columns.model == GainModel::full) {
-            c = {name, Column::Source::spill, k, "dB", plots::Best::min, 0.01};
+            c = {name, Column::Source::spill, k, "dB", report::Best::min, 0.01};
             return true;
         }
         error = "--y: " + name + " needs --model full";
@@ -166,9 +166,9 @@ bool find_column(const std::string& name, const RowColumns& columns, Column& c,
         c.unit = k == 1 ? "%" : k == 3 ? "deg" : "dB";
         c.resolution = k == 3 ? 1e-3 : 0.01; // the figure lines' decimals
         // Gains and efficiencies are best high; losses and levels best low.
-        c.best = (k == 0 || k == 1) ? plots::Best::max
-                 : k == 3           ? plots::Best::none
-                                    : plots::Best::min;
+        c.best = (k == 0 || k == 1) ? report::Best::max
+                 : k == 3           ? report::Best::none
+                                    : report::Best::min;
         return true;
     }
     error = "--y: '" + name + "' is not a column of the rows";
@@ -248,8 +248,8 @@ bool plan_x(const std::string& x, const Grid* grid, PlotPlan& plan, std::size_t&
         } else {
             plan.other_axes.push_back(static_cast<int>(a));
             // Saturated past the limit, so that --x is still found after many axes.
-            combos =
-                std::min(combos * grid->axes()[a].texts.size(), std::size_t(plots::max_curves) + 1);
+            combos = std::min(combos * grid->axes()[a].texts.size(),
+                              std::size_t(report::max_curves) + 1);
         }
     }
     if (plan.x_axis >= 0) return true;
@@ -272,7 +272,7 @@ bool plan_plot(const Options& o, const RowColumns& columns, const Grid* grid, Pl
     std::size_t combos = 1;
     if (!plan_columns(o.y, columns, plan, error) || !plan_x(o.x, grid, plan, combos, error))
         return false;
-    if (combos * plan.columns.size() > std::size_t(plots::max_curves)) {
+    if (combos * plan.columns.size() > std::size_t(report::max_curves)) {
         error = "--plot: more than 12 curves (" + std::to_string(plan.columns.size()) +
                 " columns over the combinations of the other swept values)";
         return false;
@@ -355,14 +355,14 @@ bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
     std::vector<std::string> keys;
     for (const PlotPlan::Point& p : plan.points)
         if (std::find(keys.begin(), keys.end(), p.key) == keys.end()) keys.push_back(p.key);
-    if (keys.size() * plan.columns.size() > std::size_t(plots::max_curves)) {
+    if (keys.size() * plan.columns.size() > std::size_t(report::max_curves)) {
         error = "more than 12 curves (" + std::to_string(keys.size()) +
                 " combinations of the other design values)";
         return false;
     }
     const std::map<std::string, std::string> labels =
         from_grid ? std::map<std::string, std::string>{} : table_labels(keys);
-    plots::TradeoffPlot plot;
+    report::TradeoffPlot plot;
     std::string ynames;
     for (const Column& c : plan.columns)
         ynames += (ynames.empty() ? "" : ", ") + c.name;
@@ -383,7 +383,7 @@ bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
                              [](const auto* a, const auto* b) { return a->x < b->x; });
         const std::string name = from_grid ? key : labels.at(key);
         for (std::size_t c = 0; c < plan.columns.size(); ++c) {
-            plots::Curve curve;
+            report::Curve curve;
             curve.axis = plan.columns[c].unit == plan.units[0] ? 0 : 1;
             curve.best = plan.columns[c].best;
             curve.resolution = plan.columns[c].resolution;
@@ -400,7 +400,7 @@ bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
             plot.curves.push_back(std::move(curve));
         }
     }
-    return plots::draw_tradeoff_plot(plot, plan.path, error);
+    return report::draw_tradeoff_plot(plot, plan.path, error);
 }
 
 // --- The output -----------------------------------------------------------------------
@@ -447,7 +447,7 @@ class Output {
 
   private:
     std::FILE* out_ = nullptr;
-    output::SafeFile file_;
+    safefile::SafeFile file_;
     std::string path_;
     int errno_ = 0;
 };

@@ -12,11 +12,11 @@
 
 #include "batch/pattern_commands.h"
 #include "design/batch_commands.h"
+#include "display/pattern_window.h"
 #include "exchange/cut_file.h"
 #include "exchange/feed_choice.h"
 #include "exchange/tabulated_feed.h"
 #include "pattern/gain_cut.h"
-#include "plot/pattern_window.h"
 #include "state/design_state.h"
 #include "support/command_run.h"
 #include "support/program_state.h"

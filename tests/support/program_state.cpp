@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "device/graphics.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
 #include "output/fault_reporting.h"
 #include "pattern/engine_state.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "safefile/safe_file.h"
 #include "session/session.h"
 #include "state/design_state.h"
@@ -29,7 +29,7 @@ void reset_program_state() {
     graphics_reset_state();
 
     set_screen_close_hook(nullptr);
-    output::set_export_stream_wrapper(nullptr);
+    safefile::set_export_stream_wrapper(nullptr);
 
     screen = plot_type{};
     FeedScr = plot_type{};

@@ -1,4 +1,4 @@
-#include "plots/plots.h"
+#include "report/plots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 
 #include "cairo_api.h"
 
-namespace plots {
+namespace report {
 
 // Distinct on white and from each other (Tableau 10, then two darker tones).
 const Rgb curve_colours[max_curves] = {
@@ -73,7 +73,7 @@ class Canvas {
     // and kept, a device or a pipe written where it stands.
     bool save(const std::string& path, std::string& error) {
         cairo().surface_flush(surface_);
-        output::SafeFile f;
+        safefile::SafeFile f;
         if (!f.open(path, "wb")) {
             error = "cannot create " + path + ": " + std::strerror(f.error());
             return false;
@@ -81,7 +81,7 @@ class Canvas {
         const cairo_status_t st = cairo().surface_write_to_png_stream(
             surface_,
             [](void* closure, const unsigned char* data, unsigned int length) {
-                auto* file = static_cast<output::SafeFile*>(closure);
+                auto* file = static_cast<safefile::SafeFile*>(closure);
                 file->write(data, length);
                 return file->ok() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
             },
@@ -657,4 +657,4 @@ bool plot_gain_cut(const GainCutPlot& cut, const std::string& path, std::string&
     return cv.save(path, error);
 }
 
-} // namespace plots
+} // namespace report

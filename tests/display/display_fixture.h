@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "device/graphics.h"
+#include "display/plot_type.h"
 #include "numeric/arithmetic_traps.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
-#include "plot/plot_type.h"
 #include "state/design_state.h"
 #include "support/program_state.h"
 

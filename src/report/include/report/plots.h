@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace plots {
+namespace report {
 
 constexpr int plot_width = 1280;
 constexpr int plot_height = 800;
@@ -137,4 +137,4 @@ struct TradeoffLayout {
 };
 TradeoffLayout layout_tradeoff_plot(const TradeoffPlot& plot, const TextWidth& width);
 
-} // namespace plots
+} // namespace report

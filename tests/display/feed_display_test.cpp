@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "display/pattern_window.h"
+#include "display_fixture.h"
 #include "exchange/feed_choice.h"
-#include "plot/pattern_window.h"
-#include "plot_fixture.h"
 
 namespace {
 

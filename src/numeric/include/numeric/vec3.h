@@ -1,9 +1,10 @@
-// Real and complex 3-vectors for field computations (lengths in wavelengths).
+// Real and complex 3-vectors for field computations (lengths in wavelengths), and the
+// co- and cross-polar components of a far field after Ludwig's third definition.
 #pragma once
 
 #include <complex>
 
-namespace feeds {
+namespace numeric {
 
 using cplx = std::complex<double>;
 
@@ -54,10 +55,19 @@ inline CVec3 conj(const CVec3& a) {
     return {std::conj(a.x), std::conj(a.y), std::conj(a.z)};
 }
 
+// The co- and cross-polar components after Ludwig's third definition (reference x) of the
+// field (e_theta, e_phi) in the plane φ, given cos φ and sin φ.
+struct CoCross {
+    cplx co, cx;
+};
+inline CoCross ludwig3(cplx e_theta, cplx e_phi, double cos_phi, double sin_phi) {
+    return {e_theta * cos_phi - e_phi * sin_phi, e_theta * sin_phi + e_phi * cos_phi};
+}
+
 // Time-averaged Poynting vector ½·Re(E × H*).
 inline Vec3 poynting(const CVec3& e, const CVec3& h) {
     const CVec3 s = cross(e, conj(h));
     return {0.5 * s.x.real(), 0.5 * s.y.real(), 0.5 * s.z.real()};
 }
 
-} // namespace feeds
+} // namespace numeric

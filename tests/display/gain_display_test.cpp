@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/pattern_window.h"
-#include "plot_fixture.h"
+#include "display/pattern_window.h"
+#include "display_fixture.h"
 #include "support/scripted_keys.h"
 
 namespace {

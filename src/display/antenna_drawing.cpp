@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "device/graphics.h"
+#include "display/plot_type.h"
 #include "geometry/parameter_panel.h"
 #include "geometry/reflector_points.h"
 #include "numeric/constants.h"
-#include "plot/plot_type.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"
 

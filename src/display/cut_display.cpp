@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "device/graphics.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "state/design_state.h"
 
 namespace {

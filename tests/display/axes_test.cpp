@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plot_fixture.h"
+#include "display_fixture.h"
 
 namespace {
 

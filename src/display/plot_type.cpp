@@ -1,5 +1,5 @@
 // The plot windows and description, the window mapping, and centred multi-line text.
-#include "plot/plot_type.h"
+#include "display/plot_type.h"
 
 #include "device/graphics.h"
 #include "state/design_state.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plot_fixture.h"
+#include "display_fixture.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ TEST_F(AntennaTest, DrawingLeavesStateAsFoundAndCursorBalanced) {
 TEST_F(AntennaTest, StartupDesignMatchesGolden) {
     plot_test::set_gregorian_design();
     screen.autoresolute1();
-    const std::string path = VORTAN_SOURCE_DIR "/tests/plot/golden/antenna_startup.txt";
+    const std::string path = VORTAN_SOURCE_DIR "/tests/display/golden/antenna_startup.txt";
     const std::string picture = plot_test::golden_text(window);
     if (const char* rebaseline = std::getenv("VORTAN_REBASELINE");
         rebaseline && *rebaseline == '1') {

@@ -8,7 +8,7 @@
 
 #include <cairo.h>
 
-namespace plots {
+namespace report {
 
 // Every Cairo function the plots call, without its cairo_ prefix.
 #define PLOTS_CAIRO_FUNCTIONS(X)                                                                   \
@@ -59,4 +59,4 @@ const CairoApi* load_cairo(std::string& error);
 // The table that load_cairo filled: only after it has returned non-null.
 const CairoApi& cairo();
 
-} // namespace plots
+} // namespace report

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "device/graphics.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "feeds/feed.h"
 #include "numeric/checked_math.h"
 #include "numeric/constants.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"
 

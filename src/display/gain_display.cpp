@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "device/graphics.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "pattern/gain_cut.h"
 #include "platform/platform.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"
 

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "plots/plots.h"
+#include "report/plots.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ Image read_png(const std::string& path) {
     return im;
 }
 
-uint32_t rgb(const plots::Rgb& c) {
+uint32_t rgb(const report::Rgb& c) {
     auto b = [](double v) { return uint32_t(std::lround(v * 255)); };
     return b(c.r) << 16 | b(c.g) << 8 | b(c.b);
 }
@@ -67,17 +67,17 @@ std::string temp_png(const char* name) {
 }
 
 TEST(TradeoffPlot, EveryCurveInItsColourWithALegendAndGaps) {
-    plots::TradeoffPlot p;
+    report::TradeoffPlot p;
     p.title = "test";
     p.x_label = "x";
     p.y_label[0] = "left (dB)";
     p.y_label[1] = "right (%)";
     const int curves = 5;
     for (int c = 0; c < curves; ++c) {
-        plots::Curve k;
+        report::Curve k;
         k.label = "curve " + std::to_string(c);
         k.axis = c == curves - 1 ? 1 : 0;
-        k.best = c % 2 ? plots::Best::max : plots::Best::min;
+        k.best = c % 2 ? report::Best::max : report::Best::min;
         for (int i = 0; i <= 20; ++i) {
             k.x.push_back(i);
             // Steep lines; designs 9 ... 11 refused.
@@ -87,40 +87,40 @@ TEST(TradeoffPlot, EveryCurveInItsColourWithALegendAndGaps) {
     }
     const std::string path = temp_png("tradeoff");
     std::string error;
-    ASSERT_TRUE(plots::draw_tradeoff_plot(p, path, error)) << error;
+    ASSERT_TRUE(report::draw_tradeoff_plot(p, path, error)) << error;
     const Image im = read_png(path);
     std::remove(path.c_str());
     EXPECT_EQ(im.width, 1280);
     EXPECT_EQ(im.height, 800);
     for (int c = 0; c < curves; ++c) {
-        EXPECT_TRUE(im.has(rgb(plots::curve_colours[c]))) << c;
-        EXPECT_GE(im.longest_run(rgb(plots::curve_colours[c])), 30) << "legend swatch " << c;
+        EXPECT_TRUE(im.has(rgb(report::curve_colours[c]))) << c;
+        EXPECT_GE(im.longest_run(rgb(report::curve_colours[c])), 30) << "legend swatch " << c;
     }
-    EXPECT_FALSE(im.has(rgb(plots::curve_colours[curves]))); // no sixth curve drawn
+    EXPECT_FALSE(im.has(rgb(report::curve_colours[curves]))); // no sixth curve drawn
     // The gap: the plot area between x = 9 and x = 11 holds no curve colour.
     // x maps linearly over 0 ... 20 padded by 2 % into 110 ... 1170 (a right axis).
     const double x0 = 110, x1 = 1280 - 110, lo = -0.4, hi = 20.4;
     const int g0 = int((9.3 - lo) / (hi - lo) * (x1 - x0) + x0),
               g1 = int((10.7 - lo) / (hi - lo) * (x1 - x0) + x0);
     for (int c = 0; c < curves - 1; ++c) // the last curve's legend may not overlap the gap
-        EXPECT_FALSE(im.has(rgb(plots::curve_colours[c]), g0, g1)) << c;
+        EXPECT_FALSE(im.has(rgb(report::curve_colours[c]), g0, g1)) << c;
 }
 
 TEST(TradeoffPlot, RefusesTooManyCurvesAndUnwritableFiles) {
-    plots::TradeoffPlot p;
+    report::TradeoffPlot p;
     for (int c = 0; c < 13; ++c)
-        p.curves.push_back(plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none, 0, {}});
+        p.curves.push_back(report::Curve{"c", {0, 1}, {0, 1}, 0, report::Best::none, 0, {}});
     std::string error;
-    EXPECT_FALSE(plots::draw_tradeoff_plot(p, temp_png("many"), error));
+    EXPECT_FALSE(report::draw_tradeoff_plot(p, temp_png("many"), error));
     EXPECT_NE(error.find("12"), std::string::npos);
     p.curves.resize(1);
-    EXPECT_FALSE(plots::draw_tradeoff_plot(p, "/nonexistent/dir/p.png", error));
+    EXPECT_FALSE(report::draw_tradeoff_plot(p, "/nonexistent/dir/p.png", error));
     EXPECT_NE(error.find("/nonexistent/dir/p.png"), std::string::npos);
     // A flat curve, a single value and no finite value at all still draw.
-    p.curves = {plots::Curve{"flat", {1, 1}, {5, 5}, 0, plots::Best::max, 0, {}},
-                plots::Curve{"none", {2}, {NAN}, 0, plots::Best::min, 0, {}}};
+    p.curves = {report::Curve{"flat", {1, 1}, {5, 5}, 0, report::Best::max, 0, {}},
+                report::Curve{"none", {2}, {NAN}, 0, report::Best::min, 0, {}}};
     const std::string path = temp_png("degenerate");
-    EXPECT_TRUE(plots::draw_tradeoff_plot(p, path, error)) << error;
+    EXPECT_TRUE(report::draw_tradeoff_plot(p, path, error)) << error;
     EXPECT_EQ(read_png(path).width, 1280);
     std::remove(path.c_str());
 }
@@ -137,10 +137,10 @@ TEST(TradeoffPlot, ALinkStaysAndTheFileItLeadsToReceivesThePlot) {
     }
     chmod(target.c_str(), 0640);
     ASSERT_EQ(symlink("target.png", link.c_str()), 0);
-    plots::TradeoffPlot p;
-    p.curves = {plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none, 0, {}}};
+    report::TradeoffPlot p;
+    p.curves = {report::Curve{"c", {0, 1}, {0, 1}, 0, report::Best::none, 0, {}}};
     std::string error;
-    ASSERT_TRUE(plots::draw_tradeoff_plot(p, link, error)) << error;
+    ASSERT_TRUE(report::draw_tradeoff_plot(p, link, error)) << error;
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -153,7 +153,7 @@ TEST(TradeoffPlot, ALinkStaysAndTheFileItLeadsToReceivesThePlot) {
 }
 
 TEST(GainCutPlot, CoAndCrossPolarCurvesWithTheirLegend) {
-    plots::GainCutPlot cut;
+    report::GainCutPlot cut;
     cut.title = "gain cut";
     for (int i = 0; i <= 100; ++i) {
         const double t = -3 + 0.06 * i;
@@ -167,13 +167,13 @@ TEST(GainCutPlot, CoAndCrossPolarCurvesWithTheirLegend) {
     cut.figure_lines = {"Gain=49.00  dBi,  Eff=81.00 %", "HPBW=1.000 deg,  Spl Ls =0.44 dB"};
     const std::string path = temp_png("cut");
     std::string error;
-    ASSERT_TRUE(plots::plot_gain_cut(cut, path, error)) << error;
+    ASSERT_TRUE(report::plot_gain_cut(cut, path, error)) << error;
     const Image im = read_png(path);
     std::remove(path.c_str());
     EXPECT_EQ(im.width, 1280);
     EXPECT_EQ(im.height, 800);
-    EXPECT_GE(im.longest_run(rgb(plots::curve_colours[0])), 30);
-    EXPECT_GE(im.longest_run(rgb(plots::curve_colours[3])), 30);
+    EXPECT_GE(im.longest_run(rgb(report::curve_colours[0])), 30);
+    EXPECT_GE(im.longest_run(rgb(report::curve_colours[3])), 30);
 }
 
 // Cairo is loaded when a plot is drawn: a library that cannot be opened, or one without
@@ -188,29 +188,29 @@ TEST(Plots, WithoutCairoNothingIsWritten) {
         {"libvortan-no-such-cairo.so.2", "libvortan-no-such-cairo.so.2: cannot open"},
         {"libm.so.6", "cairo_"}, // loads, but holds no Cairo function
     };
-    plots::TradeoffPlot p;
-    p.curves = {plots::Curve{"c", {0, 1}, {0, 1}, 0, plots::Best::none, 0, {}}};
-    plots::GainCutPlot cut;
+    report::TradeoffPlot p;
+    p.curves = {report::Curve{"c", {0, 1}, {0, 1}, 0, report::Best::none, 0, {}}};
+    report::GainCutPlot cut;
     cut.theta_deg = {-1, 1};
     cut.co_dBi = cut.cross_dBi = {0, 0};
     const std::string dir = "/tmp/vortan-plots-" + std::to_string(getpid()) + "-nocairo";
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     const std::string path = dir + "/p.png";
     for (const Case& c : cases) {
-        plots::set_cairo_library_for_tests(c.library);
+        report::set_cairo_library_for_tests(c.library);
         for (const bool tradeoff : {true, false}) {
             std::string error;
-            EXPECT_FALSE(tradeoff ? plots::draw_tradeoff_plot(p, path, error)
-                                  : plots::plot_gain_cut(cut, path, error));
+            EXPECT_FALSE(tradeoff ? report::draw_tradeoff_plot(p, path, error)
+                                  : report::plot_gain_cut(cut, path, error));
             EXPECT_EQ(error.rfind("cannot draw " + path + ": ", 0), 0u) << error;
             EXPECT_NE(error.find(c.reason), std::string::npos) << error;
             EXPECT_EQ(rmdir(dir.c_str()), 0) << c.library << ": the folder holds a file";
             ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
         }
     }
-    plots::set_cairo_library_for_tests("");
+    report::set_cairo_library_for_tests("");
     std::string error;
-    EXPECT_TRUE(plots::plot_gain_cut(cut, path, error)) << error;
+    EXPECT_TRUE(report::plot_gain_cut(cut, path, error)) << error;
     EXPECT_EQ(read_png(path).width, 1280);
     std::remove(path.c_str());
     rmdir(dir.c_str());
@@ -263,7 +263,7 @@ TEST(GainCutPlot, ThePatternCommandDrawsItsCut) {
     std::remove(path.c_str());
     EXPECT_EQ(im.width, 1280);
     EXPECT_EQ(im.height, 800);
-    const uint32_t co = rgb(plots::curve_colours[0]), cross = rgb(plots::curve_colours[3]);
+    const uint32_t co = rgb(report::curve_colours[0]), cross = rgb(report::curve_colours[3]);
     EXPECT_GE(im.longest_run(co), 30); // the legend's swatches
     EXPECT_GE(im.longest_run(cross), 30);
     EXPECT_GT(im.count(co), im.count(cross)); // the co-polar curve is drawn, and wider
@@ -303,13 +303,13 @@ TEST(AxisRange, ValuesThatVaryBelowTheirPrecisionAreDrawnFlat) {
         {{NAN}, 0.08, 0.01, 0, 1},
     };
     for (const Case& c : cases) {
-        const plots::AxisRange r = plots::axis_range(c.values, c.pad, c.resolution);
+        const report::AxisRange r = report::axis_range(c.values, c.pad, c.resolution);
         EXPECT_NEAR(r.lo, c.lo, 1e-9) << c.values[0] << " " << c.resolution;
         EXPECT_NEAR(r.hi, c.hi, 1e-9) << c.values[0] << " " << c.resolution;
     }
     // Its ticks need no more decimals than the values are printed with.
-    const plots::AxisRange flat = plots::axis_range(cases[0].values, 0.08, 0.01);
-    const std::vector<double> ticks = plots::nice_ticks(flat.lo, flat.hi, 8);
+    const report::AxisRange flat = report::axis_range(cases[0].values, 0.08, 0.01);
+    const std::vector<double> ticks = report::nice_ticks(flat.lo, flat.hi, 8);
     ASSERT_GE(ticks.size(), 2u);
     EXPECT_GE(ticks[1] - ticks[0], 0.01 - 1e-12);
 }
@@ -318,8 +318,8 @@ TEST(AxisRange, ValuesThatVaryBelowTheirPrecisionAreDrawnFlat) {
 // top centre, bottom centre, then row by row) where it hides no line, counting lines that
 // only pass through it; where every place hides some, to the one that hides the fewest.
 TEST(LegendPlacement, TheCornerThatHidesNoData) {
-    const plots::Box area{100, 100, 1100, 700};
-    using Line = std::vector<plots::Point>;
+    const report::Box area{100, 100, 1100, 700};
+    using Line = std::vector<report::Point>;
     struct Case {
         const char* what;
         std::vector<Line> lines;
@@ -347,29 +347,29 @@ TEST(LegendPlacement, TheCornerThatHidesNoData) {
     for (int x = 105; x < 1100; x += 50)
         for (int y = 105; y < 700; y += 50)
             dense.push_back({{double(x), double(y)}});
-    EXPECT_EQ(plots::hidden_by(plots::place_legend(area, 200, 80, 12, dense), dense), 4);
+    EXPECT_EQ(report::hidden_by(report::place_legend(area, 200, 80, 12, dense), dense), 4);
     for (const Case& c : cases) {
-        const plots::Box b = plots::place_legend(area, 200, 80, 12, c.lines);
+        const report::Box b = report::place_legend(area, 200, 80, 12, c.lines);
         EXPECT_EQ(b.x0, c.x0) << c.what;
         EXPECT_EQ(b.y0, c.y0) << c.what;
         EXPECT_EQ(b.x1 - b.x0, 200) << c.what;
         EXPECT_EQ(b.y1 - b.y0, 80) << c.what;
     }
-    EXPECT_EQ(plots::hidden_by({0, 0, 10, 10}, {{{-5, 5}, {15, 5}}, {{-5, -5}, {-5, 15}}}), 1);
+    EXPECT_EQ(report::hidden_by({0, 0, 10, 10}, {{{-5, 5}, {15, 5}}, {{-5, -5}, {-5, 15}}}), 1);
 }
 
 // A trade-off plot laid out with text 10 pixels a character wide.
-plots::TradeoffLayout layout(const plots::TradeoffPlot& p) {
-    return plots::layout_tradeoff_plot(
+report::TradeoffLayout layout(const report::TradeoffPlot& p) {
+    return report::layout_tradeoff_plot(
         p, [](const std::string& s, double) { return 10.0 * double(s.size()); });
 }
 
 // The refused designs' marks sit on the x axis at their x, stacked where curves share an
 // x; the legend explains them and hides neither them nor the curves.
 TEST(TradeoffLayout, RefusedDesignsAreMarkedOnTheXAxis) {
-    plots::TradeoffPlot p;
+    report::TradeoffPlot p;
     for (int c = 0; c < 2; ++c) {
-        plots::Curve k;
+        report::Curve k;
         k.label = "curve " + std::to_string(c);
         for (int i = 0; i <= 10; ++i) {
             k.x.push_back(10 + 5 * i);
@@ -378,8 +378,8 @@ TEST(TradeoffLayout, RefusedDesignsAreMarkedOnTheXAxis) {
         }
         p.curves.push_back(k);
     }
-    const plots::TradeoffLayout l = layout(p);
-    const plots::PlotFrame& f = l.frame;
+    const report::TradeoffLayout l = layout(p);
+    const report::PlotFrame& f = l.frame;
     struct Expect {
         double x;
         int curve, below; // marks under it
@@ -393,15 +393,15 @@ TEST(TradeoffLayout, RefusedDesignsAreMarkedOnTheXAxis) {
         EXPECT_EQ(l.refused[k].curve, marks[k].curve) << k;
     }
     EXPECT_TRUE(l.refused_entry);
-    std::vector<std::vector<plots::Point>> lines;
-    for (const plots::Curve& c : p.curves) {
+    std::vector<std::vector<report::Point>> lines;
+    for (const report::Curve& c : p.curves) {
         lines.emplace_back();
         for (std::size_t i = 0; i < c.x.size(); ++i)
             if (std::isfinite(c.y[i])) lines.back().push_back({f.px(c.x[i]), f.py(c.y[i], 0)});
     }
-    for (const plots::Mark& m : l.refused)
+    for (const report::Mark& m : l.refused)
         lines.push_back({m.at});
-    EXPECT_EQ(plots::hidden_by(l.legend, lines), 0);
+    EXPECT_EQ(report::hidden_by(l.legend, lines), 0);
     EXPECT_GE(l.legend.x0, f.area.x0);
     EXPECT_LE(l.legend.x1, f.area.x1);
 }
@@ -409,51 +409,52 @@ TEST(TradeoffLayout, RefusedDesignsAreMarkedOnTheXAxis) {
 // A curve that leaves no place free (a zigzag over the whole plot area): the y axis
 // reaches higher than the data, and the legend sits in the band above it.
 TEST(TradeoffLayout, WithNoPlaceFreeTheLegendGetsABandAboveTheData) {
-    plots::TradeoffPlot p;
-    plots::Curve zigzag;
+    report::TradeoffPlot p;
+    report::Curve zigzag;
     zigzag.label = "a curve with a long label that makes a wide legend";
     for (int i = 0; i <= 40; ++i) {
         zigzag.x.push_back(i);
         zigzag.y.push_back(i % 2 ? 10 : 0);
     }
     p.curves = {zigzag};
-    const plots::TradeoffLayout l = layout(p);
-    const plots::PlotFrame& f = l.frame;
+    const report::TradeoffLayout l = layout(p);
+    const report::PlotFrame& f = l.frame;
     EXPECT_GT(f.y[0].hi, 10.8 + 0.5) << "higher than the padded range";
     EXPECT_NEAR(f.y[0].lo, -0.8, 1e-9);
-    std::vector<std::vector<plots::Point>> lines(1);
+    std::vector<std::vector<report::Point>> lines(1);
     for (int i = 0; i <= 40; ++i)
         lines[0].push_back({f.px(zigzag.x[i]), f.py(zigzag.y[i], 0)});
-    EXPECT_EQ(plots::hidden_by(l.legend, lines), 0);
+    EXPECT_EQ(report::hidden_by(l.legend, lines), 0);
     EXPECT_LT(l.legend.y1, f.py(10, 0));
 }
 
 // Long tick labels widen the margins: neither axis's labels run into its title.
 TEST(TradeoffLayout, TickLabelsKeepClearOfTheAxisTitles) {
     for (const double resolution : {0.0, 1e-5}) {
-        plots::TradeoffPlot p;
+        report::TradeoffPlot p;
         p.y_label[0] = "left";
         p.y_label[1] = "right";
         p.curves = {
-            plots::Curve{
-                "l", {0, 1}, {-12345.6781, -12345.6789}, 0, plots::Best::none, resolution, {}},
-            plots::Curve{"r", {0, 1}, {0.902971, 0.902975}, 1, plots::Best::none, resolution, {}}};
-        const plots::TradeoffLayout l = layout(p);
+            report::Curve{
+                "l", {0, 1}, {-12345.6781, -12345.6789}, 0, report::Best::none, resolution, {}},
+            report::Curve{
+                "r", {0, 1}, {0.902971, 0.902975}, 1, report::Best::none, resolution, {}}};
+        const report::TradeoffLayout l = layout(p);
         ASSERT_TRUE(l.right_axis);
         EXPECT_GT(l.tick_labels[0].x1 - l.tick_labels[0].x0, 70) << "long labels";
         EXPECT_GE(l.tick_labels[0].x0, l.axis_title[0].x1 + 8) << resolution;
         EXPECT_GE(l.axis_title[1].x0, l.tick_labels[1].x1 + 8) << resolution;
-        EXPECT_LE(l.axis_title[1].x1, plots::plot_width);
+        EXPECT_LE(l.axis_title[1].x1, report::plot_width);
         EXPECT_GE(l.axis_title[0].x0, 0);
     }
 }
 
 TEST(TradeoffPlot, NothingIsDrawnWithoutAValue) {
-    plots::TradeoffPlot p;
-    p.curves = {plots::Curve{"refused", {1, 2}, {NAN, NAN}, 0, plots::Best::max, 0.01, {1, 2}}};
+    report::TradeoffPlot p;
+    p.curves = {report::Curve{"refused", {1, 2}, {NAN, NAN}, 0, report::Best::max, 0.01, {1, 2}}};
     const std::string path = temp_png("novalue");
     std::string error;
-    EXPECT_FALSE(plots::draw_tradeoff_plot(p, path, error));
+    EXPECT_FALSE(report::draw_tradeoff_plot(p, path, error));
     EXPECT_NE(error.find("no curve has a value"), std::string::npos) << error;
     EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
@@ -461,9 +462,9 @@ TEST(TradeoffPlot, NothingIsDrawnWithoutAValue) {
 // A cross-polar curve wholly below the plot's floor (60 dB under the decade above the
 // peak) is left out of the legend, and so is not drawn at all.
 TEST(GainCutPlot, ACurveBelowTheFloorHasNoLegendEntry) {
-    EXPECT_FALSE(plots::shows_above({-200, -75, NAN}, -10));
-    EXPECT_TRUE(plots::shows_above({-200, -10}, -10));
-    plots::GainCutPlot cut;
+    EXPECT_FALSE(report::shows_above({-200, -75, NAN}, -10));
+    EXPECT_TRUE(report::shows_above({-200, -10}, -10));
+    report::GainCutPlot cut;
     for (int i = 0; i <= 100; ++i) {
         const double t = -3 + 0.06 * i;
         cut.theta_deg.push_back(t);
@@ -473,11 +474,11 @@ TEST(GainCutPlot, ACurveBelowTheFloorHasNoLegendEntry) {
     cut.max_dBi = 49; // floor at -10 dBi
     const std::string path = temp_png("below");
     std::string error;
-    ASSERT_TRUE(plots::plot_gain_cut(cut, path, error)) << error;
+    ASSERT_TRUE(report::plot_gain_cut(cut, path, error)) << error;
     const Image im = read_png(path);
     std::remove(path.c_str());
-    EXPECT_GE(im.longest_run(rgb(plots::curve_colours[0])), 30);
-    EXPECT_FALSE(im.has(rgb(plots::curve_colours[3])));
+    EXPECT_GE(im.longest_run(rgb(report::curve_colours[0])), 30);
+    EXPECT_FALSE(im.has(rgb(report::curve_colours[3])));
 }
 
 // `vortan --sweep ... --plot`: each refused design is a cross in the curve's colour just
@@ -491,8 +492,8 @@ TEST(TradeoffPlot, TheSweepMarksItsRefusedDesigns) {
     ASSERT_EQ(run.status, 0);
     const Image im = read_png(path);
     std::remove(path.c_str());
-    const uint32_t colour = rgb(plots::curve_colours[0]);
-    const int axis = plots::plot_height - 90;
+    const uint32_t colour = rgb(report::curve_colours[0]);
+    const int axis = report::plot_height - 90;
     std::vector<int> columns; // columns of the colour in the strip of the marks
     for (int x = 0; x < im.width; ++x)
         for (int y = axis - 16; y < axis - 3; ++y)
@@ -514,10 +515,10 @@ TEST(TradeoffPlot, TheSweepMarksItsRefusedDesigns) {
 }
 
 TEST(NiceTicks, RoundSteps) {
-    EXPECT_EQ(plots::nice_ticks(0, 10, 5), (std::vector<double>{0, 2, 4, 6, 8, 10}));
-    EXPECT_EQ(plots::nice_ticks(69.3, 82.1, 8).front(), 70);
-    EXPECT_TRUE(plots::nice_ticks(1, 1, 5).empty());
-    EXPECT_TRUE(plots::nice_ticks(0, NAN, 5).empty());
+    EXPECT_EQ(report::nice_ticks(0, 10, 5), (std::vector<double>{0, 2, 4, 6, 8, 10}));
+    EXPECT_EQ(report::nice_ticks(69.3, 82.1, 8).front(), 70);
+    EXPECT_TRUE(report::nice_ticks(1, 1, 5).empty());
+    EXPECT_TRUE(report::nice_ticks(0, NAN, 5).empty());
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 #include <mutex>
 
 #include "numeric/arithmetic_traps.h"
-#include "plots/plots.h"
+#include "report/plots.h"
 
-namespace plots {
+namespace report {
 
 namespace {
 
@@ -82,4 +82,4 @@ void set_cairo_library_for_tests(const std::string& name) {
     l.api = CairoApi{};
 }
 
-} // namespace plots
+} // namespace report

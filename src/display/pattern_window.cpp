@@ -1,10 +1,10 @@
-#include "plot/pattern_window.h"
+#include "display/pattern_window.h"
 
 #include <cstdio>
 
 #include "design/evaluate.h"
 #include "device/graphics.h"
-#include "plot/plot_type.h"
+#include "display/plot_type.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"
 

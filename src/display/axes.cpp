@@ -5,8 +5,8 @@
 #include <string>
 
 #include "device/graphics.h"
+#include "display/plot_type.h"
 #include "numeric/checked_math.h"
-#include "plot/plot_type.h"
 #include "state/design_state.h"
 
 namespace {
