@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "exchange/feed_choice.h"
+#include "feeds/feed_choice.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 // paraboloid's density (the raised cosine of the same 3 dB angle, or of the finer
 // structure of a table), over the edge angle.
 int feed_rings(const feeds::Feed& feed, double thetae) {
-    const double q = exchange::equivalent_exponent(feed, thetae);
+    const double q = feeds::equivalent_exponent(feed, thetae);
     if (!(q > 0)) return 0;
     return fullpo::beam_rings(std::acos(std::pow(10.0, -0.15 / q)), thetae);
 }

@@ -96,7 +96,7 @@ void frame_feed_plot(int temp, int peak, double peak_db) {
 }
 
 // The chosen feed's display: its planes, peak gain, beamwidths and name.
-void draw_chosen_feed(const exchange::ChosenFeed& chosen) {
+void draw_chosen_feed(const feeds::ChosenFeed& chosen) {
     const feeds::Feed& f = *chosen.feed;
     const int temp = feed_angle_range(ds.thetae);
     double peak_gain = 0;
@@ -141,8 +141,8 @@ struct TaperUse {
 };
 
 TaperUse taper_use() {
-    using exchange::FeedKind;
-    const exchange::FeedChoice& c = session_feed_choice();
+    using feeds::FeedKind;
+    const feeds::FeedChoice& c = session_feed_choice();
     switch (c.kind) {
     case FeedKind::design_cosine:
         break;
@@ -173,7 +173,7 @@ const char* chosen_feed_kind() {
 
 void Draw_FeedPattern() {
     open_pattern_window("FEED CHARACTERISTICS", 10);
-    const exchange::ChosenFeed& chosen = session_feed();
+    const feeds::ChosenFeed& chosen = session_feed();
     if (!chosen.name.empty() && chosen.feed) {
         draw_chosen_feed(chosen);
         restore_antenna_window();

@@ -88,23 +88,22 @@ pattern::EngineState& session_engine() {
 }
 
 namespace {
-exchange::ChosenFeed& chosen_feed() {
-    static exchange::ChosenFeed* const feed = new exchange::ChosenFeed;
+feeds::ChosenFeed& chosen_feed() {
+    static feeds::ChosenFeed* const feed = new feeds::ChosenFeed;
     return *feed;
 }
 } // namespace
 
-exchange::FeedChoice& session_feed_choice() {
-    static exchange::FeedChoice* const choice = new exchange::FeedChoice;
+feeds::FeedChoice& session_feed_choice() {
+    static feeds::FeedChoice* const choice = new feeds::FeedChoice;
     return *choice;
 }
 
-const exchange::ChosenFeed& prepare_session_feed() {
-    chosen_feed() =
-        exchange::choose_feed(session_feed_choice(), {ds.exponent, ds.taper, ds.thetae});
+const feeds::ChosenFeed& prepare_session_feed() {
+    chosen_feed() = feeds::choose_feed(session_feed_choice(), {ds.exponent, ds.taper, ds.thetae});
     return chosen_feed();
 }
 
-const exchange::ChosenFeed& session_feed() {
+const feeds::ChosenFeed& session_feed() {
     return chosen_feed();
 }

@@ -71,7 +71,7 @@ void KeybControl1(int mode) {
         }
         // The session's feed made for the design: the feed display below draws it, and a
         // default Gaussian whose taper is too low for the edge angle refuses the design.
-        const exchange::ChosenFeed& feed = prepare_session_feed();
+        const feeds::ChosenFeed& feed = prepare_session_feed();
         if (feed.refused) {
             show_design_message(feed.why.c_str());
             continue;

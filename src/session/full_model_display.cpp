@@ -52,7 +52,7 @@ void Draw_FullGainPattern(pattern::CutMode mode) {
             label = std::string("Full model: ") + fullpo::progress_step(done);
             return progress(done, label.c_str());
         },
-        exchange::full_model_feed(session_feed()));
+        feeds::full_model_feed(session_feed()));
     progress.erase();
     if (r.stopped || !r.ok) {
         // A stopped cut says so; a refusal of the full model (a design the equivalent

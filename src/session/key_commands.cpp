@@ -16,7 +16,7 @@ namespace {
 // Makes the session's feed for the design; a feed refused for it is said as a refused
 // design is, and nothing is computed.
 bool session_feed_ready() {
-    const exchange::ChosenFeed& feed = prepare_session_feed();
+    const feeds::ChosenFeed& feed = prepare_session_feed();
     if (!feed.refused) return true;
     setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
     show_design_message(feed.why.c_str());

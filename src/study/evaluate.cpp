@@ -7,8 +7,8 @@
 #include "design/batch_commands.h"
 #include "design/evaluate.h"
 #include "design/full_model.h"
-#include "exchange/feed_choice.h"
 #include "feeds/feed.h"
+#include "feeds/feed_choice.h"
 #include "geometry/equations.h"
 #include "geometry/parameter_panel.h"
 #include "numeric/arithmetic_traps.h"
@@ -131,7 +131,7 @@ std::unique_ptr<feeds::Feed> design_feed(const DesignState& s, std::string* why)
 // else the chosen one, else the design's raised cosine. False with the reason in *why
 // when the budget cannot be formed.
 bool budget_values(const DesignState& s, const pattern::CutSetup& setup, const RowColumns& columns,
-                   const exchange::ChosenFeed* chosen, std::vector<Value>& values,
+                   const feeds::ChosenFeed* chosen, std::vector<Value>& values,
                    std::string& closure_note, std::string& why) {
     std::unique_ptr<feeds::Feed> own;
     const feeds::Feed* feed = nullptr;
@@ -212,9 +212,9 @@ fullpo::ProgressCallback partial_progress(std::atomic<std::size_t>* partial) {
 // The row of a solved, accepted design by the full dual-reflector model: its figures in
 // the figure columns, its two spillovers after them, and with the budget its own terms
 // as --budget --model full prints them.
-RowValues full_model_row(RowValues r, const DesignState& s, const exchange::ChosenFeed& chosen,
+RowValues full_model_row(RowValues r, const DesignState& s, const feeds::ChosenFeed& chosen,
                          const RowColumns& columns) {
-    const feeds::Feed* feed = exchange::full_model_feed(chosen);
+    const feeds::Feed* feed = feeds::full_model_feed(chosen);
     if (!feed) return refused_row("full model refused: " + chosen.feed_why, std::move(r.solved));
     const pattern::CutMode mode =
         columns.figures == Figures::full ? pattern::CutMode::full : pattern::CutMode::quick;
@@ -275,16 +275,16 @@ RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
     // exponent for the obtained edge angle, the taper and the edge angle. Without --feed
     // the design's raised cosine, by the paths the rows have always taken.
     DesignState s = d.state;
-    exchange::ChosenFeed chosen;
+    feeds::ChosenFeed chosen;
     const bool choose = columns.feed_choice || columns.model == GainModel::full;
     {
         ArithmeticFaultWatch watch;
         r.solved = solved_values(d.state);
         if (choose) {
             s.exponent = feed_exponent(s, s.thetae);
-            chosen = exchange::choose_feed(columns.feed_choice ? *columns.feed_choice
-                                                               : exchange::FeedChoice{},
-                                           {s.exponent, s.taper, s.thetae});
+            chosen =
+                feeds::choose_feed(columns.feed_choice ? *columns.feed_choice : feeds::FeedChoice{},
+                                   {s.exponent, s.taper, s.thetae});
         }
         if (watch.faulted()) return fault_row(evaluation::Fault::arithmetic);
     }

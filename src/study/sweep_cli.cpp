@@ -14,7 +14,7 @@
 #include <tbb/global_control.h>
 #include <tbb/info.h>
 
-#include "exchange/feed_choice.h"
+#include "batch/feed_option.h"
 #include "report/plots.h"
 #include "safefile/safe_file.h"
 #include "study/driver.h"
@@ -458,7 +458,7 @@ struct Sweep {
     RowColumns columns;
     // Read once (a file's cuts included) and shared read-only by the workers, which make
     // each design's feed from it.
-    exchange::FeedChoice feed;
+    feeds::FeedChoice feed;
     std::unique_ptr<DesignSource> source;
     const Grid* grid = nullptr; // the source when it is a grid
     Shard shard;
@@ -475,11 +475,10 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
         return false;
     }
     if (o.feed.empty()) return true;
-    exchange::FeedOffset offset;
-    if (!o.feed_offset.empty() && !exchange::parse_feed_offset(o.feed_offset, offset, error))
-        return false;
+    FeedOffset offset;
+    if (!o.feed_offset.empty() && !parse_feed_offset(o.feed_offset, offset, error)) return false;
     std::string why;
-    if (!exchange::parse_feed_choice(o.feed, offset, s.feed, why)) {
+    if (!parse_feed_choice(o.feed, offset, s.feed, why)) {
         error = why;
         return false;
     }

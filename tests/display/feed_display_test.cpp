@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "batch/feed_option.h"
 #include "display/pattern_window.h"
 #include "display_fixture.h"
-#include "exchange/feed_choice.h"
 
 namespace {
 
@@ -218,13 +218,13 @@ TEST_F(FeedDisplayTest, TheTaperRowAndTheFeedLineSayWhetherTheFeedTakesTf) {
     setusercharsize(1, 2, 1, 2); // the dialog's style
     for (const Case& c : cases) {
         SCOPED_TRACE(c.feed);
-        exchange::FeedChoice& choice = session_feed_choice();
+        feeds::FeedChoice& choice = session_feed_choice();
         choice = {};
         std::string error;
         if (std::string(c.feed) == "file") {
-            choice.kind = exchange::FeedKind::file; // the texts follow the kind alone
+            choice.kind = feeds::FeedKind::file; // the texts follow the kind alone
         } else if (*c.feed != '\0') {
-            ASSERT_TRUE(exchange::parse_feed_choice(c.feed, 0, choice, error)) << error;
+            ASSERT_TRUE(parse_feed_choice(c.feed, 0, choice, error)) << error;
         }
         EXPECT_STREQ(taper_row_prompt(), c.prompt);
         EXPECT_STREQ(chosen_feed_kind(), c.kind);

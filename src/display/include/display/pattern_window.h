@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/feed_choice.h"
+#include "feeds/feed_choice.h"
 #include "pattern/gain_cut.h"
 
 // Frames and clears the pattern window, describes its plot (the title given, the x label,
@@ -102,13 +102,13 @@ void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const f
 // reflector), in the free rows above the plot frame.
 void write_full_model_caption(double subreflector_spillover_db, double main_spillover_db);
 // The feed the session radiates (--feed); the design's raised cosine unless set.
-exchange::FeedChoice& session_feed_choice();
+feeds::FeedChoice& session_feed_choice();
 
 // The session's feed made for the design in ds (its exponent, taper and edge angle).
 // design_gain_cut_inputs() radiates the one made last; a refused one (refused, why)
 // must not be radiated.
-const exchange::ChosenFeed& prepare_session_feed();
-const exchange::ChosenFeed& session_feed();
+const feeds::ChosenFeed& prepare_session_feed();
+const feeds::ChosenFeed& session_feed();
 
 // The dialog's taper row for the session's feed: the raised cosine's taper for the
 // design's feed, else whether the chosen feed takes Tf.

@@ -21,12 +21,10 @@ struct EngineState;
 }
 namespace feeds {
 class Feed;
-}
+struct FeedChoice;
+} // namespace feeds
 namespace evaluation {
 struct Solved;
-}
-namespace exchange {
-struct FeedChoice;
 }
 struct DesignState;
 
@@ -92,7 +90,7 @@ struct RowColumns {
     // The feed every design radiates (--feed), made for each design from its exponent,
     // taper and edge angle; read-only, shared by all threads. Null: the design's raised
     // cosine, as without --feed.
-    const exchange::FeedChoice* feed_choice = nullptr;
+    const feeds::FeedChoice* feed_choice = nullptr;
     // The gain model: the equivalent paraboloid or the full dual-reflector model, whose
     // rows add the two spillovers and, with the budget, its own terms.
     GainModel model = GainModel::paraboloid;

@@ -1,12 +1,8 @@
-// The feed a session or a batch command radiates (`--feed`): the raised cosine of the
-// design (the default), a raised cosine with its own E- and H-plane exponents, a Gaussian
-// beam, or a feed tabulated in a polar-cut file.
-//
-//   cos:E=QE,H=QH      field exponents of the E- and H-plane (either may be left out: the
-//                      design's exponent, from the dialog's taper, stands in)
-//   gauss              a Gaussian beam with the dialog's taper Tf at the edge angle ThetaE
-//   gauss:TAPER@ANGLE  one with TAPER dB at ANGLE degrees
-//   FILE.cut           the cuts of a file (any other text is taken as a file name)
+// The feed a session or a batch command radiates: the raised cosine of the design (the
+// default), a raised cosine with its own E- and H-plane exponents, a Gaussian beam, or a
+// feed tabulated in a polar-cut file; the choice made for one design (choose_feed), and
+// the density rule and phase centre of a feed. The text of `--feed` that names a choice
+// is read by batch/feed_option.h.
 #pragma once
 
 #include <memory>
@@ -17,37 +13,23 @@
 #include "exchange/cut_file.h"
 #include "feeds/feed.h"
 
-namespace exchange {
+namespace feeds {
 
 enum class FeedKind { design_cosine, cosine, gauss_dialog, gauss, file };
 
-// The text of --feed-offset: a number of wavelengths, or `auto`.
-struct FeedOffset {
-    FeedOffset(double value = 0) : dz(value) {} // NOLINT: a number is an offset
-    double dz = 0;                              // λ
-    bool automatic = false; // the offset of best phase efficiency (phase_centre_offset)
-};
+// The largest offset of a file's phase reference along the feed axis (λ).
+constexpr double largest_offset = 1e6;
 
 struct FeedChoice {
     FeedKind kind = FeedKind::design_cosine;
-    std::optional<double> qe, qh; // cosine: the exponents given
-    double taper_db = 0;          // gauss
-    double angle = 0;             // gauss: rad
-    std::string path;             // file: as given
-    std::vector<Cut> cuts;        // file: as read
-    double offset = 0;            // file: λ, the phase reference moved along the feed axis
-    bool offset_auto = false;     // file: the offset found for each design instead
+    std::optional<double> qe, qh;    // cosine: the exponents given
+    double taper_db = 0;             // gauss
+    double angle = 0;                // gauss: rad
+    std::string path;                // file: as given
+    std::vector<exchange::Cut> cuts; // file: as read
+    double offset = 0;               // file: λ, the phase reference moved along the feed axis
+    bool offset_auto = false;        // file: the offset found for each design instead
 };
-
-// Reads the text of --feed (and --feed-offset, which only a file takes). False with the
-// problem in error: a malformed text, an exponent, taper or angle out of range, a file
-// that cannot be read (its line and field), or a pattern that cannot feed a reflector.
-bool parse_feed_choice(const std::string& text, FeedOffset offset, FeedChoice& choice,
-                       std::string& error);
-
-// Reads the text of --feed-offset: a finite number of wavelengths, or `auto`. False with
-// the problem in error.
-bool parse_feed_offset(const std::string& text, FeedOffset& offset, std::string& error);
 
 // The design values a feed follows: the design's raised-cosine exponent, the dialog's
 // taper (dB) and the edge angle (rad).
@@ -117,4 +99,4 @@ double equivalent_exponent(const feeds::Feed& feed);
 // the grid has an interval for each step of it.
 double equivalent_exponent(const feeds::Feed& feed, double thetae);
 
-} // namespace exchange
+} // namespace feeds

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "exchange/feed_choice.h"
-#include "exchange/feed_pattern.h"
-#include "exchange/tabulated_feed.h"
 #include "feeds/feed.h"
+#include "feeds/feed_choice.h"
+#include "feeds/feed_pattern.h"
+#include "feeds/tabulated_feed.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(DensityRule, ARaisedCosineKeepsItsOwnExponentAndTheNarrowerPlaneCounts) {
                          Case{30, 45, 45}, Case{45, 30, 45}}) {
         const auto f = feeds::RaisedCosineFeed::make(c.qe, c.qh);
         ASSERT_TRUE(f);
-        EXPECT_NEAR(exchange::equivalent_exponent(*f), c.expected, 1e-6 * c.expected)
+        EXPECT_NEAR(feeds::equivalent_exponent(*f), c.expected, 1e-6 * c.expected)
             << "qe " << c.qe << " qh " << c.qh;
     }
 }
@@ -52,7 +52,7 @@ TEST(DensityRule, AGaussianBeamTakesTheRaisedCosineOfItsHalfPowerAngle) {
         const double q = std::log(std::pow(10.0, -3.0 / 20)) / std::log(std::cos(t3));
         const auto f = feeds::GaussianFeed::make(c.taper_db, a);
         ASSERT_TRUE(f);
-        EXPECT_NEAR(exchange::equivalent_exponent(*f), q, 1e-6 * q)
+        EXPECT_NEAR(feeds::equivalent_exponent(*f), q, 1e-6 * q)
             << c.taper_db << " dB at " << c.angle_deg << " deg";
     }
 }
@@ -64,12 +64,12 @@ TEST(DensityRule, AGaussianBeamTakesTheRaisedCosineOfItsHalfPowerAngle) {
 TEST(DensityRule, ATableResolvesItsOwnStructureInTheCone) {
     const auto g = feeds::GaussianFeed::make(12, 14 * deg);
     ASSERT_TRUE(g);
-    std::vector<exchange::Cut> cuts = exchange::feed_pattern_cuts(*g, "gauss");
-    const auto smooth = exchange::TabulatedFeed::make(cuts);
+    std::vector<exchange::Cut> cuts = feeds::feed_pattern_cuts(*g, "gauss");
+    const auto smooth = feeds::TabulatedFeed::make(cuts);
     ASSERT_TRUE(smooth);
     EXPECT_GE(smooth->structure_step(14 * deg), 2 * deg - 1e-12);
-    const double beam = exchange::equivalent_exponent(*smooth);
-    EXPECT_NEAR(exchange::equivalent_exponent(*smooth, 14 * deg), beam, 1e-9 * beam);
+    const double beam = feeds::equivalent_exponent(*smooth);
+    EXPECT_NEAR(feeds::equivalent_exponent(*smooth, 14 * deg), beam, 1e-9 * beam);
 
     struct Case {
         int sample;      // raised in the φ = 0 cut
@@ -79,14 +79,14 @@ TEST(DensityRule, ATableResolvesItsOwnStructureInTheCone) {
     for (const Case c : {Case{1, 14, 0.5}, Case{2, 14, 0.5}, Case{10, 14, 0.5}, Case{60, 14, 0}}) {
         std::vector<exchange::Cut> spiked = cuts;
         spiked[0].samples[size_t(c.sample)][0] *= 20 / 13.6;
-        const auto feed = exchange::TabulatedFeed::make(spiked);
+        const auto feed = feeds::TabulatedFeed::make(spiked);
         ASSERT_TRUE(feed);
         const double step = feed->structure_step(c.cone_deg * deg);
         const double expected =
             c.step_deg > 0 ? c.step_deg * deg : smooth->structure_step(14 * deg);
         EXPECT_NEAR(step, expected, 1e-12) << c.sample;
         if (c.step_deg == 0.5) {
-            const double q = exchange::equivalent_exponent(*feed, c.cone_deg * deg);
+            const double q = feeds::equivalent_exponent(*feed, c.cone_deg * deg);
             EXPECT_NEAR(std::acos(std::pow(10.0, -0.15 / q)), 3 * step, 1e-9) << c.sample;
         }
     }

@@ -12,7 +12,7 @@
 #include "exchange/cut_file.h"
 #include "feeds/feed.h"
 
-namespace exchange {
+namespace feeds {
 
 class TabulatedFeed final : public feeds::Feed {
   public:
@@ -32,8 +32,8 @@ class TabulatedFeed final : public feeds::Feed {
     // the offset is not finite, when the two planes give different fields on the axis
     // (θ = 0; more than 5 % of the largest field apart), when the cuts make several cut
     // sets (count_cut_sets: one per frequency) and when the pattern radiates no power.
-    static std::optional<TabulatedFeed> make(const std::vector<Cut>& cuts, double offset = 0,
-                                             std::string* why = nullptr);
+    static std::optional<TabulatedFeed> make(const std::vector<exchange::Cut>& cuts,
+                                             double offset = 0, std::string* why = nullptr);
 
     feeds::FarField far_field(double theta, double phi) const override;
     feeds::NearField field_at(feeds::Vec3 p) const override {
@@ -64,8 +64,8 @@ class TabulatedFeed final : public feeds::Feed {
     // A cut of plane 0 (φ = 0) or 1 (φ = 90°): its θ range added to covered, the text of a
     // refusal, and its halves that cover θ from 0 to 180° to the plane's; peak raised to
     // its largest real or imaginary part.
-    void add_cut(const Cut& cut, int plane, std::string& covered, double& peak);
-    static Samples ascending_samples(const Cut& cut, double& peak);
+    void add_cut(const exchange::Cut& cut, int plane, std::string& covered, double& peak);
+    static Samples ascending_samples(const exchange::Cut& cut, double& peak);
     // Why a plane has no half cut (the cuts it has cover the text in covered), or empty.
     std::string uncovered_plane(const std::string (&covered)[2]) const;
     // co and cx at θ (radians, 0 … π) in one plane: the mean over its halves.
@@ -82,4 +82,4 @@ class TabulatedFeed final : public feeds::Feed {
     double offset_ = 0;
 };
 
-} // namespace exchange
+} // namespace feeds

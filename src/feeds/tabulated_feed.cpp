@@ -1,14 +1,13 @@
-#include "exchange/tabulated_feed.h"
+#include "feeds/tabulated_feed.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace exchange {
+namespace feeds {
 
 namespace {
 
-constexpr double pi = feeds::pi;
 constexpr double deg = pi / 180;
 // Coverage is judged to a millionth of a degree, well below any grid step in use.
 constexpr double coverage_tolerance_deg = 1e-6;
@@ -70,15 +69,15 @@ constexpr double axis_mismatch_limit = 0.05;
 
 } // namespace
 
-std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, double offset,
-                                                 std::string* why) {
+std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<exchange::Cut>& cuts,
+                                                 double offset, std::string* why) {
     auto refuse = [&](const std::string& reason) -> std::optional<TabulatedFeed> {
         if (why) *why = reason;
         return std::nullopt;
     };
     if (!std::isfinite(offset)) return refuse("the feed offset is not a finite number");
     // Several sets (one per frequency) are several feeds, not one to average.
-    if (const int sets = count_cut_sets(cuts); sets > 1)
+    if (const int sets = exchange::count_cut_sets(cuts); sets > 1)
         return refuse("the file holds " + std::to_string(sets) +
                       " cut sets (its phi values repeat, as for several frequencies); a feed "
                       "is read from a file of one set");
@@ -87,7 +86,7 @@ std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, d
     feed.offset_ = offset;
     std::string covered[2];
     double peak = 0;
-    for (const Cut& cut : cuts) {
+    for (const exchange::Cut& cut : cuts) {
         const int plane = plane_family(cut.c);
         if (plane >= 0 && !cut.samples.empty()) feed.add_cut(cut, plane, covered[plane], peak);
     }
@@ -110,7 +109,8 @@ std::optional<TabulatedFeed> TabulatedFeed::make(const std::vector<Cut>& cuts, d
     return feed;
 }
 
-void TabulatedFeed::add_cut(const Cut& cut, int plane, std::string& covered, double& peak) {
+void TabulatedFeed::add_cut(const exchange::Cut& cut, int plane, std::string& covered,
+                            double& peak) {
     double lo = cut.theta_deg(0), hi = cut.theta_deg(cut.v_num() - 1);
     if (lo > hi) std::swap(lo, hi);
     char range[80];
@@ -127,7 +127,7 @@ void TabulatedFeed::add_cut(const Cut& cut, int plane, std::string& covered, dou
     if (negative) halves.push_back({index, -1});
 }
 
-TabulatedFeed::Samples TabulatedFeed::ascending_samples(const Cut& cut, double& peak) {
+TabulatedFeed::Samples TabulatedFeed::ascending_samples(const exchange::Cut& cut, double& peak) {
     Samples s;
     const int n = cut.v_num();
     const bool descending = cut.v_inc < 0;
@@ -265,4 +265,4 @@ feeds::FarField TabulatedFeed::far_field(double theta, double phi) const {
     return {scale * (co0 * c + cx90 * s), scale * (cx0 * c - co90 * s)};
 }
 
-} // namespace exchange
+} // namespace feeds

@@ -1,16 +1,16 @@
-#include "exchange/feed_pattern.h"
+#include "feeds/feed_pattern.h"
 
 #include <cmath>
 
-namespace exchange {
+namespace feeds {
 
-std::vector<Cut> feed_pattern_cuts(const feeds::Feed& feed, const std::string& text) {
+std::vector<exchange::Cut> feed_pattern_cuts(const feeds::Feed& feed, const std::string& text) {
     constexpr double deg = feeds::pi / 180;
     // A feed of power 4π has the gain |r·E|²/(2η).
     const double to_gain = 1 / std::sqrt(2 * feeds::eta0);
-    std::vector<Cut> cuts;
+    std::vector<exchange::Cut> cuts;
     for (const double phi_deg : {0.0, 45.0, 90.0}) {
-        Cut cut;
+        exchange::Cut cut;
         cut.text = text + ", phi = " + std::to_string(static_cast<int>(phi_deg)) + " deg";
         cut.v_ini = 0;
         cut.v_inc = feed_cut_step_deg;
@@ -28,7 +28,7 @@ std::vector<Cut> feed_pattern_cuts(const feeds::Feed& feed, const std::string& t
 
 bool write_feed_pattern(const std::string& path, const feeds::Feed& feed, const std::string& text,
                         std::string& why) {
-    return write_cut_file(path, feed_pattern_cuts(feed, text), why);
+    return exchange::write_cut_file(path, feed_pattern_cuts(feed, text), why);
 }
 
-} // namespace exchange
+} // namespace feeds

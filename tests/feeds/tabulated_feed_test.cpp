@@ -7,8 +7,8 @@
 #include <string>
 
 #include "budget/efficiency_budget.h"
-#include "exchange/feed_pattern.h"
-#include "exchange/tabulated_feed.h"
+#include "feeds/feed_pattern.h"
+#include "feeds/tabulated_feed.h"
 #include "support/fp_traps.h"
 #include "support/scratch_files.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using exchange::cplx;
 using exchange::Cut;
-using exchange::TabulatedFeed;
+using feeds::TabulatedFeed;
 
 // The raised cosine of the feed interface; the exponents given are ones it takes.
 feeds::RaisedCosineFeed raised_cosine(double qe, double qh) {
@@ -56,7 +56,7 @@ TEST_F(Tabulated, ARaisedCosineWrittenAndReadBackIsTheAnalyticFeed) {
         const feeds::RaisedCosineFeed analytic = raised_cosine(c.qe, c.qh);
         const std::string name = dir / "feed.cut";
         std::string why;
-        ASSERT_TRUE(exchange::write_feed_pattern(name, analytic, "raised cosine", why)) << why;
+        ASSERT_TRUE(feeds::write_feed_pattern(name, analytic, "raised cosine", why)) << why;
         exchange::CutError err;
         const auto cuts = exchange::read_cut_file(name, err);
         ASSERT_TRUE(cuts) << err.text(name);
@@ -125,7 +125,7 @@ TEST_F(Tabulated, PlanesCombineAsABor1PatternNormalisedTo4Pi) {
     EXPECT_NEAR(radiated_power(*feed), feeds::radiated_power, 1e-3);
     // Written as its own cuts, it gives back the file's cuts up to one scale factor, at the
     // samples exactly; the 45° plane is the BOR1 mean of the two.
-    const auto back = exchange::feed_pattern_cuts(*feed, "back");
+    const auto back = feeds::feed_pattern_cuts(*feed, "back");
     const auto in = bor1_cuts(0, 91);
     const cplx scale = back[0].samples[0][0] / in[0].samples[0][0];
     for (int k = 0; k < 2; ++k) {
