@@ -14,7 +14,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "fullpo/full_po.h"
 #include "fullpo/near_kernel.h"
 #include "state/design_state.h"

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_commands.h"
 #include "batch/feed_option.h"
 #include "batch/pattern_commands.h"
-#include "design/batch_commands.h"
+#include "design/session_feed.h"
 #include "display/pattern_window.h"
 #include "display/plot_type.h"
 #include "numeric/checked_math.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_commands.h"
 #include "batch/full_model_run.h"
 #include "budget/efficiency_budget.h"
-#include "design/batch_commands.h"
 #include "design/evaluate.h"
 #include "design/full_model.h"
-#include "display/pattern_window.h"
+#include "design/session_feed.h"
 #include "exchange/cut_file.h"
 #include "feeds/feed_pattern.h"
 #include "geometry/equations.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "design/batch_commands.h"
+#include "design/dialog_values.h"
 #include "geometry/equations.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
@@ -23,7 +23,7 @@ const char* fault_text(Fault f) {
     return "";
 }
 
-Solved solve_design(const DesignArgs& args) {
+Solved solve_design(const DialogValues& args) {
     Solved r;
     const int errors_before = matherr_report_count();
     {

@@ -32,7 +32,7 @@ bool parse_gain_model(const std::string& word, GainModel& m) {
     return false;
 }
 
-std::unique_ptr<feeds::Feed> session_feed(const DesignState& s) {
+std::unique_ptr<feeds::Feed> design_raised_cosine(const DesignState& s) {
     auto rc = feeds::RaisedCosineFeed::make(s.exponent, s.exponent);
     if (!rc) return nullptr;
     return std::make_unique<feeds::RaisedCosineFeed>(*rc);
@@ -56,7 +56,7 @@ fullpo::FullPoResult compute_full_model_cut(const DesignState& s, pattern::CutMo
                                             fullpo::KeepAperture keep_aperture) {
     std::unique_ptr<feeds::Feed> own;
     if (!feed) {
-        own = session_feed(s);
+        own = design_raised_cosine(s);
         feed = own.get();
     }
     if (!feed) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "design/session_feed.h"
 #include "device/graphics.h"
 #include "display/pattern_window.h"
 #include "display/plot_type.h"

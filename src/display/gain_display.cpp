@@ -2,6 +2,7 @@
 // pattern window, with its figures of merit above the plot.
 #include <cstring>
 
+#include "design/session_feed.h"
 #include "device/graphics.h"
 #include "display/pattern_window.h"
 #include "display/plot_type.h"

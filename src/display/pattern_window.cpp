@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "design/evaluate.h"
 #include "device/graphics.h"
 #include "display/plot_type.h"
 #include "state/design_state.h"
@@ -54,12 +53,6 @@ void frame_gain_plot(plot_type& plot, plot_info& info, const pattern::CutRanges&
     setviewport(info.x0, info.y0, info.x1, info.y1, 1);
 }
 
-pattern::GainCutInputs design_gain_cut_inputs() {
-    pattern::GainCutInputs in = evaluation::gain_cut_inputs(ds);
-    evaluation::apply_chosen_feed(session_feed(), in);
-    return in;
-}
-
 void CutCurves::add(int index, float x, float y1, float y2) {
     const int X = to_i16(double(plot_.X_scale) * (double(x) + T_));
     const int Ya = to_i16(double(plot_.Y_scale) * (top_ - double(y1)));
@@ -80,30 +73,4 @@ void write_cut_lines(const plot_type& plot, const plot_info& info,
     setviewport(0, 0, ds.XMAX, ds.YMAX, 1);
     for (int k = 0; k < r.line_count; ++k)
         outtextxy(info.x0 - 40, plot.Ymin + 25 + 10 * k, r.lines[k]);
-}
-
-pattern::EngineState& session_engine() {
-    static pattern::EngineState* const engine = new pattern::EngineState;
-    return *engine;
-}
-
-namespace {
-feeds::ChosenFeed& chosen_feed() {
-    static feeds::ChosenFeed* const feed = new feeds::ChosenFeed;
-    return *feed;
-}
-} // namespace
-
-feeds::FeedChoice& session_feed_choice() {
-    static feeds::FeedChoice* const choice = new feeds::FeedChoice;
-    return *choice;
-}
-
-const feeds::ChosenFeed& prepare_session_feed() {
-    chosen_feed() = feeds::choose_feed(session_feed_choice(), {ds.exponent, ds.taper, ds.thetae});
-    return chosen_feed();
-}
-
-const feeds::ChosenFeed& session_feed() {
-    return chosen_feed();
 }

@@ -1,6 +1,8 @@
 // The parameter dialog: nine fields on ten rows below the antenna window.
-#include "design/batch_commands.h"
+#include "design/design_message.h"
 #include "design/dialog_rows.h"
+#include "design/dialog_values.h"
+#include "design/session_feed.h"
 #include "device/graphics.h"
 #include "display/pattern_window.h"
 #include "display/plot_type.h"

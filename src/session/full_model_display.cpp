@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "design/full_model.h"
+#include "design/session_feed.h"
 #include "display/pattern_window.h"
 #include "display/plot_type.h"
 #include "platform/platform.h"

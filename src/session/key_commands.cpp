@@ -1,5 +1,6 @@
 // The key commands of the interactive loop.
 #include "design/evaluate.h"
+#include "design/session_feed.h"
 #include "device/graphics.h"
 #include "display/pattern_window.h"
 #include "display/plot_type.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "batch/batch_commands.h"
 #include "budget/efficiency_budget.h"
-#include "design/batch_commands.h"
 #include "design/evaluate.h"
 #include "design/full_model.h"
 #include "feeds/feed.h"

@@ -10,9 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "batch/batch_commands.h"
 #include "batch/feed_option.h"
 #include "batch/pattern_commands.h"
-#include "design/batch_commands.h"
+#include "design/session_feed.h"
 #include "display/pattern_window.h"
 #include "exchange/cut_file.h"
 #include "feeds/tabulated_feed.h"

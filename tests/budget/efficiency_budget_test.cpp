@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "batch/batch_commands.h"
 #include "budget/efficiency_budget.h"
-#include "design/batch_commands.h"
 #include "design/evaluate.h"
 #include "feeds/feed_pattern.h"
 #include "feeds/tabulated_feed.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "batch/feed_option.h"
+#include "design/session_feed.h"
 #include "display/pattern_window.h"
 #include "display_fixture.h"
 

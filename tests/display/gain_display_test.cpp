@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "design/session_feed.h"
 #include "display/pattern_window.h"
 #include "display_fixture.h"
 #include "support/scripted_keys.h"

@@ -7,7 +7,7 @@
 #include <cfenv>
 #include <random>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "device/graphics.h"
 #include "display/pattern_window.h"
 #include "display/plot_type.h"

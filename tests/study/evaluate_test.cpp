@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "design/evaluate.h"
 #include "feeds/feed.h"
 #include "pattern/engine_state.h"

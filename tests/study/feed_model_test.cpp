@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "design/evaluate.h"
 #include "pattern/engine_state.h"
 #include "study/evaluate.h"

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "design/session_feed.h"
 #include "device/graphics.h"
 #include "display/pattern_window.h"
 #include "display/plot_type.h"

@@ -14,7 +14,7 @@
 // Usage, one engine object per thread (an EngineState is about 250 KB: keep it on the heap):
 //
 //   auto engine = std::make_unique<pattern::EngineState>();      // once per thread
-//   const evaluation::Solved d = evaluation::solve_design(args);  // DesignArgs as typed
+//   const evaluation::Solved d = evaluation::solve_design(args);  // DialogValues as typed
 //   if (d.status == evaluation::Status::ok) {
 //       const evaluation::Figures f =
 //           evaluation::design_figures(d.state, pattern::CutMode::full, *engine);
@@ -25,7 +25,8 @@
 // the same design, bit for bit: the batch commands run the same functions on `ds`.
 #pragma once
 
-#include "design/batch_commands.h"
+#include "design/design_message.h"
+#include "design/dialog_values.h"
 #include "feeds/feed_choice.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
@@ -53,7 +54,7 @@ struct Solved {
 };
 
 // The record the dialog's rows make of args, solved as the dialog solves it.
-Solved solve_design(const DesignArgs& args);
+Solved solve_design(const DialogValues& args);
 
 // The gain-cut inputs of a solved record (as the gain display takes them from `ds`).
 pattern::GainCutInputs gain_cut_inputs(const DesignState& s);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "feeds/feed_choice.h"
 #include "pattern/gain_cut.h"
 
 // Frames and clears the pattern window, describes its plot (the title given, the x label,
@@ -19,9 +18,6 @@ void restore_antenna_window();
 
 // Writes the vertical y label "Gain (dBi)" left of the plot and selects the 8 x 8 font.
 void write_gain_axis_label();
-
-// The design values a gain cut depends on, from the design state.
-pattern::GainCutInputs design_gain_cut_inputs();
 
 class plot_type;
 struct plot_info;
@@ -48,9 +44,6 @@ class CutCurves {
 
 // The cut's figure lines above the plot of info, on the whole screen.
 void write_cut_lines(const plot_type& plot, const plot_info& info, const pattern::GainCutResult& r);
-
-// The interactive program's one pattern engine, made on first use.
-pattern::EngineState& session_engine();
 
 // Esc read by the poll stops a cut; any other key read there is discarded.
 bool escape_pressed();
@@ -101,15 +94,6 @@ void draw_computed_cut(const pattern::GainCutResult& r, const float* y1, const f
 // the model's name and its two spillovers (dB, at the subreflector and at the main
 // reflector), in the free rows above the plot frame.
 void write_full_model_caption(double subreflector_spillover_db, double main_spillover_db);
-// The feed the session radiates (--feed); the design's raised cosine unless set.
-feeds::FeedChoice& session_feed_choice();
-
-// The session's feed made for the design in ds (its exponent, taper and edge angle).
-// design_gain_cut_inputs() radiates the one made last; a refused one (refused, why)
-// must not be radiated.
-const feeds::ChosenFeed& prepare_session_feed();
-const feeds::ChosenFeed& session_feed();
-
 // The dialog's taper row for the session's feed: the raised cosine's taper for the
 // design's feed, else whether the chosen feed takes Tf.
 const char* taper_row_prompt();

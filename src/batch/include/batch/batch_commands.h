@@ -1,5 +1,5 @@
-// The design path of the parameter dialog without the screen, and the batch command
-// `--solve` built on it.
+// The batch command `--solve`: the design arguments of the batch commands, their words,
+// and the panel or state printed for a solved design.
 #pragma once
 
 #include <cstdint>
@@ -8,32 +8,15 @@
 #include <vector>
 
 #include "design/design_message.h"
+#include "design/dialog_values.h"
 #include "state/design_state.h"
-
-// What the dialog does after its rows: converts the wanted edge angle (degrees) into
-// s.thetae, sets the feed exponent and sizes the horn, screens the inputs, solves and
-// judges the result (a negative c is refused with design_message::not_possible). The
-// caller has set s.d, vs, dcdes, dc, L, Ldes, sigma, taper, elevat and phi as the dialog's
-// rows do. Returns design_message::accepted when the design is accepted, else its message
-// code. Touches nothing but s.
-int solve_typed_design(DesignState& s, float edge_angle_deg);
 
 // Usage of the batch design commands, for --help.
 extern const char* const solve_usage_text;
 
-// The design arguments of a batch command, in the units the dialog's rows take
-// (lengths in wavelengths, angles in degrees, taper in dB), and the command's own
-// output choices.
-struct DesignArgs {
-    float d = 0;
-    float vs = 0;
-    float dc = 0;
-    float L = 0;
-    float edge_deg = 0;
-    int16_t sigma = 1;
-    float taper = 0;
-    float elevat_deg = 0;
-    float phi_deg = 0;
+// The design arguments of a batch command: the dialog's values (design/dialog_values.h)
+// and the command's own output choices.
+struct DesignArgs : DialogValues {
     bool state = false; // --state: dump the state instead of the panel
     std::string table;  // --table FILE ("-": standard output); empty when not given
     // The feed and pattern outputs of the batch commands (empty or false: not given).
@@ -60,9 +43,6 @@ bool parse_design_words(const std::vector<std::string>& words, DesignArgs& args,
 
 // The design as words a batch command takes: "D=100 Vs=15 ... Gregorian ... PhiCut=90".
 std::string design_words(const DesignArgs& args);
-
-// Sets the inputs of s as the dialog's rows do.
-void set_design_inputs(DesignState& s, const DesignArgs& args);
 
 // Puts the state at its start-up values and then sets the inputs as the dialog's rows do.
 void apply_design_args(const DesignArgs& args);

@@ -1,4 +1,4 @@
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 
 #include <array>
 #include <cfloat>
@@ -16,17 +16,6 @@
 #include "state/design_state.h"
 
 namespace {
-
-constexpr double dialog_pi = constants::dialog_pi; // the dialog's conversions
-constexpr double degree = 0.0174532925199433;      // the edge angle's pi/180
-using design_message::not_possible;
-
-// What a row gives back when its pre-filled "%.2f" text is accepted unchanged.
-float accepted_prefill(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return static_cast<float>(std::strtod(text, nullptr));
-}
 
 // Whether text is a decimal number: an optional sign, digits with at most one point
 // (at least one digit), and an optional exponent. Hexadecimal, `inf` and `nan`, which
@@ -154,32 +143,9 @@ const char* const solve_usage_text =
     "                      a design study, one row per design, with --feed, --model and\n"
     "                      --budget as above (vortan --sweep --help)\n";
 
-int solve_typed_design(DesignState& s, float edge_angle_deg) {
-    const float wanted = static_cast<float>(edge_angle_deg * degree);
-    s.thetae = wanted;
-    s.exponent = feed_exponent(s, wanted);
-    horn_sizing(s);
-    int code = pre_check1(s);
-    if (code != design_message::accepted) return code;
-    if (optimize_design(s, wanted) == not_possible) return not_possible;
-    code = check_err1(s);
-    if (s.c < 0) code = not_possible;
-    return code;
-}
-
 DesignArgs startup_design_args() {
-    DesignState s;
-    assign_startup_inputs(s);
     DesignArgs a;
-    a.d = accepted_prefill(s.d);
-    a.vs = accepted_prefill(s.vs);
-    a.dc = accepted_prefill(s.dcdes);
-    a.L = accepted_prefill(s.L);
-    a.edge_deg = accepted_prefill(static_cast<float>(double{s.thetaedesd} * 180 / dialog_pi));
-    a.sigma = 1; // the selector shows "Gregorian" for any sigma but -1
-    a.taper = accepted_prefill(s.taper);
-    a.elevat_deg = accepted_prefill(static_cast<float>(s.elevat / dialog_pi * 180));
-    a.phi_deg = accepted_prefill(static_cast<float>(s.phi / dialog_pi * 180));
+    static_cast<DialogValues&>(a) = startup_dialog_values();
     return a;
 }
 
@@ -205,19 +171,6 @@ bool parse_design_words(const std::vector<std::string>& words, DesignArgs& args,
         given[slot] = &word;
     }
     return true;
-}
-
-void set_design_inputs(DesignState& s, const DesignArgs& a) {
-    s.d = a.d;
-    s.vs = a.vs;
-    s.dcdes = a.dc;
-    s.dc = s.dcdes;
-    s.Ldes = a.L;
-    s.L = s.Ldes;
-    s.sigma = a.sigma;
-    s.taper = a.taper;
-    s.elevat = static_cast<float>(a.elevat_deg / 180.0 * dialog_pi);
-    s.phi = static_cast<float>(a.phi_deg / 180.0 * dialog_pi);
 }
 
 std::string design_words(const DesignArgs& a) {

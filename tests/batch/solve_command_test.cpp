@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "design/batch_commands.h"
-#include "design_fixture.h"
+#include "batch/batch_commands.h"
+#include "design/design_fixture.h"
 #include "support/command_run.h"
 
 namespace {
