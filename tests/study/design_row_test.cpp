@@ -9,7 +9,7 @@
 #include "design/evaluate.h"
 #include "feeds/feed.h"
 #include "pattern/engine_state.h"
-#include "study/evaluate.h"
+#include "study/design_row.h"
 #include "study/row_format.h"
 #include "support/fp_traps.h"
 

@@ -1,4 +1,4 @@
-#include "study/evaluate.h"
+#include "study/design_row.h"
 
 #include <cmath>
 #include <cstdio>

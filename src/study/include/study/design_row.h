@@ -80,7 +80,7 @@ constexpr int full_model_budget_count = 7;
 
 // A feed for the budget alone, in place of the one the figures radiate. May return null
 // with the reason in *why.
-using FeedChoice =
+using BudgetFeed =
     std::function<std::unique_ptr<feeds::Feed>(const DesignState& solved, std::string* why)>;
 
 // What a row holds beyond the inputs, status and solved values.
@@ -94,7 +94,7 @@ struct RowColumns {
     // The gain model: the equivalent paraboloid or the full dual-reflector model, whose
     // rows add the two spillovers and, with the budget, its own terms.
     GainModel model = GainModel::paraboloid;
-    FeedChoice feed; // empty: the budget integrates the feed the figures radiate
+    BudgetFeed feed; // empty: the budget integrates the feed the figures radiate
     // Where the full model's designs still running add their progress, in millionths of a
     // design (each takes its share back when it ends), for the study's bar; null: none.
     std::atomic<std::size_t>* partial = nullptr;
