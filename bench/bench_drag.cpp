@@ -7,9 +7,9 @@
 #include <string>
 
 #include "device/graphics.h"
+#include "display/plot_type.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/platform.h"
-#include "plot/plot_type.h"
 #include "session/session.h"
 #include "state/design_state.h"
 

@@ -14,7 +14,7 @@
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "fullpo/full_po.h"
 #include "fullpo/near_kernel.h"
 #include "state/design_state.h"
@@ -82,7 +82,7 @@ void BM_StartupPhases(benchmark::State& state) {
         fullpo::SurfaceCurrents j_main;
         j_main.j.resize(main.size());
         tbb::parallel_for(std::size_t(0), main.size(), [&](std::size_t i) {
-            j_main.j[i] = 2.0 * cross(feeds::to_complex(main.normal(i)), h[i]);
+            j_main.j[i] = 2.0 * cross(numeric::to_complex(main.normal(i)), h[i]);
         });
         benchmark::DoNotOptimize(fullpo::flux_into(main, e, h));
         const auto t4 = clock::now();

@@ -2,8 +2,8 @@
 # Shows a text golden of the plot tests (one hexadecimal colour index per pixel) as a
 # PNG, in the screen's 16 colours, enlarged by a whole factor, with no time chunk (the
 # same golden always gives the same file).
-#   scripts/golden-to-png.sh tests/plot/golden/antenna_startup.txt out.png [scale]
-# Rebaseline the goldens with: VORTAN_REBASELINE=1 <build>/tests/test_plot
+#   scripts/golden-to-png.sh tests/display/golden/antenna_startup.txt out.png [scale]
+# Rebaseline the goldens with: VORTAN_REBASELINE=1 <build>/tests/test_display
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 GOLDEN.txt OUT.png [SCALE]" >&2

@@ -13,19 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_commands.h"
+#include "batch/feed_option.h"
 #include "batch/pattern_commands.h"
 #include "cli/declare.h"
 #include "cli/help.h"
-#include "design/batch_commands.h"
-#include "exchange/feed_choice.h"
+#include "design/session_feed.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "numeric/checked_math.h"
 #include "numeric/decimal.h"
 #include "output/fault_reporting.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/platform.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "session/session.h"
 #include "state/design_state.h"
 #include "study/sweep_cli.h"
@@ -86,7 +87,7 @@ struct CommandLine {
     std::string replay;
     DesignArgs design;
     GainModel model = GainModel::paraboloid;
-    exchange::FeedChoice feed;
+    feeds::FeedChoice feed;
 };
 
 bool is_batch(CommandLine::Mode m) {
@@ -207,11 +208,9 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
         error = "--write-feed cannot be used with --replay";
         return false;
     }
-    exchange::FeedOffset offset;
-    if (app.count("--feed-offset") > 0 && !exchange::parse_feed_offset(o.offset, offset, error))
-        return false;
-    if (app.count("--feed") > 0 && !exchange::parse_feed_choice(o.feed, offset, cl.feed, error))
-        return false;
+    FeedOffset offset;
+    if (app.count("--feed-offset") > 0 && !parse_feed_offset(o.offset, offset, error)) return false;
+    if (app.count("--feed") > 0 && !parse_feed_choice(o.feed, offset, cl.feed, error)) return false;
     cl.design.budget = o.budget;
     cl.design.cut = o.cut;
     cl.design.write_feed = o.write_feed;

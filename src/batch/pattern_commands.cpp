@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_commands.h"
 #include "batch/full_model_run.h"
 #include "budget/efficiency_budget.h"
-#include "design/batch_commands.h"
 #include "design/evaluate.h"
 #include "design/full_model.h"
+#include "design/session_feed.h"
 #include "exchange/cut_file.h"
-#include "exchange/feed_pattern.h"
+#include "feeds/feed_pattern.h"
 #include "geometry/equations.h"
 #include "numeric/constants.h"
 #include "pattern/gain_cut.h"
 #include "pattern/general_feed.h"
 #include "pattern/integration.h"
 #include "pattern/patter.h"
-#include "plot/pattern_window.h"
-#include "plots/plots.h"
+#include "report/plots.h"
 #include "safefile/safe_file.h"
 #include "state/design_state.h"
 
@@ -32,16 +32,15 @@ namespace {
 
 constexpr double pi = constants::pi;
 
-int write_feed_pattern_file(const std::string& path, const exchange::ChosenFeed& feed,
-                            std::FILE* err);
+int write_feed_pattern_file(const std::string& path, const feeds::ChosenFeed& feed, std::FILE* err);
 int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, GainModel model,
-               const exchange::ChosenFeed& feed, std::FILE* err);
+               const feeds::ChosenFeed& feed, std::FILE* err);
 
 // The efficiency budget of the design's equivalent paraboloid and its closure against
 // the engine's boresight gain. 0 when it closes; 1 when it cannot be formed or does not
 // close: a budget that does not close is a defect of the model, said on err.
 int print_budget(const pattern::GainCutInputs& in, const pattern::GainCutResult& r,
-                 const exchange::ChosenFeed& feed, std::FILE* out, std::FILE* err) {
+                 const feeds::ChosenFeed& feed, std::FILE* out, std::FILE* err) {
     if (!feed.feed) {
         std::fprintf(err, "vortan: no efficiency budget: %s\n", feed.feed_why.c_str());
         return 1;
@@ -108,7 +107,7 @@ int check_paraboloid_cut_angles(const DesignArgs& args, const pattern::GainCutIn
 
 // The phase reference found for a file's feed (--feed-offset auto), printed with the
 // budget.
-void print_phase_centre(const exchange::ChosenFeed& feed, std::FILE* out) {
+void print_phase_centre(const feeds::ChosenFeed& feed, std::FILE* out) {
     if (!feed.offset_auto) return;
     const double dz = std::fabs(feed.offset) < 0.005 ? 0.0 : feed.offset; // no "-0.00"
     std::fprintf(out, "Feed phase centre: DZ = %.2f wavelengths (auto)\n", dz);
@@ -188,7 +187,7 @@ int write_table(const DesignArgs& args, std::FILE* out, std::FILE* err) {
     // Complete or not at all for a file; a device or a FIFO is written where it stands.
     // Nothing that was there before is ever removed.
     const char* const name = args.table.c_str();
-    output::SafeFile f;
+    safefile::SafeFile f;
     if (!f.open(name, "w")) {
         std::fprintf(err, "vortan: cannot create %s: %s\n", name, std::strerror(f.error()));
         return 1;
@@ -327,9 +326,9 @@ std::vector<exchange::Cut> full_model_cuts(const DesignArgs& args, const fullpo:
     return {cut};
 }
 
-int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchange::ChosenFeed& feed,
+int full_model_main(pattern::CutMode mode, const DesignArgs& args, const feeds::ChosenFeed& feed,
                     std::FILE* out, std::FILE* err) {
-    const feeds::Feed* f = exchange::full_model_feed(feed);
+    const feeds::Feed* f = feeds::full_model_feed(feed);
     if (!f) {
         std::fprintf(err, "vortan: full model refused: %s (%s)\n", feed.feed_why.c_str(),
                      design_words(args).c_str());
@@ -352,7 +351,7 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const exchang
 }
 
 // The feed as the plot names it: its own name, or the design's raised cosine.
-std::string feed_description(const exchange::ChosenFeed& feed) {
+std::string feed_description(const feeds::ChosenFeed& feed) {
     if (!feed.name.empty()) return feed.name;
     char text[96];
     std::snprintf(text, sizeof text, "raised cosine, Tf %.2f dB at the edge (q = %.2f)",
@@ -362,9 +361,9 @@ std::string feed_description(const exchange::ChosenFeed& feed) {
 
 // The cut just computed, drawn into args.plot: 0, or 1 with the reason on err.
 int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, GainModel model,
-               const exchange::ChosenFeed& feed, std::FILE* err) {
+               const feeds::ChosenFeed& feed, std::FILE* err) {
     constexpr double to_deg = 180 / constants::pi;
-    plots::GainCutPlot cut;
+    report::GainCutPlot cut;
     cut.title = "Gain cut: " + design_words(args);
     cut.subtitle = std::string("Model: ") +
                    (model == GainModel::full ? "full dual-reflector physical optics"
@@ -383,7 +382,7 @@ int write_plot(const DesignArgs& args, const pattern::GainCutResult& r, GainMode
         cut.figure_lines.push_back(r.lines[k]);
     cut.figure_lines.push_back(pattern::relative_figure_line(r));
     std::string error;
-    if (!plots::plot_gain_cut(cut, args.plot, error)) {
+    if (!report::plot_gain_cut(cut, args.plot, error)) {
         std::fprintf(err, "vortan: --plot %s: %s\n", args.plot.c_str(), error.c_str());
         return 1;
     }
@@ -398,7 +397,7 @@ int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, st
         command == PatternKind::full_cut ? pattern::CutMode::full : pattern::CutMode::quick;
     if (const int status = solve_batch_design(args, err)) return status;
     ds.exponent = feed_exponent(ds, ds.thetae);
-    const exchange::ChosenFeed& feed = prepare_session_feed();
+    const feeds::ChosenFeed& feed = prepare_session_feed();
     if (feed.refused) {
         std::fprintf(err, "vortan: design refused: %s (%s)\n", feed.why.c_str(),
                      design_words(args).c_str());
@@ -439,7 +438,7 @@ int write_session_feed(const std::string& path, std::FILE* err) {
 }
 
 namespace {
-int write_feed_pattern_file(const std::string& path, const exchange::ChosenFeed& feed,
+int write_feed_pattern_file(const std::string& path, const feeds::ChosenFeed& feed,
                             std::FILE* err) {
     if (feed.refused || !feed.feed) {
         std::fprintf(err, "vortan: cannot write %s: %s\n", path.c_str(),
@@ -452,7 +451,7 @@ int write_feed_pattern_file(const std::string& path, const exchange::ChosenFeed&
     else
         std::snprintf(text, sizeof text, "vortan feed: %s", feed.name.c_str());
     std::string why;
-    if (exchange::write_feed_pattern(path, *feed.feed, text, why)) return 0;
+    if (feeds::write_feed_pattern(path, *feed.feed, text, why)) return 0;
     std::fprintf(err, "vortan: cannot write %s: %s\n", path.c_str(), why.c_str());
     return 1;
 }

@@ -15,31 +15,6 @@ using feeds::Vec3;
 
 constexpr double pi = feeds::pi;
 
-struct Node {
-    double x = 0, w = 0;
-};
-
-// Gauss–Legendre nodes and weights on [−1, 1]: Newton's method on P_n from the three-term
-// recurrence, started from the Chebyshev-like guess cos(π(i − 1/4)/(n + 1/2)).
-std::vector<Node> gauss_legendre(int n) {
-    std::vector<Node> nodes(static_cast<size_t>(n));
-    for (int i = 0; i < (n + 1) / 2; ++i) {
-        double x = std::cos(pi * (i + 0.75) / (n + 0.5));
-        double dp = 1;
-        for (int iter = 0; iter < 100; ++iter) {
-            double p = 0;
-            dp = quadrature::legendre_slope(n, x, p);
-            const double dx = p / dp;
-            x -= dx;
-            if (std::fabs(dx) < 1e-15) break;
-        }
-        const double w = 2 / ((1 - x * x) * dp * dp);
-        nodes[size_t(i)] = {-x, w};
-        nodes[size_t(n - 1 - i)] = {x, w};
-    }
-    return nodes;
-}
-
 // A value within rounding of 1 shows 0.000 dB, not -0.000.
 double to_db(double v) {
     if (!(v > 1e-20)) return -200;
@@ -104,7 +79,7 @@ CVec3 reflected_field(const Paraboloid& p, const SurfacePoint& q, const CVec3& e
     const double nlen = std::sqrt(q.s / (4 * p.f * p.f) + 1);
     const Vec3 n{-q.x / (2 * p.f) / nlen, -q.y / (2 * p.f) / nlen, 1 / nlen};
     const cplx ne = e.x * n.x + e.y * n.y + e.z * n.z;
-    return cplx(1 / q.r) * ((2.0 * ne) * feeds::to_complex(n) - e);
+    return cplx(1 / q.r) * ((2.0 * ne) * numeric::to_complex(n) - e);
 }
 
 // Gauss–Legendre in the radius over [rmin, D/2], equal steps in the angle.
@@ -114,9 +89,11 @@ ApertureIntegrals integrate_aperture(const Paraboloid& p, const feeds::Feed& fee
     const double half = (rmax - p.rmin) / 2, mid = (rmax + p.rmin) / 2;
     const double dphi = 2 * pi / grid.angular;
     ApertureIntegrals in;
-    for (const Node& node : gauss_legendre(grid.radial)) {
-        const double rho = mid + half * node.x;
-        const double weight = node.w * half * rho * dphi;
+    std::vector<double> xs, ws;
+    quadrature::gauss_legendre_last_step_slope(grid.radial, xs, ws);
+    for (std::size_t k = 0; k < xs.size(); ++k) {
+        const double rho = mid + half * xs[k];
+        const double weight = ws[k] * half * rho * dphi;
         for (int j = 0; j < grid.angular; ++j) {
             const SurfacePoint q = surface_point(p, rho, j * dphi);
             in.add(weight, reflected_field(p, q, incident_field(feed, tilt, q)));

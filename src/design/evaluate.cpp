@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "design/batch_commands.h"
+#include "design/dialog_values.h"
 #include "geometry/equations.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
@@ -23,7 +23,7 @@ const char* fault_text(Fault f) {
     return "";
 }
 
-Solved solve_design(const DesignArgs& args) {
+Solved solve_design(const DialogValues& args) {
     Solved r;
     const int errors_before = matherr_report_count();
     {
@@ -55,7 +55,7 @@ pattern::GainCutInputs gain_cut_inputs(const DesignState& s) {
     return in;
 }
 
-void apply_chosen_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in) {
+void apply_chosen_feed(const feeds::ChosenFeed& feed, pattern::GainCutInputs& in) {
     if (feed.refused || (feed.raised_cosine && feed.name.empty())) return;
     if (feed.raised_cosine) {
         in.exponent = static_cast<float>(feed.qe);
@@ -66,7 +66,7 @@ void apply_chosen_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs&
     in.feed = feed.feed.get();
 }
 
-std::string feed_grid_refusal(const exchange::ChosenFeed& feed, const pattern::GainCutInputs& in,
+std::string feed_grid_refusal(const feeds::ChosenFeed& feed, const pattern::GainCutInputs& in,
                               Wording wording) {
     if (feed.refused || (feed.raised_cosine && feed.name.empty())) return "";
     const int points = pattern::cut_grid_points(in);
@@ -88,7 +88,7 @@ std::string feed_grid_refusal(const exchange::ChosenFeed& feed, const pattern::G
 }
 
 Figures design_figures(const DesignState& solved, pattern::CutMode mode,
-                       pattern::EngineState& engine, const exchange::ChosenFeed* feed) {
+                       pattern::EngineState& engine, const feeds::ChosenFeed* feed) {
     Figures f;
     const int errors_before = matherr_report_count();
     engine.capacity_stop = pattern::CapacityStop::report;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "exchange/feed_choice.h"
+#include "feeds/feed_choice.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 // paraboloid's density (the raised cosine of the same 3 dB angle, or of the finer
 // structure of a table), over the edge angle.
 int feed_rings(const feeds::Feed& feed, double thetae) {
-    const double q = exchange::equivalent_exponent(feed, thetae);
+    const double q = feeds::equivalent_exponent(feed, thetae);
     if (!(q > 0)) return 0;
     return fullpo::beam_rings(std::acos(std::pow(10.0, -0.15 / q)), thetae);
 }
@@ -32,7 +32,7 @@ bool parse_gain_model(const std::string& word, GainModel& m) {
     return false;
 }
 
-std::unique_ptr<feeds::Feed> session_feed(const DesignState& s) {
+std::unique_ptr<feeds::Feed> design_raised_cosine(const DesignState& s) {
     auto rc = feeds::RaisedCosineFeed::make(s.exponent, s.exponent);
     if (!rc) return nullptr;
     return std::make_unique<feeds::RaisedCosineFeed>(*rc);
@@ -56,7 +56,7 @@ fullpo::FullPoResult compute_full_model_cut(const DesignState& s, pattern::CutMo
                                             fullpo::KeepAperture keep_aperture) {
     std::unique_ptr<feeds::Feed> own;
     if (!feed) {
-        own = session_feed(s);
+        own = design_raised_cosine(s);
         feed = own.get();
     }
     if (!feed) {

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "feeds/feed.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/constants.h"
 #include "numeric/decimal.h"
@@ -190,7 +189,7 @@ std::array<cplx, 2> Cut::ludwig3(int i) const {
     const auto& s = samples[size_t(i)];
     if (icomp == CutComponents::ludwig3) return s;
     const double cp = std::cos(c * deg), sp = std::sin(c * deg);
-    const feeds::CoCross l = feeds::ludwig3(s[0], s[1], cp, sp);
+    const numeric::CoCross l = numeric::ludwig3(s[0], s[1], cp, sp);
     return {l.co, l.cx};
 }
 
@@ -342,7 +341,7 @@ bool write_cut_file(const std::string& path, const std::vector<Cut>& cuts, std::
     why = check_cuts(cuts);
     if (!why.empty()) return false;
     const std::string text = format_cuts(cuts);
-    output::SafeFile f;
+    safefile::SafeFile f;
     if (!f.open(path, "w")) {
         why = std::strerror(f.error());
         return false;

@@ -26,12 +26,12 @@ constexpr double feed_step_end = 0.01;
 constexpr double near_step_end = 0.97;
 
 CVec3 twice_cross(Vec3 n, const CVec3& h) {
-    return 2.0 * cross(feeds::to_complex(n), h);
+    return 2.0 * cross(numeric::to_complex(n), h);
 }
 
 // The power flows into the lit side, against its normal.
 double flux_against(const CVec3& e, const CVec3& h, Vec3 n) {
-    return -dot(feeds::poynting(e, h), n);
+    return -dot(numeric::poynting(e, h), n);
 }
 
 Vec3 direction(double theta, double phi) {
@@ -192,7 +192,7 @@ ApertureField aperture_field(const SurfaceGrid& main, const std::vector<CVec3>& 
         const Vec3 n = main.normal(i);
         const CVec3& e = e_incident[i];
         const cplx ne = e.x * n.x + e.y * n.y + e.z * n.z;
-        const CVec3 reflected = (2.0 * ne) * feeds::to_complex(n) - e;
+        const CVec3 reflected = (2.0 * ne) * numeric::to_complex(n) - e;
         // k = 2π per wavelength; the height reduced to a wavelength first.
         const double turns = std::fmod(main.z[i], 1.0);
         a.e[i] = std::polar(1.0, 2 * pi * turns) * reflected;

@@ -73,26 +73,6 @@ double widest_resolved_angle(double main_per_lambda) {
     return 2 * std::asin(std::fmin(1.0, main_per_lambda / 4));
 }
 
-void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weights) {
-    nodes.assign(n, 0);
-    weights.assign(n, 0);
-    for (int i = 0; i < (n + 1) / 2; ++i) {
-        double x = std::cos(pi * (i + 0.75) / (n + 0.5)); // Tricomi's first guess
-        for (int iter = 0; iter < 100; ++iter) {
-            double p = 0;
-            const double dp = quadrature::legendre_slope(n, x, p);
-            const double dx = p / dp;
-            x -= dx;
-            if (std::fabs(dx) < 1e-16) break;
-        }
-        double p = 0;
-        const double dp = quadrature::legendre_slope(n, x, p); // at the converged node
-        nodes[i] = -x;
-        nodes[n - 1 - i] = x;
-        weights[i] = weights[n - 1 - i] = 2 / ((1 - x * x) * dp * dp);
-    }
-}
-
 namespace {
 
 // A grid of rings: ring i at the radial parameter t_i = (x_i + 1)/2 of the Gauss–Legendre
@@ -115,7 +95,7 @@ struct RingLayout {
 RingLayout ring_layout(const Param& param, double per_lambda, int least_rings) {
     RingLayout l;
     l.nr = radial_order(per_lambda, longest_radial_arc(param), least_rings);
-    gauss_legendre(l.nr, l.xs, l.ws);
+    quadrature::gauss_legendre(l.nr, l.xs, l.ws);
     l.first.assign(l.nr + 1, 0);
     l.nphi.resize(l.nr);
     for (int i = 0; i < l.nr; ++i) {

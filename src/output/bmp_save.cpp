@@ -58,8 +58,8 @@ void save_bell() {
 }
 
 bool write_table(const std::string& name) {
-    SafeFile table;
-    if (!table.open(name, "w", FifoOpen::refuse)) return false;
+    safefile::SafeFile table;
+    if (!table.open(name, "w", safefile::FifoOpen::refuse)) return false;
     if (!ds.plot_x || !ds.plot_y1 || !ds.plot_y2 ||
         !write_pattern_table(table.stream(), ds.plot_x, ds.plot_y1, ds.plot_y2, MAX_POINTS))
         table.fail();
@@ -91,8 +91,8 @@ int bmp_save() {
     mouse_hide_cursor();
     setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
 
-    output::SafeFile bitmap;
-    if (!bitmap.open(bitmap_name, "wb", output::FifoOpen::refuse)) {
+    safefile::SafeFile bitmap;
+    if (!bitmap.open(bitmap_name, "wb", safefile::FifoOpen::refuse)) {
         output::restore_antenna_viewport();
         mouse_show_cursor();
         return 0;

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace output {
+namespace safefile {
 
 namespace {
 
@@ -226,4 +226,4 @@ void SafeFile::discard() {
     temp_slot_ = -1;
 }
 
-} // namespace output
+} // namespace safefile

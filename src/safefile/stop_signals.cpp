@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-namespace output {
+namespace safefile {
 
 namespace {
 
@@ -92,4 +92,4 @@ void release_temporary(int slot) {
     temporaries[slot].state.compare_exchange_strong(expected, free_slot);
 }
 
-} // namespace output
+} // namespace safefile

@@ -1,11 +1,13 @@
 // The parameter dialog: nine fields on ten rows below the antenna window.
-#include "design/batch_commands.h"
+#include "design/design_message.h"
 #include "design/dialog_rows.h"
+#include "design/dialog_values.h"
+#include "design/session_feed.h"
 #include "device/graphics.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "numeric/constants.h"
 #include "platform/key_codes.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "session/session.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"
@@ -71,7 +73,7 @@ void KeybControl1(int mode) {
         }
         // The session's feed made for the design: the feed display below draws it, and a
         // default Gaussian whose taper is too low for the edge angle refuses the design.
-        const exchange::ChosenFeed& feed = prepare_session_feed();
+        const feeds::ChosenFeed& feed = prepare_session_feed();
         if (feed.refused) {
             show_design_message(feed.why.c_str());
             continue;

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "design/full_model.h"
+#include "design/session_feed.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "platform/platform.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "session/session.h"
 #include "state/design_state.h"
 
@@ -52,7 +53,7 @@ void Draw_FullGainPattern(pattern::CutMode mode) {
             label = std::string("Full model: ") + fullpo::progress_step(done);
             return progress(done, label.c_str());
         },
-        exchange::full_model_feed(session_feed()));
+        feeds::full_model_feed(session_feed()));
     progress.erase();
     if (r.stopped || !r.ok) {
         // A stopped cut says so; a refusal of the full model (a design the equivalent

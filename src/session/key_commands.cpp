@@ -1,12 +1,13 @@
 // The key commands of the interactive loop.
 #include "design/evaluate.h"
+#include "design/session_feed.h"
 #include "device/graphics.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "geometry/equations.h"
 #include "output/bmp_save.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "session/session.h"
 #include "state/design_state.h"
 #include "ui/widgets.h"
@@ -16,7 +17,7 @@ namespace {
 // Makes the session's feed for the design; a feed refused for it is said as a refused
 // design is, and nothing is computed.
 bool session_feed_ready() {
-    const exchange::ChosenFeed& feed = prepare_session_feed();
+    const feeds::ChosenFeed& feed = prepare_session_feed();
     if (!feed.refused) return true;
     setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
     show_design_message(feed.why.c_str());

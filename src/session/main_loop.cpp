@@ -6,9 +6,9 @@
 // the keyboard for the next. Every input query waits briefly in the platform when
 // nothing is pending, so the loop does not spin. The drag's own states are in drag.h.
 #include "device/graphics.h"
+#include "display/plot_type.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
-#include "plot/plot_type.h"
 #include "session/readout.h"
 #include "session/session.h"
 #include "state/design_state.h"

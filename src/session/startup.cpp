@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "device/graphics.h"
+#include "display/plot_type.h"
 #include "output/fault_reporting.h"
-#include "plot/plot_type.h"
 #include "session/session.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"

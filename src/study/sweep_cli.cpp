@@ -14,10 +14,10 @@
 #include <tbb/global_control.h>
 #include <tbb/info.h>
 
+#include "batch/feed_option.h"
 #include "cli/declare.h"
 #include "cli/help.h"
-#include "exchange/feed_choice.h"
-#include "plots/plots.h"
+#include "report/plots.h"
 #include "safefile/safe_file.h"
 #include "study/columns.h"
 #include "study/driver.h"
@@ -104,14 +104,14 @@ struct Column {
     enum class Source { solved, figure, spill, budget } source = Source::figure;
     int index = 0;
     std::string unit;
-    plots::Best best = plots::Best::none;
+    report::Best best = report::Best::none;
     double resolution = 0; // the step the program prints it to (the plot's least axis step)
 };
 
-plots::Best plot_best(Better b) {
-    return b == Better::higher  ? plots::Best::max
-           : b == Better::lower ? plots::Best::min
-                                : plots::Best::none;
+report::Best plot_best(Better b) {
+    return b == Better::higher  ? report::Best::max
+           : b == Better::lower ? report::Best::min
+                                : report::Best::none;
 }
 
 // Why a value column of the table is not in rows of these columns.
@@ -256,8 +256,8 @@ bool plan_x(const std::string& x, const Grid* grid, PlotPlan& plan, std::size_t&
         } else {
             plan.other_axes.push_back(static_cast<int>(a));
             // Saturated past the limit, so that --x is still found after many axes.
-            combos =
-                std::min(combos * grid->axes()[a].texts.size(), std::size_t(plots::max_curves) + 1);
+            combos = std::min(combos * grid->axes()[a].texts.size(),
+                              std::size_t(report::max_curves) + 1);
         }
     }
     if (plan.x_axis >= 0) return true;
@@ -280,7 +280,7 @@ bool plan_plot(const Options& o, const RowColumns& columns, const Grid* grid, Pl
     std::size_t combos = 1;
     if (!plan_columns(o.y, columns, plan, error) || !plan_x(o.x, grid, plan, combos, error))
         return false;
-    if (combos * plan.columns.size() > std::size_t(plots::max_curves)) {
+    if (combos * plan.columns.size() > std::size_t(report::max_curves)) {
         error = "--plot: more than 12 curves (" + std::to_string(plan.columns.size()) +
                 " columns over the combinations of the other swept values)";
         return false;
@@ -363,14 +363,14 @@ bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
     std::vector<std::string> keys;
     for (const PlotPlan::Point& p : plan.points)
         if (std::find(keys.begin(), keys.end(), p.key) == keys.end()) keys.push_back(p.key);
-    if (keys.size() * plan.columns.size() > std::size_t(plots::max_curves)) {
+    if (keys.size() * plan.columns.size() > std::size_t(report::max_curves)) {
         error = "more than 12 curves (" + std::to_string(keys.size()) +
                 " combinations of the other design values)";
         return false;
     }
     const std::map<std::string, std::string> labels =
         from_grid ? std::map<std::string, std::string>{} : table_labels(keys);
-    plots::TradeoffPlot plot;
+    report::TradeoffPlot plot;
     std::string ynames;
     for (const Column& c : plan.columns)
         ynames += (ynames.empty() ? "" : ", ") + c.name;
@@ -391,7 +391,7 @@ bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
                              [](const auto* a, const auto* b) { return a->x < b->x; });
         const std::string name = from_grid ? key : labels.at(key);
         for (std::size_t c = 0; c < plan.columns.size(); ++c) {
-            plots::Curve curve;
+            report::Curve curve;
             curve.axis = plan.columns[c].unit == plan.units[0] ? 0 : 1;
             curve.best = plan.columns[c].best;
             curve.resolution = plan.columns[c].resolution;
@@ -408,7 +408,7 @@ bool draw_plan(PlotPlan& plan, bool from_grid, std::string& error) {
             plot.curves.push_back(std::move(curve));
         }
     }
-    return plots::draw_tradeoff_plot(plot, plan.path, error);
+    return report::draw_tradeoff_plot(plot, plan.path, error);
 }
 
 // --- The output -----------------------------------------------------------------------
@@ -455,7 +455,7 @@ class Output {
 
   private:
     std::FILE* out_ = nullptr;
-    output::SafeFile file_;
+    safefile::SafeFile file_;
     std::string path_;
     int errno_ = 0;
 };
@@ -466,7 +466,7 @@ struct Sweep {
     RowColumns columns;
     // Read once (a file's cuts included) and shared read-only by the workers, which make
     // each design's feed from it.
-    exchange::FeedChoice feed;
+    feeds::FeedChoice feed;
     std::unique_ptr<DesignSource> source;
     const Grid* grid = nullptr; // the source when it is a grid
     Shard shard;
@@ -483,11 +483,10 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
         return false;
     }
     if (o.feed.empty()) return true;
-    exchange::FeedOffset offset;
-    if (!o.feed_offset.empty() && !exchange::parse_feed_offset(o.feed_offset, offset, error))
-        return false;
+    FeedOffset offset;
+    if (!o.feed_offset.empty() && !parse_feed_offset(o.feed_offset, offset, error)) return false;
     std::string why;
-    if (!exchange::parse_feed_choice(o.feed, offset, s.feed, why)) {
+    if (!parse_feed_choice(o.feed, offset, s.feed, why)) {
         error = why;
         return false;
     }

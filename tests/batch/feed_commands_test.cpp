@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "batch/batch_commands.h"
+#include "batch/feed_option.h"
 #include "batch/pattern_commands.h"
-#include "design/batch_commands.h"
+#include "design/session_feed.h"
+#include "display/pattern_window.h"
 #include "exchange/cut_file.h"
-#include "exchange/feed_choice.h"
-#include "exchange/tabulated_feed.h"
+#include "feeds/tabulated_feed.h"
 #include "pattern/gain_cut.h"
-#include "plot/pattern_window.h"
 #include "state/design_state.h"
 #include "support/command_run.h"
 #include "support/program_state.h"
@@ -37,10 +38,10 @@ class FeedCommand : public ::testing::Test {
 CommandRun run(PatternKind kind, const std::string& feed,
                const std::function<void(DesignArgs&)>& options = {},
                const std::vector<std::string>& words = {}) {
-    exchange::FeedChoice choice;
+    feeds::FeedChoice choice;
     std::string error;
     if (!feed.empty()) {
-        EXPECT_TRUE(exchange::parse_feed_choice(feed, 0, choice, error)) << error;
+        EXPECT_TRUE(parse_feed_choice(feed, 0, choice, error)) << error;
     }
     session_feed_choice() = choice;
     DesignArgs args = startup_design_args();
@@ -330,9 +331,9 @@ TEST_F(FeedCommand, PolarCutsAgreeWithThePatternTable) {
         EXPECT_NEAR(std::arg(k.samples[2][0]), std::arg((*three)[0].samples[2][0]), 1e-6);
     }
     // A cut over −T … T does not cover 0 … 180°: it is refused as a feed, with the reason.
-    exchange::FeedChoice choice;
+    feeds::FeedChoice choice;
     std::string why;
-    EXPECT_FALSE(exchange::parse_feed_choice(cut, 0, choice, why));
+    EXPECT_FALSE(parse_feed_choice(cut, 0, choice, why));
     EXPECT_NE(why.find("180"), std::string::npos) << why;
 }
 
@@ -363,9 +364,9 @@ TEST_F(FeedCommand, FeedOffsetLowersThePhaseTerm) {
     const std::string file = dir.path() + "/feed.cut";
     ASSERT_EQ(run(PatternKind::boresight, "", [&](DesignArgs& a) { a.write_feed = file; }).status,
               0);
-    exchange::FeedChoice choice;
+    feeds::FeedChoice choice;
     std::string error;
-    ASSERT_TRUE(exchange::parse_feed_choice(file, 2, choice, error)) << error;
+    ASSERT_TRUE(parse_feed_choice(file, 2, choice, error)) << error;
     session_feed_choice() = choice;
     DesignArgs args = startup_design_args();
     args.budget = true;
@@ -427,9 +428,9 @@ TEST_F(FeedCommand, AFileWithTwoFieldsOnTheAxisIsRefusedAndAFeedWithinTheLimitCl
     double (*const theta_only[2])(double) = {forward, forward};
     double (*const no_phi[2])(double) = {nothing, nothing};
     const std::string bad = write_theta_phi_file(dir.path() + "/ephi0.cut", theta_only, no_phi);
-    exchange::FeedChoice choice;
+    feeds::FeedChoice choice;
     std::string why;
-    EXPECT_FALSE(exchange::parse_feed_choice(bad, 0, choice, why));
+    EXPECT_FALSE(parse_feed_choice(bad, 0, choice, why));
     EXPECT_NE(why.find("give two different fields on the axis (theta = 0), 141.4 %"),
               std::string::npos)
         << why;
@@ -468,12 +469,12 @@ TEST_F(FeedCommand, AutoFeedOffsetFindsAMovedPhaseCentre) {
         std::string why;
         ASSERT_TRUE(exchange::write_cut_file(file, cuts, why)) << why;
 
-        exchange::FeedOffset offset;
+        FeedOffset offset;
         std::string error;
-        ASSERT_TRUE(exchange::parse_feed_offset("auto", offset, error)) << error;
-        exchange::FeedChoice choice;
-        ASSERT_TRUE(exchange::parse_feed_choice(file, offset, choice, error)) << error;
-        const exchange::ChosenFeed found = exchange::choose_feed(choice, {q, 10, 14 * deg});
+        ASSERT_TRUE(parse_feed_offset("auto", offset, error)) << error;
+        feeds::FeedChoice choice;
+        ASSERT_TRUE(parse_feed_choice(file, offset, choice, error)) << error;
+        const feeds::ChosenFeed found = feeds::choose_feed(choice, {q, 10, 14 * deg});
         ASSERT_TRUE(found.feed);
         EXPECT_TRUE(found.offset_auto);
         EXPECT_NEAR(found.offset, dz, 1e-3);
@@ -491,12 +492,12 @@ TEST_F(FeedCommand, AutoFeedOffsetFindsAMovedPhaseCentre) {
         EXPECT_NEAR(budget_terms(r.out).at("Phase"), 1, 1e-5);
     }
     // Only a file takes it, and it is the one word besides a number.
-    exchange::FeedOffset offset;
+    FeedOffset offset;
     std::string error;
-    exchange::FeedChoice choice;
-    ASSERT_TRUE(exchange::parse_feed_offset("auto", offset, error));
-    EXPECT_FALSE(exchange::parse_feed_choice("gauss", offset, choice, error));
+    feeds::FeedChoice choice;
+    ASSERT_TRUE(parse_feed_offset("auto", offset, error));
+    EXPECT_FALSE(parse_feed_choice("gauss", offset, choice, error));
     EXPECT_EQ(error, "--feed-offset needs --feed FILE.cut");
-    EXPECT_FALSE(exchange::parse_feed_offset("Auto", offset, error));
+    EXPECT_FALSE(parse_feed_offset("Auto", offset, error));
     EXPECT_EQ(error, "invalid --feed-offset 'Auto': a number of wavelengths, or auto");
 }

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "batch/batch_commands.h"
 #include "budget/efficiency_budget.h"
-#include "design/batch_commands.h"
 #include "design/evaluate.h"
-#include "exchange/feed_pattern.h"
-#include "exchange/tabulated_feed.h"
+#include "feeds/feed_pattern.h"
+#include "feeds/tabulated_feed.h"
 #include "fullpo/full_po.h"
 #include "pattern/gain_cut.h"
 #include "pattern/patter.h"
@@ -279,11 +279,11 @@ TEST_F(Budget, PhaseOfATabulatedFeedWhosePhaseCentreIsOffTheFocus) {
     // A raised cosine whose phase centre lies 3 λ behind the point its file is referred
     // to: the file's phase is e^(−jk·3·cos θ). At the focus as it stands the aperture
     // phase varies (η_φ < 1); moved by the offset it is the analytic feed again.
-    const auto cuts = exchange::feed_pattern_cuts(Displaced(6, 6), "displaced");
+    const auto cuts = feeds::feed_pattern_cuts(Displaced(6, 6), "displaced");
     const budget::Paraboloid p = centred(50, 35 * deg);
     const budget::Budget analytic = budget_of(p, raised_cosine(6, 6));
-    const auto as_is = exchange::TabulatedFeed::make(cuts, 0);
-    const auto moved = exchange::TabulatedFeed::make(cuts, 3);
+    const auto as_is = feeds::TabulatedFeed::make(cuts, 0);
+    const auto moved = feeds::TabulatedFeed::make(cuts, 3);
     ASSERT_TRUE(as_is && moved);
     const budget::Budget b0 = budget_of(p, *as_is), b3 = budget_of(p, *moved);
     EXPECT_LT(b0.phase, 0.9);

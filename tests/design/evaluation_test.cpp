@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "design/evaluate.h"
 #include "numeric/checked_math.h"
 #include "pattern/engine_state.h"

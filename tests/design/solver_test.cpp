@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "design/solver.h"
 #include "design_fixture.h"
 #include "numeric/checked_math.h"

@@ -171,11 +171,11 @@ TEST_F(Feeds, PointSourceFieldIsATransverseOutgoingWave) {
     const auto f = feeds::RaisedCosineFeed::make(3, 5);
     ASSERT_TRUE(f);
     const Vec3 p{1, 2, 30};
-    const double r = std::sqrt(feeds::dot(p, p));
+    const double r = std::sqrt(numeric::dot(p, p));
     const feeds::NearField n = f->field_at(p);
-    const CVec3 rhat = feeds::to_complex((1 / r) * p);
-    EXPECT_LT(std::abs(feeds::dot(n.e, rhat)), 1e-12 * norm(n.e));
-    EXPECT_LT(norm(n.h - (1 / eta0) * feeds::cross(rhat, n.e)), 1e-12 * norm(n.h));
+    const CVec3 rhat = numeric::to_complex((1 / r) * p);
+    EXPECT_LT(std::abs(numeric::dot(n.e, rhat)), 1e-12 * norm(n.e));
+    EXPECT_LT(norm(n.h - (1 / eta0) * numeric::cross(rhat, n.e)), 1e-12 * norm(n.h));
     const feeds::FarField ff = f->far_field(std::acos(p.z / r), std::atan2(p.y, p.x));
     EXPECT_NEAR(norm(n.e) * r, std::sqrt(std::norm(ff.e_theta) + std::norm(ff.e_phi)), 1e-9);
     EXPECT_EQ(norm(f->field_at(Vec3{}).e), 0); // the phase centre is outside the model

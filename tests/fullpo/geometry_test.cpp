@@ -8,6 +8,7 @@
 #include "fullpo/solved_design.h"
 #include "fullpo/surface_grid.h"
 #include "geometry/reflector_points.h"
+#include "numeric/legendre.h"
 #include "support/fp_traps.h"
 
 namespace {
@@ -144,7 +145,7 @@ TEST_F(TrappedArithmetic, GeometryRefusesWhatItCannotRepresent) {
 TEST_F(TrappedArithmetic, GridsIntegrateTheirSurfacesAreas) {
     // Gauss–Legendre nodes and weights integrate polynomials of degree 2n − 1 exactly.
     std::vector<double> x, w;
-    fullpo::gauss_legendre(7, x, w);
+    quadrature::gauss_legendre(7, x, w);
     double s0 = 0, s12 = 0;
     for (int i = 0; i < 7; ++i) {
         s0 += w[i];

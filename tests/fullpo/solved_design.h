@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "design/batch_commands.h"
+#include "design/dialog_values.h"
 #include "fullpo/geometry.h"
 #include "state/design_state.h"
 
@@ -24,7 +24,7 @@ struct SolvedDesign {
 
 // Applies the design as the batch commands do and solves it; nullopt if refused.
 inline std::optional<SolvedDesign> solve(const TypedDesign& t) {
-    DesignArgs a = startup_design_args();
+    DialogValues a = startup_dialog_values();
     a.d = t.d;
     a.vs = t.vs;
     a.dc = t.dc;
@@ -32,7 +32,12 @@ inline std::optional<SolvedDesign> solve(const TypedDesign& t) {
     a.edge_deg = t.edge_deg;
     a.sigma = static_cast<int16_t>(t.sigma);
     a.taper = t.taper;
-    apply_design_args(a);
+    // As the batch commands apply a design (apply_design_args).
+    reset_design_state();
+    assign_startup_inputs();
+    allocate_export_buffers();
+    build_message_table();
+    set_design_inputs(ds, a);
     if (solve_typed_design(ds, a.edge_deg) >= 0) return std::nullopt;
     SolvedDesign s;
     s.geometry = {ds.focus_len, ds.Do, ds.d, ds.e, ds.c, ds.beta, ds.alpha, ds.thetae};

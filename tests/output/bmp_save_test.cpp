@@ -264,13 +264,13 @@ struct FullDisk {
 class ExportOnFullDisk : public OutputTest {
   protected:
     void TearDown() override {
-        output::set_export_stream_wrapper(nullptr);
+        safefile::set_export_stream_wrapper(nullptr);
         OutputTest::TearDown();
     }
     void fill_disk_after(size_t bytes, const char* only_ending) {
         FullDisk::limit = bytes;
         FullDisk::only_ending = only_ending;
-        output::set_export_stream_wrapper(FullDisk::wrap);
+        safefile::set_export_stream_wrapper(FullDisk::wrap);
     }
 };
 

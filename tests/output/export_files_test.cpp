@@ -52,7 +52,7 @@ TEST_F(ExportFiles, LinkLoopIsACreationFailure) {
     EXPECT_EQ(bmp_save(), 0);
     EXPECT_EQ(keys->bells(), 0);
     std::string target;
-    EXPECT_EQ(output::resolve_links("ANTENA0.BMP", target), ELOOP);
+    EXPECT_EQ(safefile::resolve_links("ANTENA0.BMP", target), ELOOP);
 }
 
 TEST_F(ExportFiles, ReplacementKeepsThePermissionBits) {

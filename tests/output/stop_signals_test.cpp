@@ -38,7 +38,7 @@ TEST(StopSignals, EndTheProgramWithoutItsTemporariesOrTakeTheSignalThroughTheHoo
 
     // No hook: the temporary goes, the process ends by the signal, the old file stays.
     int status = in_child([&] {
-        output::SafeFile f;
+        safefile::SafeFile f;
         if (!f.open(target, "w")) return 1;
         f.write("new", 3);
         std::raise(SIGTERM);
@@ -51,8 +51,8 @@ TEST(StopSignals, EndTheProgramWithoutItsTemporariesOrTakeTheSignalThroughTheHoo
 
     // A hook that takes the signal: the program goes on and finishes its file.
     status = in_child([&] {
-        output::set_stop_hook(take_the_signal);
-        output::SafeFile f;
+        safefile::set_stop_hook(take_the_signal);
+        safefile::SafeFile f;
         if (!f.open(target, "w")) return 1;
         f.write("new", 3);
         std::raise(SIGINT);

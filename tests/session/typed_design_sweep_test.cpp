@@ -7,13 +7,13 @@
 #include <cfenv>
 #include <random>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "device/graphics.h"
+#include "display/pattern_window.h"
+#include "display/plot_type.h"
 #include "geometry/equations.h"
 #include "numeric/checked_math.h"
 #include "output/fault_reporting.h"
-#include "plot/pattern_window.h"
-#include "plot/plot_type.h"
 #include "state/design_state.h"
 #include "support/program_state.h"
 #include "support/typed_designs.h"

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <thread>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "design/evaluate.h"
 #include "pattern/engine_state.h"
-#include "study/evaluate.h"
+#include "study/design_row.h"
 #include "study/progress.h"
 #include "study/sweep_cli.h"
 #include "support/command_run.h"

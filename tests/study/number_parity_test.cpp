@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
+#include "batch/feed_option.h"
 #include "exchange/cut_file.h"
-#include "exchange/feed_choice.h"
 #include "numeric/decimal.h"
 #include "study/grid.h"
 #include "support/program_run.h"
@@ -46,15 +46,15 @@ bool sweep(const std::string& arg) {
 }
 
 bool feed(const std::string& spec) {
-    exchange::FeedChoice c;
+    feeds::FeedChoice c;
     std::string error;
-    return exchange::parse_feed_choice(spec, exchange::FeedOffset{}, c, error);
+    return parse_feed_choice(spec, FeedOffset{}, c, error);
 }
 
 bool feed_offset(const std::string& t) {
-    exchange::FeedOffset o;
+    FeedOffset o;
     std::string error;
-    return exchange::parse_feed_offset(t, o, error);
+    return parse_feed_offset(t, o, error);
 }
 
 bool cut_field(const std::string& t) {

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 
 struct CommandRun {
     int status = 0;

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "design/batch_commands.h"
+#include "batch/batch_commands.h"
 
 namespace support {
 

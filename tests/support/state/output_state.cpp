@@ -7,7 +7,7 @@ namespace {
 
 void reset_output() {
     set_screen_close_hook(nullptr);
-    output::set_export_stream_wrapper(nullptr);
+    safefile::set_export_stream_wrapper(nullptr);
 }
 
 const support::StateReset output_part(support::StateReset::Layer::output, reset_output);

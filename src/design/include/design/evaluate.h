@@ -14,7 +14,7 @@
 // Usage, one engine object per thread (an EngineState is 514 400 bytes: keep it on the heap):
 //
 //   auto engine = std::make_unique<pattern::EngineState>();      // once per thread
-//   const evaluation::Solved d = evaluation::solve_design(args);  // DesignArgs as typed
+//   const evaluation::Solved d = evaluation::solve_design(args);  // DialogValues as typed
 //   if (d.status == evaluation::Status::ok) {
 //       const evaluation::Figures f =
 //           evaluation::design_figures(d.state, pattern::CutMode::full, *engine);
@@ -25,8 +25,9 @@
 // the same design, bit for bit: the batch commands run the same functions on `ds`.
 #pragma once
 
-#include "design/batch_commands.h"
-#include "exchange/feed_choice.h"
+#include "design/design_message.h"
+#include "design/dialog_values.h"
+#include "feeds/feed_choice.h"
 #include "pattern/engine_state.h"
 #include "pattern/gain_cut.h"
 #include "state/design_state.h"
@@ -53,7 +54,7 @@ struct Solved {
 };
 
 // The record the dialog's rows make of args, solved as the dialog solves it.
-Solved solve_design(const DesignArgs& args);
+Solved solve_design(const DialogValues& args);
 
 // The gain-cut inputs of a solved record (as the gain display takes them from `ds`).
 pattern::GainCutInputs gain_cut_inputs(const DesignState& s);
@@ -71,16 +72,16 @@ struct Figures {
 // The figures of a solved, accepted design: quick as Ctrl-U and --boresight, full as
 // Ctrl-G and --pattern. engine is the calling thread's own; it is switched to report
 // the capacity stop instead of ending the process. feed, when given, is the feed chosen
-// for this design (exchange::choose_feed with the exponent feed_exponent(solved,
+// for this design (feeds::choose_feed with the exponent feed_exponent(solved,
 // solved.thetae), the taper and the edge angle), radiated as the batch commands radiate
 // the session's feed; it must not be a refused one. Null: the design's raised cosine.
 Figures design_figures(const DesignState& solved, pattern::CutMode mode,
-                       pattern::EngineState& engine, const exchange::ChosenFeed* feed = nullptr);
+                       pattern::EngineState& engine, const feeds::ChosenFeed* feed = nullptr);
 
 // Sets the feed of a cut's inputs from a chosen feed as the session does (the raised
 // cosine's exponents, or the feed and its density exponent); the design's own raised
 // cosine leaves them as they are.
-void apply_chosen_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs& in);
+void apply_chosen_feed(const feeds::ChosenFeed& feed, pattern::GainCutInputs& in);
 
 // Why the equivalent paraboloid cannot integrate a chosen feed on the grid of in (the
 // inputs with that feed applied): the grid its beam or structure asks for exceeds the
@@ -88,7 +89,7 @@ void apply_chosen_feed(const exchange::ChosenFeed& feed, pattern::GainCutInputs&
 // the design's own raised cosine, which keeps the engine's capacity stop. The text
 // names the feed; Wording::screen gives a shorter one for the window's message line.
 enum class Wording { batch, screen };
-std::string feed_grid_refusal(const exchange::ChosenFeed& feed, const pattern::GainCutInputs& in,
+std::string feed_grid_refusal(const feeds::ChosenFeed& feed, const pattern::GainCutInputs& in,
                               Wording wording = Wording::batch);
 
 } // namespace evaluation

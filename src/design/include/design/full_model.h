@@ -16,10 +16,10 @@
 #include "pattern/gain_cut.h"
 #include "state/design_state.h"
 
-// The feed the full model illuminates the subreflector with: the session's raised cosine
-// (the dialog's taper at the edge angle, exponent s.exponent in both planes). The one
-// place where the feed is chosen: a feed option replaces what this returns.
-std::unique_ptr<feeds::Feed> session_feed(const DesignState& s);
+// The design's own raised cosine (the dialog's taper at the edge angle, exponent
+// s.exponent in both planes): the feed of a full-model cut given no other. A chosen feed
+// (session_feed, feeds::choose_feed) is passed to compute_full_model_cut instead.
+std::unique_ptr<feeds::Feed> design_raised_cosine(const DesignState& s);
 
 // The full model's inputs from a solved record (lengths in λ, angles in rad): the
 // geometry, thetap = s.elevat (the feed turned in the offset plane), phi = s.phi, and the
@@ -27,7 +27,7 @@ std::unique_ptr<feeds::Feed> session_feed(const DesignState& s);
 fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& feed,
                                        pattern::CutMode mode);
 
-// The cut of a solved record by the full model with feed, or with session_feed(s) when
+// The cut of a solved record by the full model with feed, or with design_raised_cosine(s) when
 // feed is null. progress runs on the caller's thread between parts of the work and stops
 // it by returning true (result.stopped). keep: whether the result keeps the main
 // reflector's currents, for further directions (fullpo::far_field); keep_aperture: its

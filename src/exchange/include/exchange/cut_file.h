@@ -18,11 +18,11 @@
 #include <string_view>
 #include <vector>
 
-#include "feeds/vec3.h"
+#include "numeric/vec3.h"
 
 namespace exchange {
 
-using feeds::cplx;
+using numeric::cplx;
 
 // The field components a cut holds (ICOMP). Only these two can be read.
 enum class CutComponents {
@@ -77,7 +77,7 @@ std::string format_cuts(const std::vector<Cut>& cuts);
 // Empty when the cuts can be written; else why not.
 std::string check_cuts(const std::vector<Cut>& cuts);
 
-// Writes the file complete or not at all (output::SafeFile). False with the reason in why.
+// Writes the file complete or not at all (safefile::SafeFile). False with the reason in why.
 bool write_cut_file(const std::string& path, const std::vector<Cut>& cuts, std::string& why);
 
 } // namespace exchange

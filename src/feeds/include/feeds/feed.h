@@ -11,10 +11,17 @@
 #include <optional>
 #include <string>
 
-#include "feeds/vec3.h"
 #include "numeric/constants.h"
+#include "numeric/vec3.h"
 
 namespace feeds {
+
+// The field vectors and the Ludwig-3 components of numeric/vec3.h.
+using numeric::CoCross;
+using numeric::cplx;
+using numeric::CVec3;
+using numeric::ludwig3;
+using numeric::Vec3;
 
 constexpr double pi = constants::pi;
 constexpr double eta0 = 376.730313668; // ohms, free-space wave impedance
@@ -25,16 +32,6 @@ constexpr double radiated_power = 4 * pi;
 struct FarField {
     cplx e_theta{}, e_phi{};
 };
-
-// The co- and cross-polar components after Ludwig's third definition (reference x) of the
-// field (e_theta, e_phi) in the plane φ, given cos φ and sin φ (A. C. Ludwig, "The
-// definition of cross polarization", IEEE Trans. AP-21, 1973).
-struct CoCross {
-    cplx co, cx;
-};
-inline CoCross ludwig3(cplx e_theta, cplx e_phi, double cos_phi, double sin_phi) {
-    return {e_theta * cos_phi - e_phi * sin_phi, e_theta * sin_phi + e_phi * cos_phi};
-}
 
 // Electric and magnetic field at a point, Cartesian components of the feed frame.
 struct NearField {

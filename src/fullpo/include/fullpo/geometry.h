@@ -17,12 +17,12 @@
 #include <optional>
 #include <string>
 
-#include "feeds/vec3.h"
+#include "numeric/vec3.h"
 
 namespace fullpo {
 
-using feeds::CVec3;
-using feeds::Vec3;
+using numeric::CVec3;
+using numeric::Vec3;
 
 // The solved design's values (lengths in λ, angles in rad), as the solver leaves them.
 struct DesignGeometry {

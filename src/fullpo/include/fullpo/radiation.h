@@ -26,7 +26,7 @@
 
 namespace fullpo {
 
-using feeds::cplx;
+using numeric::cplx;
 
 // The surface current density J on each point of a grid (its weight applied later).
 struct SurfaceCurrents {

@@ -58,9 +58,6 @@ double widest_resolved_angle(double main_per_lambda);
 constexpr int max_beam_rings = 100000;
 int beam_rings(double x3, double thetae);
 
-// Gauss–Legendre nodes and weights on [−1, 1].
-void gauss_legendre(int n, std::vector<double>& nodes, std::vector<double>& weights);
-
 // Grids of radial order max(ceil(ν·ℓ), least_rings, 4).
 SurfaceGrid subreflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings = 0);
 SurfaceGrid main_reflector_grid(const ReflectorSystem& s, double per_lambda, int least_rings = 0);

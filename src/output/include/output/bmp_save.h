@@ -6,7 +6,7 @@
 // Writes the screen to OutFile + File_Count + ".BMP" and, while SAVEDATA is set, the
 // pattern arrays to the ".DAT" beside it. Returns 1 when the bitmap was written, 0 when
 // the save was refused (MOVED set) or the bitmap could not be created (no bell) or
-// written completely (bell). Both files are written as output::SafeFile writes them:
+// written completely (bell). Both files are written as safefile::SafeFile writes them:
 // complete or not at all, through a symbolic link to its target, never over a file the
 // user may not write. A bitmap written without its table (no SAVEDATA, or the table
 // failed, which rings the bell) removes a regular file of the table's name, so that an

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace output {
+namespace safefile {
 
 // What opening a FIFO with no reader does.
 enum class FifoOpen {
@@ -81,4 +81,4 @@ int resolve_links(const std::string& name, std::string& target);
 using ExportStreamWrapper = std::FILE* (*)(std::FILE* f, const char* final_name);
 void set_export_stream_wrapper(ExportStreamWrapper wrapper);
 
-} // namespace output
+} // namespace safefile

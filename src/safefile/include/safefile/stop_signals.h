@@ -11,7 +11,7 @@
 // Everything the handler does is async-signal-safe: fixed slots, atomics, unlink, raise.
 #pragma once
 
-namespace output {
+namespace safefile {
 
 // Installs the handler (once; later calls do nothing).
 void install_stop_signals();
@@ -26,4 +26,4 @@ int hold_temporary(const char* path);
 // Lets go of a slot from hold_temporary (-1: nothing).
 void release_temporary(int slot);
 
-} // namespace output
+} // namespace safefile

@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "plot/plot_type.h"
+#include "display/plot_type.h"
 
 // A rubber band: one dotted line in window-relative pixels, remembered so that it can be
 // erased where it was drawn.

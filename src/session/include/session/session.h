@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "design/gain_model.h"
-#include "plot/plot_type.h"
+#include "display/plot_type.h"
 #include "session/drag.h"
 #include "ui/mouse.h"
 #include "ui/window.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "study/evaluate.h"
+#include "study/design_row.h"
 #include "study/grid.h"
 
 namespace study {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "study/evaluate.h"
+#include "study/design_row.h"
 
 namespace study {
 

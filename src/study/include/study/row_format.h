@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "study/columns.h"
-#include "study/evaluate.h"
+#include "study/design_row.h"
 
 namespace study {
 

@@ -1,0 +1,127 @@
+#include "batch/feed_option.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "exchange/cut_file.h"
+#include "feeds/tabulated_feed.h"
+#include "numeric/decimal.h"
+
+namespace {
+
+constexpr double deg = feeds::pi / 180;
+
+// A whole text as a finite decimal number of at most 1e9 in size.
+bool parse_number(const std::string& text, double& v) {
+    return parse_user_number(text, v) && std::fabs(v) <= 1e9;
+}
+
+bool parse_cosine(const std::string& spec, feeds::FeedChoice& c, std::string& error) {
+    c.kind = feeds::FeedKind::cosine;
+    size_t at = 0;
+    while (at <= spec.size()) {
+        const size_t comma = std::min(spec.find(',', at), spec.size());
+        const std::string item = spec.substr(at, comma - at);
+        const size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        double v = 0;
+        if (eq == std::string::npos || (key != "E" && key != "H") ||
+            !parse_number(item.substr(eq + 1), v)) {
+            error = "invalid --feed 'cos:" + spec + "': expected cos:E=QE,H=QH";
+            return false;
+        }
+        std::string why;
+        if (!feeds::RaisedCosineFeed::make(v, v, &why)) {
+            error = "invalid --feed 'cos:" + spec + "': " + why;
+            return false;
+        }
+        (key == "E" ? c.qe : c.qh) = v;
+        at = comma + 1;
+    }
+    return true;
+}
+
+bool parse_gauss(const std::string& spec, feeds::FeedChoice& c, std::string& error) {
+    c.kind = feeds::FeedKind::gauss;
+    const size_t at = spec.find('@');
+    double taper = 0, angle = 0;
+    if (at == std::string::npos || !parse_number(spec.substr(0, at), taper) ||
+        !parse_number(spec.substr(at + 1), angle)) {
+        error = "invalid --feed 'gauss:" + spec + "': expected gauss:TAPER@ANGLE (dB, degrees)";
+        return false;
+    }
+    if (!(taper > 0)) {
+        error = "invalid --feed 'gauss:" + spec + "': the taper must be above 0 dB";
+        return false;
+    }
+    if (!(angle > 0) || !(angle < 90)) {
+        error = "invalid --feed 'gauss:" + spec + "': the angle must lie between 0 and 90 degrees";
+        return false;
+    }
+    std::string why;
+    if (!feeds::GaussianFeed::make(taper, angle * deg, feeds::GaussianField::point_source, &why)) {
+        error = "invalid --feed 'gauss:" + spec + "': " + why;
+        return false;
+    }
+    c.taper_db = taper;
+    c.angle = angle * deg;
+    return true;
+}
+
+} // namespace
+
+bool parse_feed_offset(const std::string& text, FeedOffset& offset, std::string& error) {
+    offset = FeedOffset{};
+    if (text == "auto") {
+        offset.automatic = true;
+        return true;
+    }
+    if (parse_number(text, offset.dz)) return true;
+    error = "invalid --feed-offset '" + text + "': a number of wavelengths, or auto";
+    return false;
+}
+
+bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedChoice& c,
+                       std::string& error) {
+    c = feeds::FeedChoice{};
+    const double offset = given.dz;
+    if (!std::isfinite(offset) || std::fabs(offset) > feeds::largest_offset) {
+        error = "invalid --feed-offset: it must lie between -1e6 and 1e6 wavelengths";
+        return false;
+    }
+    if (text.empty()) {
+        error = "--feed needs a value: cos:E=QE,H=QH, gauss[:TAPER@ANGLE] or FILE.cut";
+        return false;
+    }
+    const bool file = !(text == "cos" || text.starts_with("cos:") || text == "gauss" ||
+                        text.starts_with("gauss:"));
+    if ((offset != 0 || given.automatic) && !file) {
+        error = "--feed-offset needs --feed FILE.cut";
+        return false;
+    }
+    if (text == "cos") return true;
+    if (text.starts_with("cos:")) return parse_cosine(text.substr(4), c, error);
+    if (text == "gauss") {
+        c.kind = feeds::FeedKind::gauss_dialog;
+        return true;
+    }
+    if (text.starts_with("gauss:")) return parse_gauss(text.substr(6), c, error);
+
+    c.kind = feeds::FeedKind::file;
+    c.path = text;
+    c.offset = offset;
+    c.offset_auto = given.automatic;
+    exchange::CutError e;
+    auto cuts = exchange::read_cut_file(text, e);
+    if (!cuts) {
+        error = "invalid --feed: " + e.text(text);
+        return false;
+    }
+    std::string why;
+    if (!feeds::TabulatedFeed::make(*cuts, offset, &why)) {
+        error = "invalid --feed: " + text + ": " + why;
+        return false;
+    }
+    c.cuts = std::move(*cuts);
+    return true;
+}
