@@ -37,6 +37,10 @@ struct FeedDesign {
     double exponent = 0;
     double taper_db = 0;
     double thetae = 0;
+    // The frequency of this design (Hz) and the reference frequency --freq (Hz), for feeds
+    // whose pattern follows the frequency; 0 where no frequency is given.
+    double frequency_hz = 0;
+    double reference_hz = 0;
 };
 
 // A choice made for one design.
