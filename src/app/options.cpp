@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "plot/pattern_window.h"
 #include "plot/plot_type.h"
+#include "session/live.h"
 #include "session/session.h"
 #include "state/design_state.h"
 #include "study/sweep_cli.h"
@@ -54,6 +55,8 @@ const char* const details_text =
     "  --scale N      window pixels per screen pixel, 1 to 16 (default: the largest\n"
     "                 that fits; a larger one is reduced to it)\n"
     "  --fullscreen   start full screen (Alt+Enter switches)\n"
+    "  --live         while a handle is dragged, the pattern window's display follows\n"
+    "                 it (the feed pattern, the boresight figures or the full cut)\n"
     "  --model M      the gain model of Ctrl-G, Ctrl-U, --pattern, --boresight and\n"
     "                 --sweep: paraboloid (the equivalent paraboloid, the default) or\n"
     "                 full (the physical optics of both reflectors)\n"
@@ -125,6 +128,7 @@ struct CommandLine {
     DesignArgs design;
     GainModel model = GainModel::paraboloid;
     exchange::FeedChoice feed;
+    bool live = false;
 };
 
 bool is_batch(CommandLine::Mode m) {
@@ -291,6 +295,7 @@ std::string argument_mismatch_message(const CLI::ArgumentMismatch& e) {
 struct GivenOptions {
     bool solve = false, pattern = false, boresight = false, fullscreen = false;
     bool state = false;
+    bool live = false;
     int scale = 0;
     std::string table, plot, model;
     std::vector<std::string> words;
@@ -306,6 +311,7 @@ void add_program_options(CLI::App& app, CommandLine& cl, GivenOptions& o) {
         ->check(rule(scale_check, "1 to 16"))
         ->multi_option_policy(last);
     app.add_flag("--fullscreen", o.fullscreen)->disable_flag_override();
+    app.add_flag("--live", o.live)->disable_flag_override();
     app.add_option("--replay", cl.replay)
         ->check(rule(file_name_check, "FILE"))
         ->multi_option_policy(last);
@@ -397,6 +403,10 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
                 "': design words need --solve, --pattern or --boresight";
         return false;
     }
+    if (batch && o.live) {
+        error = "--live needs the interactive program";
+        return false;
+    }
     if (!batch && o.state) {
         error = "--state needs --solve, --pattern or --boresight";
         return false;
@@ -428,6 +438,7 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
 bool read_design_options(const GivenOptions& o, CommandLine& cl, std::string& error) {
     cl.window.scale = o.scale;
     cl.window.fullscreen = o.fullscreen;
+    cl.live = o.live;
     if (!is_batch(cl.mode)) return true;
     cl.design = startup_design_args();
     cl.design.state = o.state;
@@ -463,6 +474,7 @@ int run_interactive(const CommandLine& cl) {
         backend = platform::backends::sdl::make_sdl_backend(cl.window);
     }
     set_session_gain_model(cl.model);
+    set_session_live(cl.live);
     platform::set_backend(std::move(backend));
     platform::set_state_writer(dump_design_state);
     set_state_dump_extra(dump_window_mappings);
