@@ -148,7 +148,8 @@ void draw_paraboloid_display(LiveDisplay d, const CutRecord* dim) {
         return;
     static float x[pattern::cut_samples], y1[pattern::cut_samples], y2[pattern::cut_samples];
     const pattern::CutMode mode = mode_of(d);
-    const pattern::GainCutResult r = pattern::compute_gain_cut(session_engine(), in, mode, x, y1, y2);
+    const pattern::GainCutResult r =
+        pattern::compute_gain_cut(session_engine(), in, mode, x, y1, y2);
     in_pattern_window([&] {
         open_pattern_window("RADIATION CHARACTERISTICS", 12);
         draw_cut(r, y1, y2, mode == pattern::CutMode::full ? pattern::cut_samples : 1, dim);
@@ -173,8 +174,7 @@ struct FullPicture {
 
 std::optional<FullPicture> compute_full(const FullJob& j, const std::function<bool()>& abandoned) {
     auto r = std::make_shared<fullpo::FullPoResult>(compute_full_model_cut(
-        j.design, j.mode, [&](double) { return abandoned(); },
-        exchange::full_model_feed(*j.feed)));
+        j.design, j.mode, [&](double) { return abandoned(); }, exchange::full_model_feed(*j.feed)));
     if (r->stopped) return std::nullopt;
     return FullPicture{r, j.mode, j.final};
 }
@@ -235,8 +235,8 @@ bool session_live() {
 void live_displayed(LiveDisplay d) {
     if (!live_on) return;
     live().shown = d;
-    live().shown_cut = d == LiveDisplay::cut ? record_cut(ds.plot_x, ds.plot_y1, ds.plot_y2)
-                                             : CutRecord{};
+    live().shown_cut =
+        d == LiveDisplay::cut ? record_cut(ds.plot_x, ds.plot_y1, ds.plot_y2) : CutRecord{};
 }
 
 void live_grabbed() {
