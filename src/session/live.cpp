@@ -24,6 +24,7 @@
 namespace {
 
 bool live_on = false;
+long pictures_drawn = 0;
 
 // A full cut as shown: angles in degrees and the two gains in dBi.
 struct CutRecord {
@@ -282,5 +283,12 @@ void live_before_key() {
 
 void live_poll() {
     if (!live_on || full_worker == nullptr) return;
-    if (std::optional<FullPicture> p = full_worker->take()) draw_full_picture(*p);
+    if (std::optional<FullPicture> p = full_worker->take()) {
+        draw_full_picture(*p);
+        ++pictures_drawn;
+    }
+}
+
+long live_pictures_drawn() {
+    return pictures_drawn;
 }

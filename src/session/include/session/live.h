@@ -28,3 +28,5 @@ void live_before_key();
 
 // Draws a background result that has come in; called on every pass of the loop.
 void live_poll();
+// The background pictures drawn so far (for the benchmark).
+long live_pictures_drawn();
