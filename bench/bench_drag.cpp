@@ -137,6 +137,7 @@ BENCHMARK(BM_DragFeed)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveDragParaboloid)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveDragFeed)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveFullModelPictures)
+    ->Arg(20)
     ->Arg(30)
     ->Arg(60)
     ->Iterations(1)

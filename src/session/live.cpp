@@ -2,7 +2,10 @@
 // moves. See live.h.
 #include "session/live.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -183,8 +186,32 @@ std::optional<FullPicture> compute_full(const FullJob& j, const std::function<bo
 using FullWorker = LatestWins<FullJob, FullPicture>;
 FullWorker* full_worker = nullptr;
 
+// When the last background picture was drawn (or the handle grabbed). A computation
+// overtaken by a newer position goes on to its end where no picture has come for a
+// tenth of a second: a machine slower than the movements still shows the cut moving.
+std::atomic<int64_t> last_picture{0};
+constexpr std::chrono::milliseconds keep_after{100};
+
+int64_t now_ticks() {
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+bool keep_overtaken() {
+    const auto since = std::chrono::steady_clock::duration(now_ticks() - last_picture.load());
+    return since > keep_after;
+}
+
+// The program may end with a computation running (the window closed, a replay run out):
+// it is stopped first, before the engine's own state goes.
+void stop_at_exit() {
+    full_worker->drop();
+    full_worker->settle();
+}
+
 FullWorker& worker() {
-    if (full_worker == nullptr) full_worker = new FullWorker(compute_full);
+    if (full_worker == nullptr) {
+        full_worker = new FullWorker(compute_full, keep_overtaken);
+        std::atexit(stop_at_exit);
+    }
     return *full_worker;
 }
 
@@ -243,6 +270,7 @@ void live_displayed(LiveDisplay d) {
 void live_grabbed() {
     if (!live_on) return;
     save_pattern_window(live().grab_pixels);
+    last_picture = now_ticks();
     live().grab_cut = live().shown_cut;
 }
 
@@ -286,6 +314,7 @@ void live_poll() {
     if (std::optional<FullPicture> p = full_worker->take()) {
         draw_full_picture(*p);
         ++pictures_drawn;
+        last_picture = now_ticks();
     }
 }
 

@@ -105,6 +105,37 @@ TEST(LatestWins, DropForgetsTheResultNotTakenAndANewRequestReplacesIt) {
     EXPECT_EQ(w.dropped(), 2);
 }
 
+// Where the owner keeps overtaken requests (no picture has come for a while), the running
+// one goes on and is delivered; the newer one runs next and is delivered after it.
+TEST(LatestWins, AnOvertakenRequestGoesOnWhereTheOwnerKeepsIt) {
+    FakeModel model;
+    Worker w(work_of(model), [] { return true; });
+    w.submit(1);
+    model.wait_started(1);
+    w.submit(2);
+    model.poke(); // 1 looks again: overtaken, but kept
+    model.wait_started(2);
+    EXPECT_EQ(w.take(), std::optional<int>(10));
+    model.let_go();
+    w.settle();
+    EXPECT_EQ(w.take(), std::optional<int>(20));
+    EXPECT_EQ(w.delivered(), 2);
+    EXPECT_EQ(w.dropped(), 0);
+}
+
+// drop() stops the running request even where overtaken ones are kept.
+TEST(LatestWins, DropStopsTheRunningRequestWhateverTheOwnerKeeps) {
+    FakeModel model;
+    Worker w(work_of(model), [] { return true; });
+    w.submit(1);
+    model.wait_started(1);
+    w.drop();
+    model.poke();
+    w.settle();
+    EXPECT_EQ(w.take(), std::nullopt);
+    EXPECT_EQ(w.dropped(), 1);
+}
+
 TEST(LatestWins, SettleReturnsAtOnceWithNothingToDo) {
     FakeModel model;
     Worker w(work_of(model));

@@ -4,6 +4,10 @@
 // `abandoned`), and a result whose request is no longer the latest is dropped. The
 // owner takes finished results from its own thread, and may wait until nothing is left
 // to compute (settle) so that what it shows does not depend on timing.
+//
+// Where requests come faster than one computation, none would ever finish: the owner's
+// `keep_overtaken` may then say that a running request overtaken by a newer one goes on
+// to its end and its result is kept (the newer one runs next, and wins in the end).
 #pragma once
 
 #include <condition_variable>
@@ -18,13 +22,16 @@ template <class Job, class Result> class LatestWins {
   public:
     // The work for one request; returns nothing where it stopped on `abandoned`.
     using Work = std::function<std::optional<Result>(const Job&, const std::function<bool()>&)>;
+    // Asked from either thread, under the worker's lock; by default never.
+    using KeepOvertaken = std::function<bool()>;
 
-    explicit LatestWins(Work work) : work_(std::move(work)), thread_([this] { run(); }) {}
+    explicit LatestWins(Work work, KeepOvertaken keep_overtaken = {})
+        : work_(std::move(work)), keep_(std::move(keep_overtaken)), thread_([this] { run(); }) {}
     ~LatestWins() {
         {
             std::lock_guard<std::mutex> lock(m_);
             stop_ = true;
-            ++latest_;
+            dropped_since_ = ++latest_;
         }
         wake_.notify_all();
         thread_.join();
@@ -35,7 +42,9 @@ template <class Job, class Result> class LatestWins {
     void submit(Job job) {
         {
             std::lock_guard<std::mutex> lock(m_);
-            forget_waiting();
+            if (pending_) ++dropped_;
+            pending_.reset();
+            if (!keeping()) forget_ready();
             pending_.emplace(std::move(job));
             pending_id_ = ++latest_;
         }
@@ -45,7 +54,7 @@ template <class Job, class Result> class LatestWins {
     void drop() {
         std::lock_guard<std::mutex> lock(m_);
         forget_waiting();
-        ++latest_;
+        dropped_since_ = ++latest_; // what runs now is never kept
     }
     // The result of the latest request, once, when it has finished.
     std::optional<Result> take() {
@@ -75,10 +84,14 @@ template <class Job, class Result> class LatestWins {
   private:
     void forget_waiting() {
         if (pending_) ++dropped_;
-        if (ready_) ++dropped_;
         pending_.reset();
+        forget_ready();
+    }
+    void forget_ready() {
+        if (ready_) ++dropped_;
         ready_.reset();
     }
+    bool keeping() const { return !stop_ && keep_ && keep_(); }
 
     void run() {
         std::unique_lock<std::mutex> lock(m_);
@@ -92,25 +105,29 @@ template <class Job, class Result> class LatestWins {
             lock.unlock();
             const std::function<bool()> abandoned = [this, id] {
                 std::lock_guard<std::mutex> l(m_);
-                return latest_ != id;
+                return latest_ != id && (dropped_since_ > id || !keeping());
             };
             std::optional<Result> r = work_(job, abandoned);
             lock.lock();
             running_ = false;
-            if (r && latest_ == id)
+            if (r && (latest_ == id || (dropped_since_ <= id && keeping()))) {
+                forget_ready();
                 ready_ = std::move(r);
-            else
+            } else {
                 ++dropped_;
+            }
             idle_.notify_all();
         }
     }
 
     Work work_;
+    KeepOvertaken keep_;
     mutable std::mutex m_;
     std::condition_variable wake_, idle_;
     std::optional<Job> pending_;
     std::optional<Result> ready_;
     uint64_t latest_ = 0, pending_id_ = 0;
+    uint64_t dropped_since_ = 0; // requests before this one were dropped: never kept
     bool running_ = false, stop_ = false;
     int64_t delivered_ = 0, dropped_ = 0;
     std::thread thread_; // last: starts once the rest is made

@@ -3,8 +3,9 @@
 // full cut), recomputed after every accepted movement for the design that a release
 // there would commit; a full cut also shows, in dark grey under the live curves, the
 // cut as it was at the grab. The equivalent paraboloid recomputes on the drag's thread;
-// the full model in the background, where the latest position wins. A release leaves
-// the committed design's display exactly as its key draws it; a refusal puts back the
+// the full model in the background, where the latest position wins (a computation
+// overtaken by a newer position goes on only where no picture has come for a while). A release
+// leaves the committed design's display exactly as its key draws it; a refusal puts back the
 // picture of the grab. Without --live none of these calls does anything.
 #pragma once
 
