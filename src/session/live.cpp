@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "design/evaluate.h"
@@ -222,6 +224,25 @@ void submit_full(const DesignState& d, LiveDisplay shown, bool final) {
     worker().submit(FullJob{d, mode_of(shown), std::move(feed), final});
 }
 
+// The full model's refusal in the words and lines of its key's display (without the
+// bell: the drag goes on).
+std::vector<std::string> refusal_lines(const fullpo::FullPoResult& r) {
+    const std::string text =
+        (r.out_of_memory ? "Full model failed: " : "Full model refused: ") + r.error;
+    std::vector<std::string> lines;
+    std::string line, word;
+    std::istringstream words(text);
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > 34) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 void draw_full_picture(const FullPicture& p) {
     const fullpo::FullPoResult& r = *p.result;
     const bool full = p.mode == pattern::CutMode::full;
@@ -232,7 +253,7 @@ void draw_full_picture(const FullPicture& p) {
                      p.final || !full ? nullptr : &live().grab_cut);
             write_full_model_caption(r.subreflector_spillover_db, r.main_spillover_db);
         } else {
-            write_pattern_message({"Full model refused"});
+            write_pattern_message(refusal_lines(r));
         }
         mouse_show_cursor();
     });

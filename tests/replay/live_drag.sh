@@ -2,7 +2,8 @@
 # drag in live mode ends with the pattern window exactly as the display's key draws it
 # after the same drag without live mode, for both handles, both gain models and the
 # three displays; during the drag the live cut differs from the grab's, and the grab's
-# cut lies under it in dark grey; a refused movement brings back the grab's picture.
+# cut lies under it in dark grey; the design state is the drag's alone; a refused
+# movement brings back the grab's picture.
 source "$(dirname "$0")/lib/pictures.bash"
 source "$(dirname "$0")/lib/common.bash"
 
@@ -40,12 +41,14 @@ wait 300
 snap grab.bmp
 $drag
 snap live.bmp
+state live.txt
 key esc" 0 --live --model "$model"
   mv mid.bmp live_mid.bmp
   run_replay "$ACCEPT_DIALOG
 key $key
 wait 300
 $drag
+state plain.txt
 key $key
 wait 300
 snap plain.bmp
@@ -56,6 +59,9 @@ key esc" 0 --model "$model"
   [ "$(region_pixels live_mid.bmp $PATTERN)" != "$(region_pixels grab.bmp $PATTERN)" ] \
     || fail "$what: the pattern window did not follow the drag"
   [ "$(count_colour live.bmp $PATTERN $DIM)" -eq 0 ] || fail "$what: the grab's cut stayed"
+  # The live pictures leave the design state as the drag alone leaves it (MOVED and
+  # SAVEDATA too: Ctrl-W saves nothing after it).
+  cmp -s live.txt plain.txt || fail "$what: the live drag left another design state"
   if [ "$key" = "^G" ]; then
     [ "$(count_colour live_mid.bmp $PATTERN $DIM)" -gt 0 ] || fail "$what: no grab cut during the drag"
   fi
@@ -96,4 +102,14 @@ key esc" 0 --live --model $model
   [ "$(region_pixels refused.bmp $PATTERN)" = "$(region_pixels grab.bmp $PATTERN)" ] \
     || fail "$model model: a refused movement left another picture than the grab's"
 done
+# Esc quits with the full model's live computation still pending.
+run_replay "$ACCEPT_DIALOG
+key ^G
+wait 300
+mouse 86 257
+down
+mouse 82 252
+mouse 76 246
+key esc" 0 --live --model full
+
 echo "live drag: ok"
