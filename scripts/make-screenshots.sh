@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures from the program itself: a replay accepts the start-up
-# dialog, snaps the design screen, runs the full gain cut (Ctrl-G) and snaps it; the
+# dialog, snaps the design screen, runs the full gain cut (Ctrl-G) and snaps it; a
+# second one, in live mode, snaps a drag of the feed after Ctrl-G; the
 # bitmaps become PNGs under docs/, enlarged by a whole factor. The PNGs carry no time
 # chunk, and a committed PNG whose pixels did not change is left as it is.
 #   scripts/make-screenshots.sh [VORTAN_EXE]     (make screenshots builds and runs it)
@@ -22,6 +23,21 @@ trap 'rm -rf "$work"' EXIT
 } > "$work/screens.replay"
 (cd "$work" && "$exe" --replay screens.replay)
 
+{
+  for _ in 1 2 3 4 5 6 7 8 9; do echo "key enter"; done
+  echo "key ^G"
+  echo "wait 300"
+  echo "mouse 151 286"
+  echo "down"
+  for step in 1 2 3 4 5 6 7 8; do echo "mouse $((151 - 4 * step)) $((286 + 3 * step))"; done
+  echo "wait 2"
+  echo "snap live.bmp" # the handle still held: the live cut over the grab's in grey
+  echo "up"
+  echo "wait 3"
+  echo "key esc"
+} > "$work/live.replay"
+(cd "$work" && "$exe" --replay live.replay --live)
+
 # install_png BITMAP NAME: docs/NAME.png from the bitmap, replaced only when a pixel
 # differs (compare prints the number of differing pixels, or fails on another size).
 install_png() {
@@ -37,3 +53,4 @@ install_png() {
 }
 install_png "$work/design.bmp" design-screen
 install_png "$work/gain.bmp" gain-pattern
+install_png "$work/live.bmp" live-drag

@@ -27,6 +27,7 @@
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
 #include "platform/platform.h"
+#include "session/live.h"
 #include "session/session.h"
 #include "state/design_state.h"
 #include "study/sweep_cli.h"
@@ -88,6 +89,7 @@ struct CommandLine {
     DesignArgs design;
     GainModel model = GainModel::paraboloid;
     feeds::FeedChoice feed;
+    bool live = false; // --live: the pattern window follows a dragged handle
 };
 
 bool is_batch(CommandLine::Mode m) {
@@ -241,6 +243,7 @@ std::string argument_mismatch_message(const CLI::ArgumentMismatch& e) {
 struct GivenOptions {
     bool solve = false, pattern = false, boresight = false, fullscreen = false;
     bool state = false;
+    bool live = false;
     int scale = 0;
     std::string table, plot, model;
     std::vector<std::string> words;
@@ -253,6 +256,7 @@ void add_program_options(CLI::App& app, CommandLine& cl, GivenOptions& o) {
     cli::add_flag(app, "--version", cl.version);
     cli::add_option(app, "--scale", o.scale)->check(rule(scale_check, "1 to 16"));
     cli::add_flag(app, "--fullscreen", o.fullscreen);
+    cli::add_flag(app, "--live", o.live);
     cli::add_option(app, "--replay", cl.replay)->check(rule(file_name_check, "FILE"));
 }
 
@@ -335,6 +339,10 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
                 "': design words need --solve, --pattern or --boresight";
         return false;
     }
+    if (batch && o.live) {
+        error = "--live needs the interactive program";
+        return false;
+    }
     if (!batch && o.state) {
         error = cli::needs_message("--state");
         return false;
@@ -366,6 +374,7 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
 bool read_design_options(const GivenOptions& o, CommandLine& cl, std::string& error) {
     cl.window.scale = o.scale;
     cl.window.fullscreen = o.fullscreen;
+    cl.live = o.live;
     if (!is_batch(cl.mode)) return true;
     cl.design = startup_design_args();
     cl.design.state = o.state;
@@ -401,6 +410,7 @@ int run_interactive(const CommandLine& cl) {
         backend = platform::backends::sdl::make_sdl_backend(cl.window);
     }
     set_session_gain_model(cl.model);
+    set_session_live(cl.live);
     platform::set_backend(std::move(backend));
     platform::set_state_writer(dump_design_state);
     set_state_dump_extra(dump_window_mappings);

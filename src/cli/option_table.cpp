@@ -22,6 +22,10 @@ constexpr OptionSpec table[] = {
      nullptr, "", ""},
     {"--fullscreen", "", G::window, program, "start full screen (Alt+Enter switches)", nullptr, "",
      ""},
+    {"--live", "", G::window, program,
+     "while a handle is dragged, the pattern window's display follows it (the feed pattern, "
+     "the boresight figures or the full cut)",
+     nullptr, "the interactive program", ""},
     {"--replay", "FILE", G::window, program,
      "the design tool on the headless backend, input from FILE: one input event per line: "
      "key N|^X|esc|enter|space|bksp|tab, ext N, type TEXT, mouse X Y, down/up "

@@ -300,4 +300,16 @@ StateWriter state_writer() {
     return facade().writer;
 }
 
+namespace {
+SettleHook settle = nullptr;
+}
+
+void set_settle_hook(SettleHook hook) {
+    settle = hook;
+}
+
+SettleHook settle_hook() {
+    return settle;
+}
+
 } // namespace platform

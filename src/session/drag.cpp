@@ -363,3 +363,24 @@ void Drag::finish() {
     state_ = DragState::idle;
     own_ = sub_ = Band{};
 }
+
+bool Drag::committed_design(DesignState& out) const {
+    const DesignState kept = ds;
+    const HandleRule& r = rule(handle_);
+    bool accepted = true;
+    if (at_grab_pixel(ds.*r.x, ds.*r.y)) {
+        restore_drag_design(at_grab_);
+    } else {
+        r.refit(w_, static_cast<float>(ds.*r.x - w_.Xmin), static_cast<float>(ds.*r.y - w_.Ymin),
+                w_.X0, w_.Y0);
+        accepted = check_err1(ds) == design_message::accepted;
+        if (accepted) {
+            horn_sizing(ds);
+            ds.L = L_cal(ds);
+            ds.exponent = feed_exponent(ds, ds.thetae);
+        }
+    }
+    out = ds;
+    ds = kept;
+    return accepted;
+}

@@ -8,6 +8,7 @@
 #include "output/bmp_save.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "session/live.h"
 #include "session/session.h"
 #include "state/design_state.h"
 #include "ui/widgets.h"
@@ -49,6 +50,7 @@ void key_command(int key) {
         if (!session_feed_ready()) break;
         Draw_FeedPattern();
         Print_ant_param1(X_OutVal, Y_FirstLine);
+        live_displayed(LiveDisplay::feed);
         break;
     case ctrl('G'):   // gain pattern, full cut
     case ctrl('U'): { // boresight gain only
@@ -63,6 +65,7 @@ void key_command(int key) {
         else
             Draw_GainPattern(mode);
         Print_ant_param1(X_OutVal, Y_FirstLine);
+        live_displayed(key == ctrl('G') ? LiveDisplay::cut : LiveDisplay::boresight);
         break;
     }
     case ctrl('W'): // save the screen (and the cut); the number is used up either way
@@ -77,6 +80,7 @@ void key_command(int key) {
         ds.dcdes = ds.dc;
         ds.Ldes = ds.L;
         KeybControl1(key);
+        live_displayed(LiveDisplay::feed);
         break;
     }
 }

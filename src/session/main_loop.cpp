@@ -9,6 +9,7 @@
 #include "display/plot_type.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "session/live.h"
 #include "session/readout.h"
 #include "session/session.h"
 #include "state/design_state.h"
@@ -39,6 +40,7 @@ bool quits(int key) {
 bool Session::movement(int x, int y) {
     write_readout(w_, x, y, drag_.origin_x(), drag_.origin_y());
     const bool refused = drag_.move(x, y);
+    if (!refused && drag_.dragging()) live_moved(drag_);
     M_px = x;
     M_py = y;
     have_previous = true;
@@ -58,8 +60,14 @@ void Session::end_drag_and_redraw() {
 bool Session::keyboard() {
     if (!platform::key_waiting()) return true;
     const int key = platform::read_key();
-    if (quits(key)) return false;
+    if (quits(key)) {
+        live_before_key();
+        return false;
+    }
+    const bool was_dragging = drag_.dragging();
+    if (key != platform::keys::ctrl('W')) live_before_key();
     if (drag_.before_key(key)) end_drag_and_redraw();
+    if (was_dragging && key == platform::keys::ctrl('A')) live_drag_ended(drag_.outcome());
     key_command(key);
     setviewport(w_.Xmin, w_.Ymin, w_.Xmax, w_.Ymax, 1);
     drag_.after_key();
@@ -67,10 +75,12 @@ bool Session::keyboard() {
 }
 
 bool Session::pass() {
+    live_poll();
     const MouseStatus status = mouse_.status();
     M_x = status.x;
     M_y = status.y;
     if (drag_.press(status.buttons, M_x, M_y)) {
+        live_grabbed();
         M_px = M_x;
         M_py = M_y;
         have_previous = true;
@@ -91,6 +101,7 @@ bool Session::pass() {
     }
     if (redraw) {
         end_drag_and_redraw();
+        live_drag_ended(drag_.outcome());
         return true; // the keyboard is not looked at in this pass
     }
     return keyboard();

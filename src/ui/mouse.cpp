@@ -15,7 +15,13 @@ platform::MouseRegs call(uint16_t service, int cx = 0, int dx = 0, int bx = 0) {
     return out;
 }
 
+bool held = false;
+
 } // namespace
+
+void mouse_hold_cursor(bool hold) {
+    held = hold;
+}
 
 int mouse_initialize() {
     return call(0).ax;
@@ -30,10 +36,12 @@ void mouse_hide_cursor() {
 }
 
 void mouse_move_cursor(int x, int y) {
+    if (held) return;
     call(4, x, y);
 }
 
 void mouse_setrange(int xs, int ys, int xm, int ym) {
+    if (held) return;
     call(8, ys, ym);
     call(7, xs, xm);
 }

@@ -90,6 +90,8 @@ TEST(CommandLine, StatusAndFirstLine) {
          "vortan: --model needs --pattern, --boresight or the interactive program"},
         {{"--boresight", "--model=full"}, 0, "", "Gain=48.56  dBi,  Eff=72.71 %\n"},
         {{"--model", "paraboloid", "--solve"}, 0, "", startup_panel},
+        {{"--pattern", "--live"}, 2, "vortan: --live needs the interactive program"},
+        {{"--live=1"}, 2, "vortan: option '--live' takes no value"},
         {{"D=50"},
          2,
          "vortan: unexpected argument 'D=50': design words need --solve, --pattern or "

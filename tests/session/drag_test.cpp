@@ -350,6 +350,48 @@ TEST_F(DragRules, AKeyCommitsWhatAReleaseThereWould) {
     EXPECT_TRUE(same_design(released, current_drag_design()));
 }
 
+// The live mode's design during a drag: the one a release where the handle stands would
+// commit, worked out on a copy; the release then commits exactly it. For both handles,
+// and for a handle brought back to its grab pixel (the grab's design).
+TEST_F(DragRules, CommittedDesignIsWhatTheReleaseThereCommits) {
+    struct Case {
+        const char* name;
+        DragHandle handle;
+        std::vector<Pass> gesture;
+    };
+    const Case cases[] = {
+        {"paraboloid", DragHandle::paraboloid, {hold(0, 0), hold(-6, -7), hold(-12, -10)}},
+        {"feed", DragHandle::feed, {hold(0, 0), hold(-5, 4), hold(-10, 8)}},
+        {"back at the grab", DragHandle::paraboloid, {hold(0, 0), hold(-6, -7), hold(0, 0)}},
+    };
+    for (const Case& c : cases) {
+        next_case(&c == &cases[0]);
+        start(false);
+        DragDesign at_grab = current_drag_design();
+        run(c.handle, c.gesture);
+        ASSERT_TRUE(session->drag().dragging()) << c.name;
+        const DragDesign moved = current_drag_design();
+        DesignState would = {};
+        ASSERT_TRUE(session->drag().committed_design(would)) << c.name;
+        EXPECT_TRUE(same_design(moved, current_drag_design())) << c.name << ": ds changed";
+        const Pass last = c.gesture.back();
+        passes_.push_back(up(last.x, last.y));
+        ASSERT_TRUE(session->pass());
+        // The redraw after the release places the handles again: their pixels aside.
+        const DesignState released = ds;
+        ds = would;
+        DragDesign expected = current_drag_design();
+        ds = released;
+        DragDesign got = current_drag_design();
+        for (DragDesign* d : {&at_grab, &expected, &got})
+            d->Xp = d->Yp = d->Xc = d->Yc = 0;
+        EXPECT_TRUE(same_design(expected, got)) << c.name;
+        if (last.x == 0) {
+            EXPECT_TRUE(same_design(at_grab, expected)) << c.name;
+        }
+    }
+}
+
 // Ctrl-W after a drag saves nothing (the picture no longer shows a design the dialog
 // accepted): the bell, and the desktop asked for attention for where the bell goes
 // unheard, as the headless backend counts it; the save number is used up. Before the

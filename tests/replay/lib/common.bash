@@ -9,12 +9,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=1"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# run_replay SCRIPT_TEXT EXPECTED_STATUS: runs the program on the script; stdout and
+# run_replay SCRIPT_TEXT EXPECTED_STATUS [OPTION...]: runs the program on the script, with
+# the options after it; stdout and
 # stderr land in out.txt and err.txt.
 run_replay() {
   printf '%s\n' "$1" > script.replay
   set +e
-  "$VORTAN" --replay script.replay > out.txt 2> err.txt
+  "$VORTAN" --replay script.replay "${@:3}" > out.txt 2> err.txt
   local status=$?
   set -e
   if [ "$status" -ne "$2" ]; then

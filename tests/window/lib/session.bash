@@ -40,9 +40,10 @@ fail() {
   exit 1
 }
 
-# Starts the program and waits for its window; sets WID and the window's origin X, Y.
+# start_vortan [OPTION...]: starts the program with the options and waits for its
+# window; sets WID and the window's origin X, Y.
 start_vortan() {
-  "$VORTAN" --scale "$SCALE" > out.txt 2> err.txt &
+  "$VORTAN" --scale "$SCALE" "$@" > out.txt 2> err.txt &
   vortan_pid=$!
   WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^vortan$' | head -n 1) \
     || fail "no window appeared"

@@ -48,6 +48,9 @@ class ReplayBackend final : public Backend {
         stalled_ = 0;
         while (next_ < steps_.size()) {
             const ReplayStep& s = steps_[next_];
+            if (waited_ == 0 && settles(s.kind)) {
+                if (const SettleHook hook = settle_hook()) hook();
+            }
             switch (s.kind) {
             case ReplayStep::Kind::wait:
                 if (waited_ < s.count) {
@@ -77,6 +80,11 @@ class ReplayBackend final : public Backend {
     }
 
   private:
+    static bool settles(ReplayStep::Kind k) {
+        return k == ReplayStep::Kind::wait || k == ReplayStep::Kind::snap ||
+               k == ReplayStep::Kind::state;
+    }
+
     static void deliver(InputSink& sink, const ReplayStep& s) {
         switch (s.kind) {
         case ReplayStep::Kind::keys:

@@ -63,4 +63,11 @@ using StateWriter = void (*)(std::FILE* out);
 void set_state_writer(StateWriter writer);
 StateWriter state_writer();
 
+// Lets the work the program does in the background finish and show, before a replay
+// script's wait, snap and state lines, so that a script sees the same screen on every
+// run; the session installs it where it has such work.
+using SettleHook = void (*)();
+void set_settle_hook(SettleHook hook);
+SettleHook settle_hook();
+
 } // namespace platform

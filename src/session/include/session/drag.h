@@ -22,6 +22,8 @@
 
 #include "display/plot_type.h"
 
+struct DesignState;
+
 // A rubber band: one dotted line in window-relative pixels, remembered so that it can be
 // erased where it was drawn.
 struct Band {
@@ -78,6 +80,9 @@ class Drag {
     void after_key();
     // After the window's redraw: idle again, no bands.
     void finish();
+    // The design a release with the handle where it stands would commit, worked out on a
+    // copy (ds stays as it is); false where that release would be refused.
+    bool committed_design(DesignState& out) const;
 
   private:
     bool commit(int x, int y);

@@ -6,6 +6,9 @@ void mouse_show_cursor();
 void mouse_hide_cursor();
 void mouse_move_cursor(int x, int y);
 void mouse_setrange(int xs, int ys, int xm, int ym);
+// While held, the cursor's position and range stay as they are (mouse_move_cursor and
+// mouse_setrange do nothing): for a display drawn while a drag holds the cursor.
+void mouse_hold_cursor(bool hold);
 
 // Service 3: the buttons held (1 left, 2 right, 4 middle) and the cursor position.
 struct MouseStatus {
