@@ -90,19 +90,38 @@ std::optional<Grids> make_grids(const ReflectorSystem& system, const GridDensity
     return g;
 }
 
-// The subreflector's currents radiate E and H onto the main reflector's points, which
-// carry J = 2 n × H; power is the flux that enters its lit side. False when the callback
-// stopped the work.
-bool light_main(const Grids& g, const SurfaceCurrents& j_sub, const FullPoInputs& in,
-                const ProgressCallback& progress, SurfaceCurrents& j_main, double& power,
-                ApertureField& aperture) {
+double lattice_spacing(const FullPoInputs& in) {
+    return in.envelope_h > 0 ? in.envelope_h : envelope_spacing(in.geometry.D);
+}
+
+bool uses_fast_step(const FullPoInputs& in, std::size_t main_points) {
+    return in.sampling == Sampling::fast &&
+           fast_step_applies(in.geometry, main_points, lattice_spacing(in));
+}
+
+// E and H of the subreflector's currents on the main reflector's points, by the exact
+// step or the envelope (fast). False when the callback stopped the work.
+bool main_fields(const ReflectorSystem& system, const Grids& g, const SurfaceCurrents& j_sub,
+                 const FullPoInputs& in, bool fast, const ProgressCallback& progress,
+                 std::vector<CVec3>& e, std::vector<CVec3>& h) {
+    if (fast)
+        return radiate_by_envelope(system, g.sub, j_sub, g.main, e, h, lattice_spacing(in),
+                                   progress, feed_step_end, near_step_end, in.path);
     std::vector<Vec3> targets(g.main.size());
     for (std::size_t i = 0; i < g.main.size(); ++i)
         targets[i] = g.main.point(i);
+    return radiate_near(g.sub, j_sub, targets, e, h, progress, feed_step_end, near_step_end,
+                        in.path);
+}
+
+// The subreflector's currents radiate E and H onto the main reflector's points, which
+// carry J = 2 n × H; power is the flux that enters its lit side. False when the callback
+// stopped the work.
+bool light_main(const ReflectorSystem& system, const Grids& g, const SurfaceCurrents& j_sub,
+                const FullPoInputs& in, bool fast, const ProgressCallback& progress,
+                SurfaceCurrents& j_main, double& power, ApertureField& aperture) {
     std::vector<CVec3> e_main, h_main;
-    if (!radiate_near(g.sub, j_sub, targets, e_main, h_main, progress, feed_step_end, near_step_end,
-                      in.path))
-        return false;
+    if (!main_fields(system, g, j_sub, in, fast, progress, e_main, h_main)) return false;
     if (in.keep_aperture == KeepAperture::yes) aperture = aperture_field(g.main, e_main);
     j_main.j.resize(g.main.size());
     for_each_point(g.main.size(),
@@ -315,7 +334,13 @@ void run_chain(const ReflectorSystem& system, const FullPoInputs& in,
     // Subreflector → fields and currents on the main reflector.
     SurfaceCurrents j_main;
     double p_main = 0;
-    if (!light_main(*grids, j_sub, in, progress, j_main, p_main, r.aperture)) {
+    r.fast_sampling = uses_fast_step(in, r.main_points);
+    if (r.fast_sampling) {
+        r.envelope_samples = envelope_samples(in.geometry, lattice_spacing(in));
+        r.outside_validated = !fast_step_validated(in.geometry);
+    }
+    if (!light_main(system, *grids, j_sub, in, r.fast_sampling, progress, j_main, p_main,
+                    r.aperture)) {
         r.stopped = true;
         return;
     }

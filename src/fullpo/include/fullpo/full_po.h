@@ -35,6 +35,7 @@
 
 #include "feeds/feed.h"
 #include "fullpo/cost.h"
+#include "fullpo/envelope_step.h"
 #include "fullpo/geometry.h"
 #include "fullpo/radiation.h"
 #include "fullpo/surface_grid.h"
@@ -76,6 +77,10 @@ struct FullPoInputs {
     pattern::CutMode mode = pattern::CutMode::full;
     GridDensity density;
     KernelPath path = KernelPath::automatic;
+    // The near-field step (envelope_step.h); fast falls back to exact where it does not
+    // apply (fast_step_applies).
+    Sampling sampling = Sampling::exact;
+    double envelope_h = 0; // λ, the fast step's lattice spacing; 0: envelope_spacing(D)
     KeepCurrents keep = KeepCurrents::no;
     KeepAperture keep_aperture = KeepAperture::no;
     // The bytes the computation may take; below 0, what available_memory() finds.
@@ -106,6 +111,11 @@ struct FullPoResult {
     double main_spillover_db = 0;
     std::size_t subreflector_points = 0;
     std::size_t main_points = 0;
+    // The fast step: whether it ran, its exact samples, and whether the design lies
+    // outside the range it was checked over against the exact step.
+    bool fast_sampling = false;
+    std::size_t envelope_samples = 0;
+    bool outside_validated = false;
     std::shared_ptr<const RadiatingCurrents> main_currents; // with KeepCurrents::yes
     ApertureField aperture;                                 // with in.keep_aperture, else empty
 };
