@@ -15,6 +15,7 @@
 
 #include "batch/pattern_commands.h"
 #include "design/batch_commands.h"
+#include "design/full_model.h"
 #include "exchange/feed_choice.h"
 #include "numeric/checked_math.h"
 #include "output/fault_reporting.h"
@@ -57,6 +58,8 @@ const char* const details_text =
     "  --model M      the gain model of Ctrl-G, Ctrl-U, --pattern, --boresight and\n"
     "                 --sweep: paraboloid (the equivalent paraboloid, the default) or\n"
     "                 full (the physical optics of both reflectors)\n"
+    "  --sampling S   the full model's near-field step: exact (the default) or fast\n"
+    "                 (its envelope sampled and interpolated, for large reflectors)\n"
     "  --replay FILE  one input event per line: key N|^X|esc|enter|space|bksp|tab,\n"
     "                 ext N, type TEXT, mouse X Y, down/up [left|right|middle],\n"
     "                 wait N, snap FILE.bmp, state FILE\n"
@@ -124,6 +127,7 @@ struct CommandLine {
     std::string replay;
     DesignArgs design;
     GainModel model = GainModel::paraboloid;
+    fullpo::Sampling sampling = fullpo::Sampling::exact;
     exchange::FeedChoice feed;
 };
 
@@ -149,6 +153,12 @@ std::string model_check(const std::string& text) {
     GainModel m = GainModel::paraboloid;
     return parse_gain_model(text, m) ? ""
                                      : "invalid value '" + text + "': must be full or paraboloid";
+}
+
+std::string sampling_check(const std::string& text) {
+    return text == "exact" || text == "fast"
+               ? ""
+               : "invalid value '" + text + "': must be exact or fast";
 }
 
 std::string file_name_check(const std::string& text) {
@@ -292,7 +302,7 @@ struct GivenOptions {
     bool solve = false, pattern = false, boresight = false, fullscreen = false;
     bool state = false;
     int scale = 0;
-    std::string table, plot, model;
+    std::string table, plot, model, sampling;
     std::vector<std::string> words;
     FeedOptions feed;
 };
@@ -323,6 +333,9 @@ void add_batch_options(CLI::App& app, GivenOptions& o) {
         ->multi_option_policy(last);
     app.add_option("--model", o.model)
         ->check(rule(model_check, "full|paraboloid"))
+        ->multi_option_policy(last);
+    app.add_option("--sampling", o.sampling)
+        ->check(rule(sampling_check, "exact|fast"))
         ->multi_option_policy(last);
 }
 
@@ -421,6 +434,11 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
         error = "--model needs --pattern, --boresight or the interactive program";
         return false;
     }
+    if (!o.sampling.empty() && cl.model != GainModel::full) {
+        error = "--sampling needs --model full";
+        return false;
+    }
+    if (o.sampling == "fast") cl.sampling = fullpo::Sampling::fast;
     return true;
 }
 
@@ -477,6 +495,7 @@ int solve_main(const CommandLine& cl) {
 
 int run_mode(const CommandLine& cl) {
     session_feed_choice() = cl.feed;
+    set_full_model_sampling(cl.sampling);
     switch (cl.mode) {
     case CommandLine::Mode::solve:
         prepare_batch_arithmetic();

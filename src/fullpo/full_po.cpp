@@ -263,7 +263,12 @@ std::optional<FullPoCost> estimate_full_po(const FullPoInputs& in, std::string* 
     std::string error;
     const std::optional<ReflectorSystem> system = checked_system(in, error);
     if (system && large_enough_for_po(*system, &error)) {
-        FullPoCost c = estimate_cost(*system, in.density, far_directions(in), in.path);
+        const std::size_t main_points =
+            main_reflector_grid_points(*system, in.density.main_per_lambda, in.density.least_rings);
+        const std::size_t samples = uses_fast_step(in, main_points)
+                                        ? envelope_samples(in.geometry, lattice_spacing(in))
+                                        : 0;
+        FullPoCost c = estimate_cost(*system, in.density, far_directions(in), in.path, samples);
         // What the result keeps lives on after the chain's peak: the aperture field (an
         // area and a field per main-reflector point), the main grid and its currents.
         const double main = double(c.main_points);
@@ -334,6 +339,8 @@ void run_chain(const ReflectorSystem& system, const FullPoInputs& in,
     // Subreflector → fields and currents on the main reflector.
     SurfaceCurrents j_main;
     double p_main = 0;
+    r.fast_asked = in.sampling == Sampling::fast;
+    r.main_diameter = in.geometry.D;
     r.fast_sampling = uses_fast_step(in, r.main_points);
     if (r.fast_sampling) {
         r.envelope_samples = envelope_samples(in.geometry, lattice_spacing(in));

@@ -113,9 +113,11 @@ struct FullPoResult {
     std::size_t main_points = 0;
     // The fast step: whether it ran, its exact samples, and whether the design lies
     // outside the range it was checked over against the exact step.
+    bool fast_asked = false; // the inputs asked for the fast step
     bool fast_sampling = false;
     std::size_t envelope_samples = 0;
     bool outside_validated = false;
+    double main_diameter = 0;                               // λ
     std::shared_ptr<const RadiatingCurrents> main_currents; // with KeepCurrents::yes
     ApertureField aperture;                                 // with in.keep_aperture, else empty
 };
