@@ -14,6 +14,7 @@
 #include <tbb/global_control.h>
 #include <tbb/info.h>
 
+#include "design/full_model.h"
 #include "exchange/feed_choice.h"
 #include "plots/plots.h"
 #include "safefile/safe_file.h"
@@ -33,7 +34,7 @@ struct Options {
     std::string out;
     std::string plot, x, y;
     std::string shard;
-    std::string feed, feed_offset, model;
+    std::string feed, feed_offset, model, sampling;
     int jobs = 0;
     bool timing = false;
     bool budget = false;
@@ -470,6 +471,8 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
     s.columns.figures = o.figures == "full" ? Figures::full : Figures::quick;
     s.columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
     if (!o.model.empty()) parse_gain_model(o.model, s.columns.model);
+    set_full_model_sampling(o.sampling == "fast" ? fullpo::Sampling::fast
+                                                 : fullpo::Sampling::exact);
     if (!o.feed_offset.empty() && o.feed.empty()) {
         error = "--feed-offset needs --feed FILE.cut";
         return false;
@@ -614,6 +617,7 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
 
 } // namespace study
 
+// Long: one declaration per option, in the order of the help.
 int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     study::Options o;
     CLI::App app{"A design study: one row per design, computed on every core.\n"
@@ -662,6 +666,8 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
                    "moves a FILE.cut feed's phase reference (wavelengths, or auto)");
     app.add_option("--model", o.model, "the gain model (full: both reflectors by PO)")
         ->check(CLI::IsMember({"paraboloid", "full"}));
+    app.add_option("--sampling", o.sampling, "the full model's near-field step: exact or fast")
+        ->check(CLI::IsMember({"exact", "fast"}));
     app.add_flag("--budget", o.budget, "add the efficiency budget's terms as columns");
     app.add_flag("--timing", o.timing, "report the time of the designs alone on standard error");
     try {

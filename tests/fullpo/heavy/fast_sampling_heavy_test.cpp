@@ -1,6 +1,6 @@
 // The fast near-field step (the envelope sampled and interpolated) against the exact
-// step: the start-up design scaled to 100, 200 and 400 λ and Granet's four worked
-// examples, in both principal planes. Heavy: built optimised and run once.
+// step: the start-up design scaled to 40 (the smallest the fast step serves), 100, 200
+// and 400 λ and Granet's four worked examples, in both principal planes. Heavy: built optimised and run once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,7 +57,7 @@ struct Case {
 
 std::vector<Case> cases() {
     std::vector<Case> c;
-    for (const float s : {1.0f, 2.0f, 4.0f})
+    for (const float s : {0.4f, 1.0f, 2.0f, 4.0f})
         c.push_back({fullpo_test::scaled_startup(s), false});
     for (const TypedDesign& t : fullpo_test::granet)
         c.push_back({t, true});

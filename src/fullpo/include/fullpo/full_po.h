@@ -1,7 +1,8 @@
 // The full dual-reflector physical-optics model: the entry point.
 //
 // The chain: the feed (at F2, turned by thetap) → the currents J = 2 n × H on the
-// subreflector's lit side → by the exact near-field radiation integral, E and H on the
+// subreflector's lit side → by the exact near-field radiation integral (or, with
+// Sampling::fast, its envelope sampled and interpolated: envelope_step.h), E and H on the
 // main reflector → J = 2 n × H there → the far field in the directions of the display's
 // cut, and (with KeepCurrents::yes) in any others, one step over the kept currents
 // (far_field). Left out: the feed's direct radiation past the subreflector, blockage, edge
