@@ -1,6 +1,7 @@
 // The fast near-field step (the envelope sampled and interpolated) against the exact
 // step: the start-up design scaled to 40 (the smallest the fast step serves), 100, 200
-// and 400 λ and Granet's four worked examples, in both principal planes. Heavy: built optimised and run once.
+// and 400 λ and Granet's four worked examples, in both principal planes. Heavy: built optimised and
+// run once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
