@@ -16,7 +16,7 @@ wall_times() {
   for _ in $(seq "$runs"); do
     local t0 t1
     t0=$(date +%s%N)
-    "$@" > /dev/null
+    "$@" > /dev/null 2>&1
     t1=$(date +%s%N)
     echo $(((t1 - t0) / 1000))
   done | sort -n
