@@ -58,8 +58,9 @@ const char* const details_text =
     "  --model M      the gain model of Ctrl-G, Ctrl-U, --pattern, --boresight and\n"
     "                 --sweep: paraboloid (the equivalent paraboloid, the default) or\n"
     "                 full (the physical optics of both reflectors)\n"
-    "  --sampling S   the full model's near-field step: exact (the default) or fast\n"
-    "                 (its envelope sampled and interpolated, for large reflectors)\n"
+    "  --sampling S   the full model's near-field step: exact, or fast (its envelope\n"
+    "                 sampled and interpolated); default fast for main reflectors 40\n"
+    "                 to 400 wavelengths across, where it was checked, else exact\n"
     "  --replay FILE  one input event per line: key N|^X|esc|enter|space|bksp|tab,\n"
     "                 ext N, type TEXT, mouse X Y, down/up [left|right|middle],\n"
     "                 wait N, snap FILE.bmp, state FILE\n"
@@ -127,7 +128,7 @@ struct CommandLine {
     std::string replay;
     DesignArgs design;
     GainModel model = GainModel::paraboloid;
-    fullpo::Sampling sampling = fullpo::Sampling::exact;
+    fullpo::Sampling sampling = fullpo::Sampling::automatic;
     exchange::FeedChoice feed;
 };
 
@@ -439,6 +440,7 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
         return false;
     }
     if (o.sampling == "fast") cl.sampling = fullpo::Sampling::fast;
+    if (o.sampling == "exact") cl.sampling = fullpo::Sampling::exact;
     return true;
 }
 

@@ -17,7 +17,7 @@ int feed_rings(const feeds::Feed& feed, double thetae) {
     return fullpo::beam_rings(std::acos(std::pow(10.0, -0.15 / q)), thetae);
 }
 
-std::atomic<fullpo::Sampling> session_sampling{fullpo::Sampling::exact};
+std::atomic<fullpo::Sampling> session_sampling{fullpo::Sampling::automatic};
 
 } // namespace
 

@@ -95,8 +95,9 @@ double lattice_spacing(const FullPoInputs& in) {
 }
 
 bool uses_fast_step(const FullPoInputs& in, std::size_t main_points) {
-    return in.sampling == Sampling::fast &&
-           fast_step_applies(in.geometry, main_points, lattice_spacing(in));
+    const bool asked = in.sampling == Sampling::fast ||
+                       (in.sampling == Sampling::automatic && fast_step_validated(in.geometry));
+    return asked && fast_step_applies(in.geometry, main_points, lattice_spacing(in));
 }
 
 // E and H of the subreflector's currents on the main reflector's points, by the exact

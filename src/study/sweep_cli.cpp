@@ -471,8 +471,9 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
     s.columns.figures = o.figures == "full" ? Figures::full : Figures::quick;
     s.columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
     if (!o.model.empty()) parse_gain_model(o.model, s.columns.model);
-    set_full_model_sampling(o.sampling == "fast" ? fullpo::Sampling::fast
-                                                 : fullpo::Sampling::exact);
+    set_full_model_sampling(o.sampling == "fast"    ? fullpo::Sampling::fast
+                            : o.sampling == "exact" ? fullpo::Sampling::exact
+                                                    : fullpo::Sampling::automatic);
     if (!o.feed_offset.empty() && o.feed.empty()) {
         error = "--feed-offset needs --feed FILE.cut";
         return false;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "design/full_model.h"
 #include "device/graphics.h"
 #include "numeric/arithmetic_traps.h"
 #include "numeric/checked_math.h"
@@ -41,6 +42,7 @@ void reset_program_state() {
         AntType = next;
     }
     set_session_gain_model(GainModel::paraboloid);
+    set_full_model_sampling(fullpo::Sampling::automatic);
     session_feed_choice() = {};
     session_engine() = *std::make_unique<pattern::EngineState>(); // too big for the stack
 

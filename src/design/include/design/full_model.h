@@ -21,8 +21,9 @@
 // place where the feed is chosen: a feed option replaces what this returns.
 std::unique_ptr<feeds::Feed> session_feed(const DesignState& s);
 
-// The near-field step the session's full model runs (`--sampling exact|fast`; exact by
-// default), set once at start-up.
+// The near-field step the session's full model runs (`--sampling exact|fast`; by
+// default automatic: the fast step where it was checked against the exact one), set once
+// at start-up.
 void set_full_model_sampling(fullpo::Sampling s);
 fullpo::Sampling full_model_sampling();
 

@@ -22,9 +22,10 @@
 
 namespace fullpo {
 
-// Which near-field step the full model runs: every main-reflector point exactly, or the
-// envelope sampled and interpolated.
-enum class Sampling { exact, fast };
+// Which near-field step the full model runs: every main-reflector point exactly, the
+// envelope sampled and interpolated, or (automatic) the fast step where it was checked
+// (fast_step_validated) and the exact one elsewhere.
+enum class Sampling { exact, fast, automatic };
 
 // The lattice spacing of the envelope in wavelengths for a main reflector D λ across:
 // envelope_spacing_factor·√D. The envelope's fastest change is at the main reflector's

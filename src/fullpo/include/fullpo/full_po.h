@@ -114,7 +114,7 @@ struct FullPoResult {
     std::size_t main_points = 0;
     // The fast step: whether it ran, its exact samples, and whether the design lies
     // outside the range it was checked over against the exact step.
-    bool fast_asked = false; // the inputs asked for the fast step
+    bool fast_asked = false; // the inputs asked for the fast step (Sampling::fast)
     bool fast_sampling = false;
     std::size_t envelope_samples = 0;
     bool outside_validated = false;
