@@ -66,11 +66,12 @@ std::vector<Case> cases() {
 }
 
 // Boresight gain within 0.01 dB, main beam within 0.05 dB, first side lobes within
-// 0.3 dB, both spillovers within 0.005 dB, cross-polar peak within 0.5 dB.
-TEST(FastSampling, MatchesTheExactStep) {
+// 0.3 dB, both spillovers within 0.005 dB, cross-polar peak within 0.5 dB, in both
+// principal cuts; the lattice spacing from VORTAN_ENVELOPE_H when set (for choosing it).
+void check_against_exact(const Case& c) {
     const char* env = std::getenv("VORTAN_ENVELOPE_H");
     const double spacing = env ? std::atof(env) : 0;
-    for (const Case& c : cases()) {
+    {
         const auto s = solve(c.design);
         ASSERT_TRUE(s) << c.design.name;
         const auto gauss = feeds::GaussianFeed::make(12, s->geometry.thetae);
@@ -108,6 +109,17 @@ TEST(FastSampling, MatchesTheExactStep) {
             EXPECT_LT(std::fabs(d_cx), 0.5) << c.design.name;
         }
     }
+}
+
+TEST(FastSampling, MatchesTheExactStep) {
+    for (const Case& c : cases())
+        check_against_exact(c);
+}
+
+// The same at D = 1000 λ, the start-up design scaled: about six minutes of the exact step
+// on 15 cores, so run by hand (--gtest_also_run_disabled_tests).
+TEST(FastSampling, DISABLED_MatchesTheExactStepAtAThousandWavelengths) {
+    check_against_exact({fullpo_test::scaled_startup(10), false});
 }
 
 } // namespace
