@@ -79,28 +79,58 @@ void to_envelope(const std::vector<Vec3>& points, std::vector<CVec3>& f) {
 
 } // namespace
 
-EnvelopeLattice envelope_lattice(const DesignGeometry& g, double spacing) {
-    EnvelopeLattice l;
-    if (!(spacing > 0) || !(g.D > 0) || !std::isfinite(g.D)) return l;
-    l.h = spacing;
+namespace {
+
+// The lattice's nodes a side; 0 for no lattice (a spacing or a diameter out of range, or
+// more than max_side nodes a side, where the exact step's size guard takes over).
+constexpr double max_side = 2e4;
+
+struct LatticeShape {
+    int n = 0;
+    double u0 = 0, r_max = 0;
+};
+
+LatticeShape lattice_shape(const DesignGeometry& g, double spacing) {
+    LatticeShape s;
+    if (!(spacing > 0) || !(g.D > 0) || !std::isfinite(g.D) || !(g.D / spacing < max_side))
+        return s;
     // Every main-reflector point lies within D/2 of the centre; its stencil reaches half·h
     // along each axis, so the nodes within D/2 + half·h·√2 serve, with a node to spare.
     const double reach = g.D / 2 + (half + 1) * spacing;
-    l.n = static_cast<int>(std::ceil(2 * reach / spacing)) + 1;
-    l.u0 = l.v0 = -(l.n - 1) * spacing / 2;
-    const double r_max = g.D / 2 + half * spacing * std::sqrt(2.0) + spacing;
-    l.index.assign(std::size_t(l.n) * l.n, EnvelopeLattice::none);
-    for (int i = 0; i < l.n; ++i)
-        for (int j = 0; j < l.n; ++j) {
-            const double u = l.u0 + i * spacing, v = l.v0 + j * spacing;
-            if (u * u + v * v <= r_max * r_max) l.index[std::size_t(i) * l.n + j] = l.samples++;
+    s.n = static_cast<int>(std::ceil(2 * reach / spacing)) + 1;
+    s.u0 = -(s.n - 1) * spacing / 2;
+    s.r_max = g.D / 2 + half * spacing * std::sqrt(2.0) + spacing;
+    return s;
+}
+
+// Calls f(i, j) for the nodes that serve, row by row.
+template <class F> void for_each_node(const LatticeShape& s, double spacing, const F& f) {
+    for (int i = 0; i < s.n; ++i)
+        for (int j = 0; j < s.n; ++j) {
+            const double u = s.u0 + i * spacing, v = s.u0 + j * spacing;
+            if (u * u + v * v <= s.r_max * s.r_max) f(i, j);
         }
+}
+
+} // namespace
+
+EnvelopeLattice envelope_lattice(const DesignGeometry& g, double spacing) {
+    EnvelopeLattice l;
+    const LatticeShape shape = lattice_shape(g, spacing);
+    if (shape.n == 0) return l;
+    l.h = spacing;
+    l.n = shape.n;
+    l.u0 = l.v0 = shape.u0;
+    l.index.assign(std::size_t(l.n) * l.n, EnvelopeLattice::none);
+    for_each_node(shape, spacing,
+                  [&](int i, int j) { l.index[std::size_t(i) * l.n + j] = l.samples++; });
     return l;
 }
 
 std::size_t envelope_samples(const DesignGeometry& g, double spacing) {
-    if (!(spacing > 0) || !(g.D > 0) || !std::isfinite(g.D) || g.D / spacing > 1e5) return 0;
-    return envelope_lattice(g, spacing).samples;
+    std::size_t count = 0;
+    for_each_node(lattice_shape(g, spacing), spacing, [&](int, int) { ++count; });
+    return count;
 }
 
 double envelope_spacing(double D) {

@@ -111,4 +111,20 @@ TEST(EnvelopeStep, TheEstimateAndTheRangeFollowTheStep) {
     EXPECT_EQ(fast_sampling_notice(fullpo::compute_full_po_cut(in)), "");
 }
 
+// The samples are counted without making the lattice, and a diameter no lattice serves
+// gives none, at once and without taking memory for it.
+TEST(EnvelopeStep, SamplesAreCountedAndBounded) {
+    fullpo::DesignGeometry g;
+    for (const double d : {40.0, 400.0}) {
+        g.D = d;
+        const double h = fullpo::envelope_spacing(d);
+        EXPECT_EQ(fullpo::envelope_samples(g, h), fullpo::envelope_lattice(g, h).samples) << d;
+    }
+    for (const double d : {1e8, 1e300, -1.0, std::nan("")}) {
+        g.D = d;
+        EXPECT_EQ(fullpo::envelope_samples(g, fullpo::envelope_spacing(d)), 0u) << d;
+        EXPECT_FALSE(fullpo::fast_step_applies(g, 1u << 30, fullpo::envelope_spacing(d))) << d;
+    }
+}
+
 } // namespace
