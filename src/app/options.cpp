@@ -60,7 +60,7 @@ const char* const details_text =
     "                 full (the physical optics of both reflectors)\n"
     "  --sampling S   the full model's near-field step: exact, or fast (its envelope\n"
     "                 sampled and interpolated); default fast for main reflectors 40\n"
-    "                 to 400 wavelengths across, where it was checked, else exact\n"
+    "                 to 1000 wavelengths across, where it was checked, else exact\n"
     "  --replay FILE  one input event per line: key N|^X|esc|enter|space|bksp|tab,\n"
     "                 ext N, type TEXT, mouse X Y, down/up [left|right|middle],\n"
     "                 wait N, snap FILE.bmp, state FILE\n"

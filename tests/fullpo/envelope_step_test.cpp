@@ -103,10 +103,10 @@ TEST(EnvelopeStep, TheEstimateAndTheRangeFollowTheStep) {
               "wavelengths across");
     fullpo::FullPoResult outside;
     outside.ok = outside.fast_sampling = outside.outside_validated = true;
-    outside.main_diameter = 1000;
+    outside.main_diameter = 2000;
     EXPECT_EQ(fast_sampling_notice(outside),
-              "the fast near-field step was checked against the exact one from 40 to 400 "
-              "wavelengths; this main reflector is 1000 across");
+              "the fast near-field step was checked against the exact one from 40 to 1000 "
+              "wavelengths; this main reflector is 2000 across");
     in.sampling = fullpo::Sampling::exact;
     EXPECT_EQ(fast_sampling_notice(fullpo::compute_full_po_cut(in)), "");
 }

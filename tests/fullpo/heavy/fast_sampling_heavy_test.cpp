@@ -116,7 +116,7 @@ TEST(FastSampling, MatchesTheExactStep) {
         check_against_exact(c);
 }
 
-// The same at D = 1000 λ, the start-up design scaled: about six minutes of the exact step
+// The same at D = 1000 λ, the start-up design scaled: four and a half minutes of the exact step
 // on 15 cores, so run by hand (--gtest_also_run_disabled_tests).
 TEST(FastSampling, DISABLED_MatchesTheExactStepAtAThousandWavelengths) {
     check_against_exact({fullpo_test::scaled_startup(10), false});

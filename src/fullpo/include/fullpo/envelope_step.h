@@ -41,7 +41,7 @@ double envelope_spacing(double D);
 // exact one: below the first the full model runs the exact step, above the second its
 // figures are flagged.
 constexpr double fast_validated_min_d = 40.0;
-constexpr double fast_validated_max_d = 400.0;
+constexpr double fast_validated_max_d = 1000.0;
 
 // Whether the fast step serves this design: a main reflector at least fast_validated_min_d
 // across, and fewer samples than main-reflector points.
