@@ -18,6 +18,7 @@
 #include "batch/pattern_commands.h"
 #include "cli/declare.h"
 #include "cli/help.h"
+#include "design/full_model.h"
 #include "design/session_feed.h"
 #include "display/pattern_window.h"
 #include "display/plot_type.h"
@@ -88,6 +89,7 @@ struct CommandLine {
     std::string replay;
     DesignArgs design;
     GainModel model = GainModel::paraboloid;
+    fullpo::Sampling sampling = fullpo::Sampling::automatic;
     feeds::FeedChoice feed;
     bool live = false; // --live: the pattern window follows a dragged handle
 };
@@ -245,7 +247,7 @@ struct GivenOptions {
     bool state = false;
     bool live = false;
     int scale = 0;
-    std::string table, plot, model;
+    std::string table, plot, model, sampling;
     std::vector<std::string> words;
     FeedOptions feed;
 };
@@ -268,6 +270,7 @@ void add_batch_options(CLI::App& app, GivenOptions& o) {
     cli::add_flag(app, "--state", o.state);
     cli::add_option(app, "--table", o.table)->check(rule(file_name_check, "FILE"));
     cli::add_option(app, "--model", o.model);
+    cli::add_option(app, "--sampling", o.sampling);
 }
 
 // Every option. CLI11 checks the values in this order, so of two bad values the first
@@ -367,6 +370,12 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
         error = "--model needs --pattern, --boresight or the interactive program";
         return false;
     }
+    if (!o.sampling.empty() && cl.model != GainModel::full) {
+        error = "--sampling needs --model full";
+        return false;
+    }
+    if (o.sampling == "fast") cl.sampling = fullpo::Sampling::fast;
+    if (o.sampling == "exact") cl.sampling = fullpo::Sampling::exact;
     return true;
 }
 
@@ -425,6 +434,7 @@ int solve_main(const CommandLine& cl) {
 
 int run_mode(const CommandLine& cl) {
     session_feed_choice() = cl.feed;
+    set_full_model_sampling(cl.sampling);
     switch (cl.mode) {
     case CommandLine::Mode::solve:
         prepare_batch_arithmetic();

@@ -221,6 +221,8 @@ int run_full_model(pattern::CutMode mode, const DesignArgs& args, const feeds::F
         ds, mode, [&run](double done) { return run(done); }, &feed, keep,
         args.budget ? fullpo::KeepAperture::yes : fullpo::KeepAperture::no);
     run.finish();
+    if (const std::string notice = fast_sampling_notice(r); !notice.empty())
+        std::fprintf(err, "vortan: note: %s (%s)\n", notice.c_str(), design_words(args).c_str());
     if (r.stopped) {
         std::fprintf(err, "vortan: full model stopped by %s (%s)\n",
                      run.signal() == SIGTERM ? "SIGTERM" : "SIGINT", design_words(args).c_str());

@@ -48,6 +48,11 @@ constexpr OptionSpec table[] = {
      "the gain model: paraboloid (the default) or full (both reflectors by PO), which adds "
      "the columns spill_sub_dB spill_main_dB after the figures",
      "", "full|paraboloid"},
+    {"--sampling", "S", G::model, both,
+     "the full model's near-field step: exact, or fast (its envelope sampled and "
+     "interpolated); default fast for main reflectors 40 to 1000 wavelengths across, where "
+     "it was checked against the exact step, else exact",
+     nullptr, "--model full", "exact|fast"},
     {"--feed", "SPEC", G::model, both,
      "the feed: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut (default: the raised cosine "
      "of Tf)",

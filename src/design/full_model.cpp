@@ -1,5 +1,6 @@
 #include "design/full_model.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -16,7 +17,34 @@ int feed_rings(const feeds::Feed& feed, double thetae) {
     return fullpo::beam_rings(std::acos(std::pow(10.0, -0.15 / q)), thetae);
 }
 
+std::atomic<fullpo::Sampling> session_sampling{fullpo::Sampling::automatic};
+
 } // namespace
+
+void set_full_model_sampling(fullpo::Sampling s) {
+    session_sampling.store(s);
+}
+
+fullpo::Sampling full_model_sampling() {
+    return session_sampling.load();
+}
+
+std::string fast_sampling_notice(const fullpo::FullPoResult& r) {
+    char text[200];
+    if (r.fast_sampling && r.outside_validated)
+        std::snprintf(text, sizeof text,
+                      "the fast near-field step was checked against the exact one from %.0f to "
+                      "%.0f wavelengths; this main reflector is %.0f across",
+                      fullpo::fast_validated_min_d, fullpo::fast_validated_max_d, r.main_diameter);
+    else if (r.ok && !r.fast_sampling && r.fast_asked)
+        std::snprintf(text, sizeof text,
+                      "the exact near-field step ran: the fast one serves main reflectors from "
+                      "%.0f wavelengths across",
+                      fullpo::fast_validated_min_d);
+    else
+        return {};
+    return text;
+}
 
 const char* gain_model_word(GainModel m) {
     return m == GainModel::full ? "full" : "paraboloid";
@@ -47,6 +75,7 @@ fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& 
     in.phi = s.phi;
     in.mode = mode;
     in.density.least_rings = feed_rings(feed, s.thetae);
+    in.sampling = full_model_sampling();
     return in;
 }
 

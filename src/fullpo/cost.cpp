@@ -26,6 +26,8 @@ constexpr double near_pair_single = 4e-9;
 constexpr double near_pair_double = 8e-9;
 constexpr double near_pair_scalar = 30e-9;
 constexpr double far_pair = 1.5e-9;
+// The fast step's interpolation of E and H to one main-reflector point.
+constexpr double envelope_point = 0.2e-6;
 
 double near_pair_seconds(KernelPath path) {
     if (!cpu_has_avx2_fma() || path == KernelPath::scalar) return near_pair_scalar;
@@ -123,15 +125,28 @@ bool large_enough_for_po(const ReflectorSystem& s, std::string* why) {
 }
 
 FullPoCost estimate_cost(const ReflectorSystem& s, const GridDensity& density,
-                         std::size_t directions, KernelPath path) {
+                         std::size_t directions, KernelPath path, std::size_t envelope_samples) {
     FullPoCost c;
     c.sub_points = subreflector_grid_points(s, density.sub_per_lambda, density.least_rings);
     c.main_points = main_reflector_grid_points(s, density.main_per_lambda, density.least_rings);
     const double ns = double(c.sub_points), nm = double(c.main_points);
-    c.bytes = std::max(ns * near_sub_bytes + nm * near_main_bytes,
-                       ns * after_sub_bytes + nm * after_main_bytes);
+    const double samples = double(envelope_samples);
+    if (envelope_samples > 0) {
+        // The fast step: the sum at the samples (their points and fields), their
+        // interpolation to the main reflector, then its currents; no targets' copy.
+        const double sample_bytes = sizeof(Vec3) + 2 * sizeof(CVec3);
+        const double main_fields = grid_point_bytes + 2 * sizeof(CVec3);
+        c.bytes = std::max({ns * near_sub_bytes + nm * grid_point_bytes + samples * sample_bytes,
+                            ns * after_sub_bytes + nm * main_fields + samples * sample_bytes,
+                            ns * after_sub_bytes + nm * after_main_bytes});
+    } else {
+        c.bytes = std::max(ns * near_sub_bytes + nm * near_main_bytes,
+                           ns * after_sub_bytes + nm * after_main_bytes);
+    }
     c.threads = std::max(1, tbb::info::default_concurrency());
-    const double near = double(c.sub_points) * double(c.main_points) * near_pair_seconds(path);
+    const double near = envelope_samples > 0
+                            ? ns * samples * near_pair_seconds(path) + nm * envelope_point
+                            : ns * nm * near_pair_seconds(path);
     const double far = double(c.main_points) * double(directions) * far_pair;
     c.seconds = (near + far) / c.threads;
     return c;

@@ -90,19 +90,39 @@ std::optional<Grids> make_grids(const ReflectorSystem& system, const GridDensity
     return g;
 }
 
-// The subreflector's currents radiate E and H onto the main reflector's points, which
-// carry J = 2 n × H; power is the flux that enters its lit side. False when the callback
-// stopped the work.
-bool light_main(const Grids& g, const SurfaceCurrents& j_sub, const FullPoInputs& in,
-                const ProgressCallback& progress, SurfaceCurrents& j_main, double& power,
-                ApertureField& aperture) {
+double lattice_spacing(const FullPoInputs& in) {
+    return in.envelope_h > 0 ? in.envelope_h : envelope_spacing(in.geometry.D);
+}
+
+bool uses_fast_step(const FullPoInputs& in, std::size_t main_points) {
+    const bool asked = in.sampling == Sampling::fast ||
+                       (in.sampling == Sampling::automatic && fast_step_validated(in.geometry));
+    return asked && fast_step_applies(in.geometry, main_points, lattice_spacing(in));
+}
+
+// E and H of the subreflector's currents on the main reflector's points, by the exact
+// step or the envelope (fast). False when the callback stopped the work.
+bool main_fields(const ReflectorSystem& system, const Grids& g, const SurfaceCurrents& j_sub,
+                 const FullPoInputs& in, bool fast, const ProgressCallback& progress,
+                 std::vector<CVec3>& e, std::vector<CVec3>& h) {
+    if (fast)
+        return radiate_by_envelope(system, g.sub, j_sub, g.main, e, h, lattice_spacing(in),
+                                   progress, feed_step_end, near_step_end, in.path);
     std::vector<Vec3> targets(g.main.size());
     for (std::size_t i = 0; i < g.main.size(); ++i)
         targets[i] = g.main.point(i);
+    return radiate_near(g.sub, j_sub, targets, e, h, progress, feed_step_end, near_step_end,
+                        in.path);
+}
+
+// The subreflector's currents radiate E and H onto the main reflector's points, which
+// carry J = 2 n × H; power is the flux that enters its lit side. False when the callback
+// stopped the work.
+bool light_main(const ReflectorSystem& system, const Grids& g, const SurfaceCurrents& j_sub,
+                const FullPoInputs& in, bool fast, const ProgressCallback& progress,
+                SurfaceCurrents& j_main, double& power, ApertureField& aperture) {
     std::vector<CVec3> e_main, h_main;
-    if (!radiate_near(g.sub, j_sub, targets, e_main, h_main, progress, feed_step_end, near_step_end,
-                      in.path))
-        return false;
+    if (!main_fields(system, g, j_sub, in, fast, progress, e_main, h_main)) return false;
     if (in.keep_aperture == KeepAperture::yes) aperture = aperture_field(g.main, e_main);
     j_main.j.resize(g.main.size());
     for_each_point(g.main.size(),
@@ -244,7 +264,12 @@ std::optional<FullPoCost> estimate_full_po(const FullPoInputs& in, std::string* 
     std::string error;
     const std::optional<ReflectorSystem> system = checked_system(in, error);
     if (system && large_enough_for_po(*system, &error)) {
-        FullPoCost c = estimate_cost(*system, in.density, far_directions(in), in.path);
+        const std::size_t main_points =
+            main_reflector_grid_points(*system, in.density.main_per_lambda, in.density.least_rings);
+        const std::size_t samples = uses_fast_step(in, main_points)
+                                        ? envelope_samples(in.geometry, lattice_spacing(in))
+                                        : 0;
+        FullPoCost c = estimate_cost(*system, in.density, far_directions(in), in.path, samples);
         // What the result keeps lives on after the chain's peak: the aperture field (an
         // area and a field per main-reflector point), the main grid and its currents.
         const double main = double(c.main_points);
@@ -315,7 +340,15 @@ void run_chain(const ReflectorSystem& system, const FullPoInputs& in,
     // Subreflector → fields and currents on the main reflector.
     SurfaceCurrents j_main;
     double p_main = 0;
-    if (!light_main(*grids, j_sub, in, progress, j_main, p_main, r.aperture)) {
+    r.fast_asked = in.sampling == Sampling::fast;
+    r.main_diameter = in.geometry.D;
+    r.fast_sampling = uses_fast_step(in, r.main_points);
+    if (r.fast_sampling) {
+        r.envelope_samples = envelope_samples(in.geometry, lattice_spacing(in));
+        r.outside_validated = !fast_step_validated(in.geometry);
+    }
+    if (!light_main(system, *grids, j_sub, in, r.fast_sampling, progress, j_main, p_main,
+                    r.aperture)) {
         r.stopped = true;
         return;
     }

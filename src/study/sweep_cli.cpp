@@ -17,6 +17,7 @@
 #include "batch/feed_option.h"
 #include "cli/declare.h"
 #include "cli/help.h"
+#include "design/full_model.h"
 #include "report/plots.h"
 #include "safefile/safe_file.h"
 #include "study/columns.h"
@@ -36,7 +37,7 @@ struct Options {
     std::string out;
     std::string plot, x, y;
     std::string shard;
-    std::string feed, feed_offset, model;
+    std::string feed, feed_offset, model, sampling;
     int jobs = 0;
     bool timing = false;
     bool budget = false;
@@ -478,6 +479,9 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
     s.columns.figures = o.figures == "full" ? Figures::full : Figures::quick;
     s.columns.budget = o.budget ? BudgetColumns::on : BudgetColumns::off;
     if (!o.model.empty()) parse_gain_model(o.model, s.columns.model);
+    set_full_model_sampling(o.sampling == "fast"    ? fullpo::Sampling::fast
+                            : o.sampling == "exact" ? fullpo::Sampling::exact
+                                                    : fullpo::Sampling::automatic);
     if (!o.feed_offset.empty() && o.feed.empty()) {
         error = cli::needs_message("--feed-offset");
         return false;
@@ -641,6 +645,7 @@ void add_sweep_options(CLI::App& app, Options& o, bool& help, bool& version) {
     cli::add_option(app, "--feed", o.feed);
     cli::add_option(app, "--feed-offset", o.feed_offset);
     cli::add_option(app, "--model", o.model);
+    cli::add_option(app, "--sampling", o.sampling);
     cli::add_flag(app, "--budget", o.budget);
     cli::add_flag(app, "--timing", o.timing);
 }

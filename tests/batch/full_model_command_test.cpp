@@ -62,6 +62,7 @@ TEST_F(FullModelCommand, FigureLinesOfTheStartupGregorian) {
     in.geometry = s->geometry;
     in.feed = &*feed;
     in.mode = pattern::CutMode::quick;
+    in.sampling = fullpo::Sampling::automatic; // as the session runs it
     const fullpo::FullPoResult direct = fullpo::compute_full_po_cut(in);
     ASSERT_TRUE(direct.ok) << direct.error;
     const double q = s->exponent, thetae = s->geometry.thetae;

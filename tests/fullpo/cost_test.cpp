@@ -90,21 +90,25 @@ TEST_F(Cost, TheEstimateCountsThePointsOfTheGrids) {
 }
 
 // The estimate of the memory is the peak the computation really allocates, within 3 %
-// (what it leaves out: the rings' tables, the directions, the threads' tasks).
+// (what it leaves out: the rings' tables, the directions, the threads' tasks), for
+// either near-field step.
 TEST_F(Cost, TheEstimateOfTheMemoryIsThePeakAllocated) {
-    for (const TypedDesign& t : {fullpo_test::startup_gregorian, fullpo_test::startup_cassegrain}) {
-        const auto s = fullpo_test::solve(t);
-        ASSERT_TRUE(s) << t.name;
-        const auto feed = feeds::RaisedCosineFeed::make(s->exponent, s->exponent);
-        const fullpo::FullPoInputs in = inputs_of(*s, *feed);
-        fullpo::compute_full_po_cut(in); // the threads' own first allocations
-        const long long before = held_bytes.load();
-        peak_bytes.store(before);
-        const fullpo::FullPoResult r = fullpo::compute_full_po_cut(in);
-        ASSERT_TRUE(r.ok) << r.error;
-        const double peak = double(peak_bytes.load() - before);
-        EXPECT_NEAR(peak / r.cost.bytes, 1.0, 0.03) << t.name << ": " << peak << " allocated";
-    }
+    for (const TypedDesign& t : {fullpo_test::startup_gregorian, fullpo_test::startup_cassegrain})
+        for (const fullpo::Sampling sampling : {fullpo::Sampling::exact, fullpo::Sampling::fast}) {
+            const auto s = fullpo_test::solve(t);
+            ASSERT_TRUE(s) << t.name;
+            const auto feed = feeds::RaisedCosineFeed::make(s->exponent, s->exponent);
+            fullpo::FullPoInputs in = inputs_of(*s, *feed);
+            in.sampling = sampling;
+            fullpo::compute_full_po_cut(in); // the threads' own first allocations
+            const long long before = held_bytes.load();
+            peak_bytes.store(before);
+            const fullpo::FullPoResult r = fullpo::compute_full_po_cut(in);
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.fast_sampling, sampling == fullpo::Sampling::fast) << t.name;
+            const double peak = double(peak_bytes.load() - before);
+            EXPECT_NEAR(peak / r.cost.bytes, 1.0, 0.03) << t.name << ": " << peak << " allocated";
+        }
 }
 
 // The limit the computation may take: refused one byte short of what it needs with the

@@ -17,10 +17,12 @@ MIDDLE="356 120 280 120"  # the pattern window's middle, where a message goes
 GREEN='#00AA00'         # the co-polar curve and the bar's fill
 CAPTION_X=370           # the figure lines' left end
 
+# run_replay_model SCRIPT [OPTION...]: the replay with --model full and the options.
 run_replay_model() {
   printf '%s\n' "$1" > script.replay
+  shift
   local status=0
-  "$VORTAN" --model full --replay script.replay > out.txt 2> err.txt || status=$?
+  "$VORTAN" --model full "$@" --replay script.replay > out.txt 2> err.txt || status=$?
   [ "$status" -eq 0 ] || { cat err.txt >&2; fail "the replay ended with status $status"; }
 }
 
@@ -54,7 +56,8 @@ done
 "$VORTAN" --pattern --model full --table batch.dat > /dev/null
 cmp -s ANTENA0.DAT batch.dat || fail "the saved table differs from --pattern --model full --table"
 
-# The start-up design scaled to D = 200: sixteen times the work.
+# The start-up design scaled to D = 200 with the exact near-field step: sixteen times the
+# work.
 clear() { printf 'key bksp\n%.0s' $(seq "$1"); }
 rm -f ANTENA0.*
 run_replay_model "$(clear 6)
@@ -74,7 +77,7 @@ key ^G
 wait 12
 snap running.bmp
 $STOP_CUT
-key esc"
+key esc" --sampling exact
 [ "$(count_colour running.bmp $BAR $GREEN)" -gt 50 ] || fail "no progress bar during the computation"
 [ "$(count_colour running.bmp $LABEL '#FFFFFF')" -gt 50 ] || fail "the bar does not say what runs"
 [ "$(count_colour running.bmp $ESC_LINE '#FFFFFF')" -gt 20 ] || fail "the bar does not say Esc stops"

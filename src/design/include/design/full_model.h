@@ -21,9 +21,20 @@
 // (session_feed, feeds::choose_feed) is passed to compute_full_model_cut instead.
 std::unique_ptr<feeds::Feed> design_raised_cosine(const DesignState& s);
 
+// The near-field step the session's full model runs (`--sampling exact|fast`; by
+// default automatic: the fast step where it was checked against the exact one), set once
+// at start-up.
+void set_full_model_sampling(fullpo::Sampling s);
+fullpo::Sampling full_model_sampling();
+
+// The notice the fast step gives on a finished result, empty when it has none: the design
+// lay outside the sizes it was checked over, or below them, where the exact step ran.
+std::string fast_sampling_notice(const fullpo::FullPoResult& r);
+
 // The full model's inputs from a solved record (lengths in λ, angles in rad): the
 // geometry, thetap = s.elevat (the feed turned in the offset plane), phi = s.phi, and the
-// grids' least radial order from the feed's beam (fullpo::beam_rings).
+// grids' least radial order from the feed's beam (fullpo::beam_rings), and the session's
+// sampling.
 fullpo::FullPoInputs full_model_inputs(const DesignState& s, const feeds::Feed& feed,
                                        pattern::CutMode mode);
 

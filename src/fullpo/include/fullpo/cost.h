@@ -41,14 +41,14 @@ bool large_enough_for_po(const ReflectorSystem& s, std::string* why);
 // Bytes per grid point of the arrays alive together at the two largest moments of the
 // computation: while the near field is summed (on the subreflector its grid of points,
 // normals and weights, its currents and their packed copy; on the main reflector its
-// grid, the targets, E and H), and just after (the packed copy gone, the main reflector's
-// currents and flux added). The peak is the larger of the two.
+// grid, the targets, E and H), and just after (the packed copy and the targets gone, the
+// main reflector's currents and flux added). The peak is the larger of the two.
 constexpr std::size_t grid_point_bytes = 7 * sizeof(double);
 constexpr std::size_t packed_point_bytes = 9 * sizeof(double) + 6 * sizeof(float);
 constexpr std::size_t near_sub_bytes = grid_point_bytes + sizeof(CVec3) + packed_point_bytes;
 constexpr std::size_t near_main_bytes = grid_point_bytes + sizeof(Vec3) + 2 * sizeof(CVec3);
 constexpr std::size_t after_sub_bytes = grid_point_bytes + sizeof(CVec3);
-constexpr std::size_t after_main_bytes = near_main_bytes + sizeof(CVec3) + sizeof(double);
+constexpr std::size_t after_main_bytes = grid_point_bytes + 3 * sizeof(CVec3) + sizeof(double);
 
 struct FullPoCost {
     std::size_t sub_points = 0;
@@ -59,9 +59,13 @@ struct FullPoCost {
 };
 
 // The cost of the chain with these densities and `directions` far-field directions, on
-// this machine's threads (the kernel chosen as path chooses it).
+// this machine's threads (the kernel chosen as path chooses it); with envelope_samples
+// above 0, of the fast near-field step (envelope_step.h) with that many exact samples,
+// whose near-field time grows as N_sub·N_samples, D³ for a design scaled with D (the
+// samples' spacing grows as √D), and whose interpolation adds N_main.
 FullPoCost estimate_cost(const ReflectorSystem& s, const GridDensity& density,
-                         std::size_t directions, KernelPath path = KernelPath::automatic);
+                         std::size_t directions, KernelPath path = KernelPath::automatic,
+                         std::size_t envelope_samples = 0);
 
 // The memory this process can still take, in bytes: the least of the system's available
 // memory (MemAvailable), the room left under the control groups' memory.max, and the

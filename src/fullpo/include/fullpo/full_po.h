@@ -1,7 +1,8 @@
 // The full dual-reflector physical-optics model: the entry point.
 //
 // The chain: the feed (at F2, turned by thetap) → the currents J = 2 n × H on the
-// subreflector's lit side → by the exact near-field radiation integral, E and H on the
+// subreflector's lit side → by the exact near-field radiation integral (or, with
+// Sampling::fast, its envelope sampled and interpolated: envelope_step.h), E and H on the
 // main reflector → J = 2 n × H there → the far field in the directions of the display's
 // cut, and (with KeepCurrents::yes) in any others, one step over the kept currents
 // (far_field). Left out: the feed's direct radiation past the subreflector, blockage, edge
@@ -52,6 +53,7 @@
 
 #include "feeds/feed.h"
 #include "fullpo/cost.h"
+#include "fullpo/envelope_step.h"
 #include "fullpo/geometry.h"
 #include "fullpo/radiation.h"
 #include "fullpo/surface_grid.h"
@@ -93,6 +95,10 @@ struct FullPoInputs {
     pattern::CutMode mode = pattern::CutMode::full;
     GridDensity density;
     KernelPath path = KernelPath::automatic;
+    // The near-field step (envelope_step.h); fast falls back to exact where it does not
+    // apply (fast_step_applies).
+    Sampling sampling = Sampling::exact;
+    double envelope_h = 0; // λ, the fast step's lattice spacing; 0: envelope_spacing(D)
     KeepCurrents keep = KeepCurrents::no;
     KeepAperture keep_aperture = KeepAperture::no;
     // The bytes the computation may take; below 0, what available_memory() finds.
@@ -123,6 +129,13 @@ struct FullPoResult {
     double main_spillover_db = 0;
     std::size_t subreflector_points = 0;
     std::size_t main_points = 0;
+    // The fast step: whether it ran, its exact samples, and whether the design lies
+    // outside the range it was checked over against the exact step.
+    bool fast_asked = false; // the inputs asked for the fast step (Sampling::fast)
+    bool fast_sampling = false;
+    std::size_t envelope_samples = 0;
+    bool outside_validated = false;
+    double main_diameter = 0;                               // λ
     std::shared_ptr<const RadiatingCurrents> main_currents; // with KeepCurrents::yes
     ApertureField aperture;                                 // with in.keep_aperture, else empty
 };
