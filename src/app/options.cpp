@@ -211,6 +211,10 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
     FeedOffset offset;
     if (app.count("--feed-offset") > 0 && !parse_feed_offset(o.offset, offset, error)) return false;
     if (app.count("--feed") > 0 && !parse_feed_choice(o.feed, offset, cl.feed, error)) return false;
+    if (feeds::needs_frequency(cl.feed)) { // no frequency reaches the designs here
+        error = "--feed " + o.feed + " needs --freq: its lengths are physical";
+        return false;
+    }
     cl.design.budget = o.budget;
     cl.design.cut = o.cut;
     cl.design.write_feed = o.write_feed;

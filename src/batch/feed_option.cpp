@@ -6,6 +6,7 @@
 #include "exchange/cut_file.h"
 #include "feeds/tabulated_feed.h"
 #include "numeric/decimal.h"
+#include "numeric/units.h"
 
 namespace {
 
@@ -68,6 +69,45 @@ bool parse_gauss(const std::string& spec, feeds::FeedChoice& c, std::string& err
     return true;
 }
 
+// horn:a=RADIUS,R=SLANT: both lengths, each given once, above 0.
+bool parse_horn(const std::string& spec, feeds::FeedChoice& c, std::string& error) {
+    c.kind = feeds::FeedKind::horn;
+    const std::string what = "invalid --feed 'horn:" + spec + "': ";
+    bool seen_a = false, seen_r = false;
+    size_t at = 0;
+    while (at <= spec.size()) {
+        const size_t comma = std::min(spec.find(',', at), spec.size());
+        const std::string item = spec.substr(at, comma - at);
+        const size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        const bool is_a = key == "a";
+        if (eq == std::string::npos || !(is_a || key == "R") || (is_a ? seen_a : seen_r)) {
+            error = what + "expected horn:a=RADIUS,R=SLANT";
+            return false;
+        }
+        units::Length l;
+        std::string why;
+        if (!units::parse_length(item.substr(eq + 1), l, why)) {
+            error = what + why;
+            return false;
+        }
+        const double v = l.physical ? l.metres : l.value;
+        if (!(v > 0) || !(v <= 1e9)) {
+            error = what + (is_a ? "the radius" : "the slant length") + " must be above 0";
+            return false;
+        }
+        (is_a ? c.horn_a : c.horn_slant) = v;
+        (is_a ? c.horn_a_physical : c.horn_slant_physical) = l.physical;
+        (is_a ? seen_a : seen_r) = true;
+        at = comma + 1;
+    }
+    if (!seen_a || !seen_r) {
+        error = what + "expected horn:a=RADIUS,R=SLANT";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parse_feed_offset(const std::string& text, FeedOffset& offset, std::string& error) {
@@ -90,11 +130,12 @@ bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedCho
         return false;
     }
     if (text.empty()) {
-        error = "--feed needs a value: cos:E=QE,H=QH, gauss[:TAPER@ANGLE] or FILE.cut";
+        error = "--feed needs a value: cos:E=QE,H=QH, gauss[:TAPER@ANGLE], horn:a=RADIUS,R=SLANT "
+                "or FILE.cut";
         return false;
     }
     const bool file = !(text == "cos" || text.starts_with("cos:") || text == "gauss" ||
-                        text.starts_with("gauss:"));
+                        text.starts_with("gauss:") || text.starts_with("horn:"));
     if ((offset != 0 || given.automatic) && !file) {
         error = "--feed-offset needs --feed FILE.cut";
         return false;
@@ -106,6 +147,7 @@ bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedCho
         return true;
     }
     if (text.starts_with("gauss:")) return parse_gauss(text.substr(6), c, error);
+    if (text.starts_with("horn:")) return parse_horn(text.substr(5), c, error);
 
     c.kind = feeds::FeedKind::file;
     c.path = text;

@@ -45,10 +45,10 @@ constexpr OptionSpec table[] = {
      "the columns spill_sub_dB spill_main_dB after the figures",
      "", "full|paraboloid"},
     {"--feed", "SPEC", G::model, both,
-     "the feed: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut (default: the raised cosine "
-     "of Tf)",
-     "the feed made for each design: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut "
+     "the feed: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | horn:a=RADIUS,R=SLANT | FILE.cut "
      "(default: the raised cosine of Tf)",
+     "the feed made for each design: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | "
+     "horn:a=RADIUS,R=SLANT | FILE.cut (default: the raised cosine of Tf)",
      "", ""},
     {"--feed-offset", "DZ", G::model, both,
      "moves a FILE.cut feed's phase reference (wavelengths, or auto)", nullptr, "--feed FILE.cut",

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "feeds/horn_feed.h"
 #include "feeds/tabulated_feed.h"
+#include "numeric/units.h"
 
 namespace feeds {
 
@@ -94,6 +96,35 @@ bool choose_gaussian(const FeedChoice& c, const FeedDesign& d, ChosenFeed& r) {
     return true;
 }
 
+// The horn of the choice at the design's frequency into r: the Gaussian beam of its waist,
+// its source point where the waist lies relative to F2 (placed there at the reference
+// frequency). False (r refused, with the reason) without a frequency.
+bool choose_horn(const FeedChoice& c, const FeedDesign& d, ChosenFeed& r) {
+    r.refused = true;
+    if (!(d.frequency_hz > 0)) {
+        r.why = "the horn feed needs a frequency (--freq)";
+        return false;
+    }
+    const double ref = d.reference_hz > 0 ? d.reference_hz : d.frequency_hz;
+    const double lambda = units::wavelength_m(d.frequency_hz);
+    const double ref_lambda = units::wavelength_m(ref);
+    const double a = c.horn_a_physical ? c.horn_a : c.horn_a * ref_lambda;
+    const double slant = c.horn_slant_physical ? c.horn_slant : c.horn_slant * ref_lambda;
+    const HornBeam beam = horn_beam(a, slant, lambda);
+    const double dz = horn_waist_shift(a, slant, d.frequency_hz, ref) / lambda;
+    auto far = GaussianFeed::from_waist(beam.w0 / lambda, GaussianField::point_source, dz);
+    auto near = GaussianFeed::from_waist(beam.w0 / lambda, GaussianField::exact, dz);
+    if (!far || !near || !(std::fabs(dz) <= largest_offset)) {
+        r.why = "the horn feed has no beam at this frequency";
+        return false;
+    }
+    r.refused = false;
+    r.feed = std::make_unique<GaussianFeed>(*far);
+    r.near_feed = std::make_unique<GaussianFeed>(*near);
+    r.name = format_name("horn a=%.1fmm R=%.1fmm", a * 1000, slant * 1000);
+    return true;
+}
+
 } // namespace
 
 ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
@@ -123,6 +154,11 @@ ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
     case FeedKind::gauss_dialog:
     case FeedKind::gauss:
         if (!choose_gaussian(c, d, r)) return r;
+        r.raised_cosine = false;
+        r.density_exponent = equivalent_exponent(*r.feed);
+        break;
+    case FeedKind::horn:
+        if (!choose_horn(c, d, r)) return r;
         r.raised_cosine = false;
         r.density_exponent = equivalent_exponent(*r.feed);
         break;

@@ -490,6 +490,10 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
         error = why;
         return false;
     }
+    if (feeds::needs_frequency(s.feed)) { // no frequency reaches the designs here
+        error = "--feed " + o.feed + " needs --freq: its lengths are physical";
+        return false;
+    }
     s.columns.feed_choice = &s.feed;
     return true;
 }

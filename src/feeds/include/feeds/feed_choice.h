@@ -15,7 +15,7 @@
 
 namespace feeds {
 
-enum class FeedKind { design_cosine, cosine, gauss_dialog, gauss, file };
+enum class FeedKind { design_cosine, cosine, gauss_dialog, gauss, file, horn };
 
 // The largest offset of a file's phase reference along the feed axis (λ).
 constexpr double largest_offset = 1e6;
@@ -29,7 +29,16 @@ struct FeedChoice {
     std::vector<exchange::Cut> cuts; // file: as read
     double offset = 0;               // file: λ, the phase reference moved along the feed axis
     bool offset_auto = false;        // file: the offset found for each design instead
+    // horn: the aperture radius and the slant length, each in metres (physical) or else
+    // in wavelengths at the reference frequency.
+    double horn_a = 0, horn_slant = 0;
+    bool horn_a_physical = false, horn_slant_physical = false;
 };
+
+// Whether the choice needs the design's frequency (a horn).
+inline bool needs_frequency(const FeedChoice& c) {
+    return c.kind == FeedKind::horn;
+}
 
 // The design values a feed follows: the design's raised-cosine exponent, the dialog's
 // taper (dB) and the edge angle (rad).
