@@ -1,9 +1,11 @@
 #include "batch/feed_option.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "exchange/cut_file.h"
+#include "feeds/frequency_table.h"
 #include "feeds/tabulated_feed.h"
 #include "numeric/decimal.h"
 #include "numeric/units.h"
@@ -108,6 +110,56 @@ bool parse_horn(const std::string& spec, feeds::FeedChoice& c, std::string& erro
     return true;
 }
 
+// The text of --feed-freqs: frequencies separated by commas, ascending; a unit on the last
+// applies to each one without its own ("10.7,11.7,12.75GHz").
+bool parse_frequency_list(const std::string& text, std::vector<double>& hz, std::string& error) {
+    const std::string what = "invalid --feed-freqs '" + text + "': ";
+    size_t letters = text.size();
+    while (letters > 0 && std::isalpha(static_cast<unsigned char>(text[letters - 1])))
+        --letters;
+    const std::string unit = text.substr(letters);
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        std::string item = text.substr(at, comma - at);
+        const bool own_unit =
+            !item.empty() && std::isalpha(static_cast<unsigned char>(item.back()));
+        double f = 0;
+        std::string why;
+        if (!units::parse_frequency(own_unit ? item : item + unit, f, why)) {
+            error = what + why;
+            return false;
+        }
+        if (!hz.empty() && !(f > hz.back())) {
+            error = what + "the frequencies must ascend, one per cut set in the file's order";
+            return false;
+        }
+        hz.push_back(f);
+        at = comma + 1;
+    }
+    return true;
+}
+
+// The cut sets of a file of several frequencies: one per frequency listed, each a feed,
+// all on one grid to be interpolated.
+bool check_frequency_sets(const std::string& path, const std::vector<exchange::Cut>& cuts,
+                          size_t listed, FeedOffset given, std::string& error) {
+    const auto sets = exchange::split_cut_sets(cuts);
+    if (sets.size() != listed) {
+        error = "invalid --feed-freqs: " + path + " holds " + std::to_string(sets.size()) +
+                " cut set" + (sets.size() == 1 ? "" : "s") + " but --feed-freqs lists " +
+                std::to_string(listed) + " frequencies";
+        return false;
+    }
+    std::string why = feeds::check_cut_sets(sets);
+    for (size_t i = 0; why.empty() && i < sets.size(); ++i)
+        if (!feeds::TabulatedFeed::make(sets[i], given.dz, &why))
+            why = "cut set " + std::to_string(i + 1) + ": " + why;
+    if (why.empty()) return true;
+    error = "invalid --feed: " + path + ": " + why;
+    return false;
+}
+
 } // namespace
 
 bool parse_feed_offset(const std::string& text, FeedOffset& offset, std::string& error) {
@@ -122,7 +174,7 @@ bool parse_feed_offset(const std::string& text, FeedOffset& offset, std::string&
 }
 
 bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedChoice& c,
-                       std::string& error) {
+                       std::string& error, const std::string& freqs) {
     c = feeds::FeedChoice{};
     const double offset = given.dz;
     if (!std::isfinite(offset) || std::fabs(offset) > feeds::largest_offset) {
@@ -138,6 +190,10 @@ bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedCho
                         text.starts_with("gauss:") || text.starts_with("horn:"));
     if ((offset != 0 || given.automatic) && !file) {
         error = "--feed-offset needs --feed FILE.cut";
+        return false;
+    }
+    if (!freqs.empty() && !file) {
+        error = "--feed-freqs needs --feed FILE.cut";
         return false;
     }
     if (text == "cos") return true;
@@ -158,6 +214,12 @@ bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedCho
     if (!cuts) {
         error = "invalid --feed: " + e.text(text);
         return false;
+    }
+    if (!freqs.empty()) {
+        if (!parse_frequency_list(freqs, c.cut_freqs_hz, error)) return false;
+        if (!check_frequency_sets(text, *cuts, c.cut_freqs_hz.size(), given, error)) return false;
+        c.cuts = std::move(*cuts);
+        return true;
     }
     std::string why;
     if (!feeds::TabulatedFeed::make(*cuts, offset, &why)) {

@@ -53,6 +53,11 @@ constexpr OptionSpec table[] = {
     {"--feed-offset", "DZ", G::model, both,
      "moves a FILE.cut feed's phase reference (wavelengths, or auto)", nullptr, "--feed FILE.cut",
      ""},
+    {"--feed-freqs", "F1,F2,...", G::model, both,
+     "the frequencies of a FILE.cut feed's cut sets, one per set in the file's order, "
+     "ascending (a unit on the last applies to all: 10.7,11.7,12.75GHz): its pattern at a "
+     "design's frequency, interpolated between two sets, never extrapolated; needs --freq",
+     nullptr, "--feed FILE.cut", ""},
     {"--write-feed", "FILE.cut", G::model, program,
      "write the feed's pattern, its far field: read back, it radiates as a point source at "
      "its phase centre, without the near field that the full model gives a Gaussian beam "

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "feeds/frequency_table.h"
 #include "feeds/horn_feed.h"
 #include "feeds/tabulated_feed.h"
 #include "numeric/units.h"
@@ -125,6 +126,20 @@ bool choose_horn(const FeedChoice& c, const FeedDesign& d, ChosenFeed& r) {
     return true;
 }
 
+// The cuts of a file of several frequencies at the design's frequency into cuts. False
+// (r refused, with the reason) without a frequency or outside the file's frequencies.
+bool cuts_at_design(const FeedChoice& c, const FeedDesign& d,
+                    std::optional<std::vector<exchange::Cut>>& cuts, ChosenFeed& r) {
+    r.refused = true;
+    if (!(d.frequency_hz > 0)) {
+        r.why = "a feed of several frequencies (--feed-freqs) needs a frequency";
+        return false;
+    }
+    cuts = cuts_at_frequency(c.cuts, c.cut_freqs_hz, d.frequency_hz, &r.why);
+    r.refused = !cuts;
+    return !r.refused;
+}
+
 } // namespace
 
 ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
@@ -164,11 +179,14 @@ ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
         break;
     case FeedKind::file: {
         std::string why;
-        auto t = TabulatedFeed::make(c.cuts, c.offset, &why);
+        std::optional<std::vector<exchange::Cut>> at_frequency;
+        if (!c.cut_freqs_hz.empty() && !cuts_at_design(c, d, at_frequency, r)) return r;
+        const std::vector<exchange::Cut>& cuts = at_frequency ? *at_frequency : c.cuts;
+        auto t = TabulatedFeed::make(cuts, c.offset, &why);
         if (t && c.offset_auto) {
             r.offset_auto = true;
             r.offset = phase_centre_offset(*t, d.thetae);
-            t = TabulatedFeed::make(c.cuts, r.offset, &why);
+            t = TabulatedFeed::make(cuts, r.offset, &why);
         }
         if (!t) { // checked when the choice was read
             r.refused = true;

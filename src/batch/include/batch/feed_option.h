@@ -22,8 +22,10 @@ struct FeedOffset {
 // Reads the text of --feed (and --feed-offset, which only a file takes). False with the
 // problem in error: a malformed text, an exponent, taper or angle out of range, a file
 // that cannot be read (its line and field), or a pattern that cannot feed a reflector.
+// freqs: the text of --feed-freqs (empty when not given), the frequencies of a file's cut
+// sets, one per set in the file's order.
 bool parse_feed_choice(const std::string& text, FeedOffset offset, feeds::FeedChoice& choice,
-                       std::string& error);
+                       std::string& error, const std::string& freqs = {});
 
 // Reads the text of --feed-offset: a finite number of wavelengths, or `auto`. False with
 // the problem in error.

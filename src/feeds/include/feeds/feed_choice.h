@@ -29,15 +29,18 @@ struct FeedChoice {
     std::vector<exchange::Cut> cuts; // file: as read
     double offset = 0;               // file: λ, the phase reference moved along the feed axis
     bool offset_auto = false;        // file: the offset found for each design instead
+    // file: the frequencies of its cut sets (Hz, ascending, one per set; --feed-freqs),
+    // empty for a file of one set radiated at every frequency.
+    std::vector<double> cut_freqs_hz;
     // horn: the aperture radius and the slant length, each in metres (physical) or else
     // in wavelengths at the reference frequency.
     double horn_a = 0, horn_slant = 0;
     bool horn_a_physical = false, horn_slant_physical = false;
 };
 
-// Whether the choice needs the design's frequency (a horn).
+// Whether the choice needs the design's frequency (a horn, a file of several frequencies).
 inline bool needs_frequency(const FeedChoice& c) {
-    return c.kind == FeedKind::horn;
+    return c.kind == FeedKind::horn || !c.cut_freqs_hz.empty();
 }
 
 // The design values a feed follows: the design's raised-cosine exponent, the dialog's
