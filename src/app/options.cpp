@@ -219,8 +219,7 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
     if (app.count("--feed") > 0 && !parse_feed_choice(o.feed, offset, cl.feed, error, o.feed_freqs))
         return false;
     if (feeds::needs_frequency(cl.feed)) { // no frequency reaches the designs here
-        error = (cl.feed.kind == feeds::FeedKind::horn ? "--feed " + o.feed : "--feed-freqs") +
-                " needs --freq: its pattern follows the frequency";
+        error = frequency_needed_message(cl.feed, o.feed);
         return false;
     }
     cl.design.budget = o.budget;

@@ -169,8 +169,24 @@ bool parse_feed_offset(const std::string& text, FeedOffset& offset, std::string&
         return true;
     }
     if (parse_number(text, offset.dz)) return true;
-    error = "invalid --feed-offset '" + text + "': a number of wavelengths, or auto";
-    return false;
+    // A number with a unit: the unit named where it is not one.
+    size_t letters = text.size();
+    while (letters > 0 && std::isalpha(static_cast<unsigned char>(text[letters - 1])))
+        --letters;
+    units::Length l;
+    std::string why;
+    double number = 0;
+    if (letters == text.size() || !parse_number(text.substr(0, letters), number)) {
+        error = "invalid --feed-offset '" + text + "': a number of wavelengths, or auto";
+        return false;
+    }
+    if (!units::parse_length(text, l, why)) {
+        error = "invalid --feed-offset '" + text + "': " + why;
+        return false;
+    }
+    offset.physical = l.physical;
+    (l.physical ? offset.metres : offset.dz) = l.physical ? l.metres : l.value;
+    return true;
 }
 
 bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedChoice& c,
@@ -188,7 +204,7 @@ bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedCho
     }
     const bool file = !(text == "cos" || text.starts_with("cos:") || text == "gauss" ||
                         text.starts_with("gauss:") || text.starts_with("horn:"));
-    if ((offset != 0 || given.automatic) && !file) {
+    if ((offset != 0 || given.automatic || given.physical) && !file) {
         error = "--feed-offset needs --feed FILE.cut";
         return false;
     }
@@ -209,6 +225,8 @@ bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedCho
     c.path = text;
     c.offset = offset;
     c.offset_auto = given.automatic;
+    c.offset_physical = given.physical;
+    c.offset_m = given.metres;
     exchange::CutError e;
     auto cuts = exchange::read_cut_file(text, e);
     if (!cuts) {
@@ -228,4 +246,11 @@ bool parse_feed_choice(const std::string& text, FeedOffset given, feeds::FeedCho
     }
     c.cuts = std::move(*cuts);
     return true;
+}
+
+std::string frequency_needed_message(const feeds::FeedChoice& c, const std::string& feed) {
+    const std::string option = c.kind == feeds::FeedKind::horn ? "--feed " + feed
+                               : c.cut_freqs_hz.empty()        ? "--feed-offset with a unit"
+                                                               : "--feed-freqs";
+    return option + " needs --freq: the feed follows the frequency";
 }

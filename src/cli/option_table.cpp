@@ -51,8 +51,9 @@ constexpr OptionSpec table[] = {
      "horn:a=RADIUS,R=SLANT | FILE.cut (default: the raised cosine of Tf)",
      "", ""},
     {"--feed-offset", "DZ", G::model, both,
-     "moves a FILE.cut feed's phase reference (wavelengths, or auto)", nullptr, "--feed FILE.cut",
-     ""},
+     "moves a FILE.cut feed's phase reference (wavelengths; a length with a unit, 12mm, "
+     "which needs --freq; or auto)",
+     nullptr, "--feed FILE.cut", ""},
     {"--feed-freqs", "F1,F2,...", G::model, both,
      "the frequencies of a FILE.cut feed's cut sets, one per set in the file's order, "
      "ascending (a unit on the last applies to all: 10.7,11.7,12.75GHz): its pattern at a "

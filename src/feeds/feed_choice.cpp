@@ -140,6 +140,37 @@ bool cuts_at_design(const FeedChoice& c, const FeedDesign& d,
     return !r.refused;
 }
 
+// The table of a file for the design (its cuts at the design's frequency, its offset in
+// wavelengths there or found for the design); nullopt with r refused, with the reason.
+std::optional<TabulatedFeed> choose_table(const FeedChoice& c, const FeedDesign& d, ChosenFeed& r) {
+    std::optional<std::vector<exchange::Cut>> at_frequency;
+    if (!c.cut_freqs_hz.empty() && !cuts_at_design(c, d, at_frequency, r)) return std::nullopt;
+    const std::vector<exchange::Cut>& cuts = at_frequency ? *at_frequency : c.cuts;
+    double offset = c.offset;
+    if (c.offset_physical) {
+        offset = d.frequency_hz > 0 ? units::in_wavelengths(c.offset_m, d.frequency_hz) : 0;
+        if (!(d.frequency_hz > 0) || !(std::fabs(offset) <= largest_offset)) {
+            r.refused = true;
+            r.why = d.frequency_hz > 0
+                        ? "the feed offset must lie between -1e6 and 1e6 wavelengths"
+                        : "a feed offset with a unit (--feed-offset) needs a frequency";
+            return std::nullopt;
+        }
+    }
+    std::string why;
+    auto t = TabulatedFeed::make(cuts, offset, &why);
+    if (t && c.offset_auto) {
+        r.offset_auto = true;
+        r.offset = phase_centre_offset(*t, d.thetae);
+        t = TabulatedFeed::make(cuts, r.offset, &why);
+    }
+    if (!t) { // checked when the choice was read
+        r.refused = true;
+        r.why = why;
+    }
+    return t;
+}
+
 } // namespace
 
 ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
@@ -178,21 +209,8 @@ ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
         r.density_exponent = equivalent_exponent(*r.feed);
         break;
     case FeedKind::file: {
-        std::string why;
-        std::optional<std::vector<exchange::Cut>> at_frequency;
-        if (!c.cut_freqs_hz.empty() && !cuts_at_design(c, d, at_frequency, r)) return r;
-        const std::vector<exchange::Cut>& cuts = at_frequency ? *at_frequency : c.cuts;
-        auto t = TabulatedFeed::make(cuts, c.offset, &why);
-        if (t && c.offset_auto) {
-            r.offset_auto = true;
-            r.offset = phase_centre_offset(*t, d.thetae);
-            t = TabulatedFeed::make(cuts, r.offset, &why);
-        }
-        if (!t) { // checked when the choice was read
-            r.refused = true;
-            r.why = why;
-            return r;
-        }
+        auto t = choose_table(c, d, r);
+        if (!t) return r;
         other(std::make_unique<TabulatedFeed>(std::move(*t)));
         r.name = base_name(c.path);
         r.planes_differ = true;

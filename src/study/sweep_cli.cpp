@@ -496,8 +496,7 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
         return false;
     }
     if (feeds::needs_frequency(s.feed)) { // no frequency reaches the designs here
-        error = (s.feed.kind == feeds::FeedKind::horn ? "--feed " + o.feed : "--feed-freqs") +
-                " needs --freq: its pattern follows the frequency";
+        error = frequency_needed_message(s.feed, o.feed);
         return false;
     }
     s.columns.feed_choice = &s.feed;

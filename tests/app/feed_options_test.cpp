@@ -45,6 +45,10 @@ TEST(FeedOptions, BadInputIsAnArgumentErrorNamingTheProblem) {
     for (const char* phi : {"0", "90", "0", "90"})
         two << "set\n0 90 3 " << phi << " 3 1 2\n1 0 0 0\n0.5 0 0 0\n0 0 0 0\n";
     two.close();
+    std::ofstream one(scratch("one.cut")); // the first of those sets alone
+    for (const char* phi : {"0", "90"})
+        one << "set\n0 90 3 " << phi << " 3 1 2\n1 0 0 0\n0.5 0 0 0\n0 0 0 0\n";
+    one.close();
     struct Case {
         std::string args, message;
     };
@@ -71,6 +75,10 @@ TEST(FeedOptions, BadInputIsAnArgumentErrorNamingTheProblem) {
          "the frequencies must ascend"},
         {"--boresight --feed gauss --feed-freqs 10,12GHz", "--feed-freqs needs --feed FILE.cut"},
         {"--boresight --feed-freqs 10,12GHz", "--feed-freqs needs --feed FILE.cut"},
+        {"--boresight --feed gauss --feed-offset 12mm", "--feed-offset needs --feed FILE.cut"},
+        {"--boresight --feed " + scratch("one.cut") + " --feed-offset 12yd", "m, cm, mm, in, ft"},
+        {"--boresight --feed " + scratch("one.cut") + " --feed-offset 12mm",
+         "--feed-offset with a unit needs --freq"},
         {"--sweep D=50:60:10 --feed " + scratch("two.cut") + " --feed-freqs 10,11,12GHz",
          "holds 2 cut sets but --feed-freqs lists 3 frequencies"},
         {"--boresight --feed horn:a=50mm", "expected horn:a=RADIUS,R=SLANT"},

@@ -114,4 +114,27 @@ TEST(FrequencyTable, OutsideTheSetsOrWithoutAFrequencyIsRefused) {
     EXPECT_NE(feeds::check_cut_sets({sets[0], other}), "");
 }
 
+// An offset in metres is that many wavelengths at each design's frequency.
+TEST(FrequencyTable, OffsetInMetresIsInWavelengthsAtTheDesignsFrequency) {
+    feeds::FeedChoice c;
+    c.kind = feeds::FeedKind::file;
+    c.cuts = sets[0];
+    c.offset_physical = true;
+    c.offset_m = 0.0125;
+    EXPECT_TRUE(feeds::needs_frequency(c));
+    feeds::FeedDesign d;
+    d.thetae = 0.5;
+    const feeds::ChosenFeed none = feeds::choose_feed(c, d);
+    EXPECT_TRUE(none.refused);
+    EXPECT_NE(none.why.find("needs a frequency"), std::string::npos) << none.why;
+    d.frequency_hz = 299792458.0 / 0.025; // λ = 25 mm: the offset is 0.5 λ
+    const feeds::ChosenFeed f = feeds::choose_feed(c, d);
+    ASSERT_FALSE(f.refused) << f.why;
+    const auto half = feeds::TabulatedFeed::make(sets[0], 0.5);
+    ASSERT_TRUE(half);
+    EXPECT_NEAR(dynamic_cast<const feeds::TabulatedFeed&>(*f.feed).offset(), 0.5, 1e-12);
+    EXPECT_NEAR(std::abs(f.feed->far_field(0.7, 0.2).e_theta - half->far_field(0.7, 0.2).e_theta),
+                0, 1e-9);
+}
+
 } // namespace

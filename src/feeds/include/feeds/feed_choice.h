@@ -29,6 +29,8 @@ struct FeedChoice {
     std::vector<exchange::Cut> cuts; // file: as read
     double offset = 0;               // file: λ, the phase reference moved along the feed axis
     bool offset_auto = false;        // file: the offset found for each design instead
+    bool offset_physical = false;    // file: the offset given in metres instead,
+    double offset_m = 0;             // in wavelengths at each design's frequency
     // file: the frequencies of its cut sets (Hz, ascending, one per set; --feed-freqs),
     // empty for a file of one set radiated at every frequency.
     std::vector<double> cut_freqs_hz;
@@ -38,9 +40,10 @@ struct FeedChoice {
     bool horn_a_physical = false, horn_slant_physical = false;
 };
 
-// Whether the choice needs the design's frequency (a horn, a file of several frequencies).
+// Whether the choice needs the design's frequency (a horn, a file of several frequencies
+// or with an offset in metres).
 inline bool needs_frequency(const FeedChoice& c) {
-    return c.kind == FeedKind::horn || !c.cut_freqs_hz.empty();
+    return c.kind == FeedKind::horn || !c.cut_freqs_hz.empty() || c.offset_physical;
 }
 
 // The design values a feed follows: the design's raised-cosine exponent, the dialog's
