@@ -172,12 +172,14 @@ bool parse_cut_theta(const std::string& text, DesignArgs& a, std::string& error)
 
 struct FeedOptions {
     std::string feed, offset, write_feed, cut, cut_phi, cut_theta;
+    std::string feed_freqs;
     bool budget = false;
 };
 
 void add_feed_options(CLI::App& app, FeedOptions& o) {
     cli::add_option(app, "--feed", o.feed);
     cli::add_option(app, "--feed-offset", o.offset);
+    cli::add_option(app, "--feed-freqs", o.feed_freqs);
     cli::add_option(app, "--write-feed", o.write_feed)->check(rule(file_name_check, "FILE"));
     cli::add_flag(app, "--budget", o.budget);
     cli::add_option(app, "--cut", o.cut)->check(rule(file_name_check, "FILE"));
@@ -214,7 +216,16 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
     }
     FeedOffset offset;
     if (app.count("--feed-offset") > 0 && !parse_feed_offset(o.offset, offset, error)) return false;
-    if (app.count("--feed") > 0 && !parse_feed_choice(o.feed, offset, cl.feed, error)) return false;
+    if (app.count("--feed-freqs") > 0 && app.count("--feed") == 0) {
+        error = cli::needs_message("--feed-freqs");
+        return false;
+    }
+    if (app.count("--feed") > 0 && !parse_feed_choice(o.feed, offset, cl.feed, error, o.feed_freqs))
+        return false;
+    if (feeds::needs_frequency(cl.feed)) { // no frequency reaches the designs here
+        error = frequency_needed_message(cl.feed, o.feed);
+        return false;
+    }
     cl.design.budget = o.budget;
     cl.design.cut = o.cut;
     cl.design.write_feed = o.write_feed;

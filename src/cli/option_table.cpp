@@ -54,14 +54,20 @@ constexpr OptionSpec table[] = {
      "it was checked against the exact step, else exact",
      nullptr, "--model full", "exact|fast"},
     {"--feed", "SPEC", G::model, both,
-     "the feed: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut (default: the raised cosine "
-     "of Tf)",
-     "the feed made for each design: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | FILE.cut "
+     "the feed: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | horn:a=RADIUS,R=SLANT | FILE.cut "
      "(default: the raised cosine of Tf)",
+     "the feed made for each design: cos:E=QE,H=QH | gauss[:TAPER@ANGLE] | "
+     "horn:a=RADIUS,R=SLANT | FILE.cut (default: the raised cosine of Tf)",
      "", ""},
     {"--feed-offset", "DZ", G::model, both,
-     "moves a FILE.cut feed's phase reference (wavelengths, or auto)", nullptr, "--feed FILE.cut",
-     ""},
+     "moves a FILE.cut feed's phase reference (wavelengths; a length with a unit, 12mm, "
+     "which needs --freq; or auto)",
+     nullptr, "--feed FILE.cut", ""},
+    {"--feed-freqs", "F1,F2,...", G::model, both,
+     "the frequencies of a FILE.cut feed's cut sets, one per set in the file's order, "
+     "ascending (a unit on the last applies to all: 10.7,11.7,12.75GHz): its pattern at a "
+     "design's frequency, interpolated between two sets, never extrapolated; needs --freq",
+     nullptr, "--feed FILE.cut", ""},
     {"--write-feed", "FILE.cut", G::model, program,
      "write the feed's pattern, its far field: read back, it radiates as a point source at "
      "its phase centre, without the near field that the full model gives a Gaussian beam "

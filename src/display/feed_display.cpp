@@ -158,6 +158,8 @@ TaperUse taper_use() {
         return {"Feed Taper in dB (Tf), not used by gauss: ", "Gaussian beam, Tf not used"};
     case FeedKind::file:
         return {"Feed Taper in dB (Tf), not used by file: ", "Polar-cut table, Tf not used"};
+    case FeedKind::horn:
+        return {"Feed Taper in dB (Tf), not used by horn: ", "Horn's Gaussian beam, Tf not used"};
     }
     return {"Raised-Cosine Feed Taper in dB (Tf): ", ""};
 }

@@ -241,27 +241,34 @@ std::optional<std::vector<Cut>> parse_cuts(std::string_view text, CutError& erro
     return cuts;
 }
 
-int count_cut_sets(const std::vector<Cut>& cuts) {
+std::vector<std::vector<Cut>> split_cut_sets(const std::vector<Cut>& cuts) {
     constexpr double same_phi_deg = 1e-6;
     auto phi = [](double c) {
         const double p = std::fmod(c, 360.0);
         return p < 0 ? p + 360 : p;
     };
-    int sets = cuts.empty() ? 0 : 1;
+    std::vector<std::vector<Cut>> sets;
     std::vector<double> current;
     for (const Cut& cut : cuts) {
         const double p = phi(cut.c);
+        bool next = sets.empty();
         for (const double q : current) {
             const double d = std::fabs(p - q);
             if (std::fmin(d, 360 - d) < same_phi_deg) {
-                ++sets;
+                next = true;
                 current.clear();
                 break;
             }
         }
+        if (next) sets.emplace_back();
+        sets.back().push_back(cut);
         current.push_back(p);
     }
     return sets;
+}
+
+int count_cut_sets(const std::vector<Cut>& cuts) {
+    return static_cast<int>(split_cut_sets(cuts).size());
 }
 
 std::optional<std::vector<Cut>> read_cut_file(const std::string& path, CutError& error) {

@@ -120,7 +120,15 @@ std::optional<GaussianFeed> GaussianFeed::make(double taper_db, double angle, Ga
     return GaussianFeed(kb, field);
 }
 
-GaussianFeed::GaussianFeed(double kb, GaussianField field) : kb_(kb), b_(kb / k0), field_(field) {
+std::optional<GaussianFeed> GaussianFeed::from_waist(double w0, GaussianField field, double dz) {
+    if (!std::isfinite(w0) || !(w0 > 0) || !std::isfinite(dz)) return std::nullopt;
+    const double kb = 2 * pi * pi * w0 * w0;
+    if (!std::isfinite(kb)) return std::nullopt;
+    return GaussianFeed(kb, field, dz);
+}
+
+GaussianFeed::GaussianFeed(double kb, GaussianField field, double dz)
+    : kb_(kb), b_(kb / k0), dz_(dz), field_(field) {
     // P = (A²/(2η))·2π·∫((1 + c)/2)² e^(2kb(c − 1)) dc = 4π.
     amplitude_ = std::sqrt(4 * eta0 / gaussian_power_integral(kb));
 }
@@ -131,13 +139,17 @@ FarField GaussianFeed::far_field(double theta, double phi) const {
     if (arg < -600) return {};
     const double a = amplitude_ * (1 + c) / 2 * std::exp(arg);
     if (a < negligible) return {};
+    if (dz_ != 0) {
+        const cplx turn = std::polar(a, k0 * dz_ * c);
+        return {turn * std::cos(phi), -turn * std::sin(phi)};
+    }
     return {a * std::cos(phi), -a * std::sin(phi)};
 }
 
 NearField GaussianFeed::field_at(Vec3 p) const {
     if (field_ == GaussianField::point_source) return point_source_field(*this, p);
     // Distance to the complex source point, principal square root (Re R ≥ 0).
-    const CVec3 rv{p.x, p.y, cplx(p.z, b_)};
+    const CVec3 rv{p.x, p.y, cplx(p.z - dz_, b_)};
     const cplx R = std::sqrt(dot(rv, rv));
     if (!(std::abs(R) > 1e-9)) return {};
     const CVec3 n = (1.0 / R) * rv;

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "feeds/frequency_table.h"
+#include "feeds/horn_feed.h"
 #include "feeds/tabulated_feed.h"
+#include "numeric/units.h"
 
 namespace feeds {
 
@@ -94,6 +97,80 @@ bool choose_gaussian(const FeedChoice& c, const FeedDesign& d, ChosenFeed& r) {
     return true;
 }
 
+// The horn of the choice at the design's frequency into r: the Gaussian beam of its waist,
+// its source point where the waist lies relative to F2 (placed there at the reference
+// frequency). False (r refused, with the reason) without a frequency.
+bool choose_horn(const FeedChoice& c, const FeedDesign& d, ChosenFeed& r) {
+    r.refused = true;
+    if (!(d.frequency_hz > 0)) {
+        r.why = "the horn feed needs a frequency (--freq)";
+        return false;
+    }
+    const double ref = d.reference_hz > 0 ? d.reference_hz : d.frequency_hz;
+    const double lambda = units::wavelength_m(d.frequency_hz);
+    const double ref_lambda = units::wavelength_m(ref);
+    const double a = c.horn_a_physical ? c.horn_a : c.horn_a * ref_lambda;
+    const double slant = c.horn_slant_physical ? c.horn_slant : c.horn_slant * ref_lambda;
+    const HornBeam beam = horn_beam(a, slant, lambda);
+    const double dz = horn_waist_shift(a, slant, d.frequency_hz, ref) / lambda;
+    auto far = GaussianFeed::from_waist(beam.w0 / lambda, GaussianField::point_source, dz);
+    auto near = GaussianFeed::from_waist(beam.w0 / lambda, GaussianField::exact, dz);
+    if (!far || !near || !(std::fabs(dz) <= largest_offset)) {
+        r.why = "the horn feed has no beam at this frequency";
+        return false;
+    }
+    r.refused = false;
+    r.feed = std::make_unique<GaussianFeed>(*far);
+    r.near_feed = std::make_unique<GaussianFeed>(*near);
+    r.name = format_name("horn a=%.1fmm R=%.1fmm", a * 1000, slant * 1000);
+    return true;
+}
+
+// The cuts of a file of several frequencies at the design's frequency into cuts. False
+// (r refused, with the reason) without a frequency or outside the file's frequencies.
+bool cuts_at_design(const FeedChoice& c, const FeedDesign& d,
+                    std::optional<std::vector<exchange::Cut>>& cuts, ChosenFeed& r) {
+    r.refused = true;
+    if (!(d.frequency_hz > 0)) {
+        r.why = "a feed of several frequencies (--feed-freqs) needs a frequency";
+        return false;
+    }
+    cuts = cuts_at_frequency(c.cuts, c.cut_freqs_hz, d.frequency_hz, &r.why);
+    r.refused = !cuts;
+    return !r.refused;
+}
+
+// The table of a file for the design (its cuts at the design's frequency, its offset in
+// wavelengths there or found for the design); nullopt with r refused, with the reason.
+std::optional<TabulatedFeed> choose_table(const FeedChoice& c, const FeedDesign& d, ChosenFeed& r) {
+    std::optional<std::vector<exchange::Cut>> at_frequency;
+    if (!c.cut_freqs_hz.empty() && !cuts_at_design(c, d, at_frequency, r)) return std::nullopt;
+    const std::vector<exchange::Cut>& cuts = at_frequency ? *at_frequency : c.cuts;
+    double offset = c.offset;
+    if (c.offset_physical) {
+        offset = d.frequency_hz > 0 ? units::in_wavelengths(c.offset_m, d.frequency_hz) : 0;
+        if (!(d.frequency_hz > 0) || !(std::fabs(offset) <= largest_offset)) {
+            r.refused = true;
+            r.why = d.frequency_hz > 0
+                        ? "the feed offset must lie between -1e6 and 1e6 wavelengths"
+                        : "a feed offset with a unit (--feed-offset) needs a frequency";
+            return std::nullopt;
+        }
+    }
+    std::string why;
+    auto t = TabulatedFeed::make(cuts, offset, &why);
+    if (t && c.offset_auto) {
+        r.offset_auto = true;
+        r.offset = phase_centre_offset(*t, d.thetae);
+        t = TabulatedFeed::make(cuts, r.offset, &why);
+    }
+    if (!t) { // checked when the choice was read
+        r.refused = true;
+        r.why = why;
+    }
+    return t;
+}
+
 } // namespace
 
 ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
@@ -126,19 +203,14 @@ ChosenFeed choose_feed(const FeedChoice& c, const FeedDesign& d) {
         r.raised_cosine = false;
         r.density_exponent = equivalent_exponent(*r.feed);
         break;
+    case FeedKind::horn:
+        if (!choose_horn(c, d, r)) return r;
+        r.raised_cosine = false;
+        r.density_exponent = equivalent_exponent(*r.feed);
+        break;
     case FeedKind::file: {
-        std::string why;
-        auto t = TabulatedFeed::make(c.cuts, c.offset, &why);
-        if (t && c.offset_auto) {
-            r.offset_auto = true;
-            r.offset = phase_centre_offset(*t, d.thetae);
-            t = TabulatedFeed::make(c.cuts, r.offset, &why);
-        }
-        if (!t) { // checked when the choice was read
-            r.refused = true;
-            r.why = why;
-            return r;
-        }
+        auto t = choose_table(c, d, r);
+        if (!t) return r;
         other(std::make_unique<TabulatedFeed>(std::move(*t)));
         r.name = base_name(c.path);
         r.planes_differ = true;

@@ -38,6 +38,7 @@ struct Options {
     std::string plot, x, y;
     std::string shard;
     std::string feed, feed_offset, model, sampling;
+    std::string feed_freqs;
     int jobs = 0;
     bool timing = false;
     bool budget = false;
@@ -486,12 +487,20 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
         error = cli::needs_message("--feed-offset");
         return false;
     }
+    if (!o.feed_freqs.empty() && o.feed.empty()) {
+        error = cli::needs_message("--feed-freqs");
+        return false;
+    }
     if (o.feed.empty()) return true;
     FeedOffset offset;
     if (!o.feed_offset.empty() && !parse_feed_offset(o.feed_offset, offset, error)) return false;
     std::string why;
-    if (!parse_feed_choice(o.feed, offset, s.feed, why)) {
+    if (!parse_feed_choice(o.feed, offset, s.feed, why, o.feed_freqs)) {
         error = why;
+        return false;
+    }
+    if (feeds::needs_frequency(s.feed)) { // no frequency reaches the designs here
+        error = frequency_needed_message(s.feed, o.feed);
         return false;
     }
     s.columns.feed_choice = &s.feed;
@@ -644,6 +653,7 @@ void add_sweep_options(CLI::App& app, Options& o, bool& help, bool& version) {
     cli::add_option(app, "--shard", o.shard);
     cli::add_option(app, "--feed", o.feed);
     cli::add_option(app, "--feed-offset", o.feed_offset);
+    cli::add_option(app, "--feed-freqs", o.feed_freqs);
     cli::add_option(app, "--model", o.model);
     cli::add_option(app, "--sampling", o.sampling);
     cli::add_flag(app, "--budget", o.budget);

@@ -45,6 +45,10 @@ TEST(FeedOptions, BadInputIsAnArgumentErrorNamingTheProblem) {
     for (const char* phi : {"0", "90", "0", "90"})
         two << "set\n0 90 3 " << phi << " 3 1 2\n1 0 0 0\n0.5 0 0 0\n0 0 0 0\n";
     two.close();
+    std::ofstream one(scratch("one.cut")); // the first of those sets alone
+    for (const char* phi : {"0", "90"})
+        one << "set\n0 90 3 " << phi << " 3 1 2\n1 0 0 0\n0.5 0 0 0\n0 0 0 0\n";
+    one.close();
     struct Case {
         std::string args, message;
     };
@@ -61,6 +65,26 @@ TEST(FeedOptions, BadInputIsAnArgumentErrorNamingTheProblem) {
         {"--boresight --feed gauss:10", "expected gauss:TAPER@ANGLE"},
         {"--boresight --feed cos:E=-1", "exponents must lie between 0 and 1e6"},
         {"--boresight --feed cos:Q=3", "expected cos:E=QE,H=QH"},
+        {"--boresight --feed horn:a=50mm,R=200mm", "needs --freq"},
+        {"--boresight --feed " + scratch("two.cut") + " --feed-freqs 10,11,12GHz",
+         "holds 2 cut sets but --feed-freqs lists 3 frequencies"},
+        {"--boresight --feed " + scratch("two.cut") + " --feed-freqs 10,12GHz",
+         "--feed-freqs needs --freq"},
+        {"--boresight --feed " + scratch("two.cut") + " --feed-freqs 10,12", "unit"},
+        {"--boresight --feed " + scratch("two.cut") + " --feed-freqs 12,10GHz",
+         "the frequencies must ascend"},
+        {"--boresight --feed gauss --feed-freqs 10,12GHz", "--feed-freqs needs --feed FILE.cut"},
+        {"--boresight --feed-freqs 10,12GHz", "--feed-freqs needs --feed FILE.cut"},
+        {"--boresight --feed gauss --feed-offset 12mm", "--feed-offset needs --feed FILE.cut"},
+        {"--boresight --feed " + scratch("one.cut") + " --feed-offset 12yd", "m, cm, mm, in, ft"},
+        {"--boresight --feed " + scratch("one.cut") + " --feed-offset 12mm",
+         "--feed-offset with a unit needs --freq"},
+        {"--sweep D=50:60:10 --feed " + scratch("two.cut") + " --feed-freqs 10,11,12GHz",
+         "holds 2 cut sets but --feed-freqs lists 3 frequencies"},
+        {"--boresight --feed horn:a=50mm", "expected horn:a=RADIUS,R=SLANT"},
+        {"--boresight --feed horn:a=50mm,R=1m,a=2mm", "expected horn:a=RADIUS,R=SLANT"},
+        {"--boresight --feed horn:a=0mm,R=200mm", "the radius must be above 0"},
+        {"--boresight --feed horn:a=50mm,R=2yd", "m, cm, mm, in, ft"},
         {"--boresight --feed " + scratch("missing.cut"), scratch("missing.cut")},
         {"--boresight --feed " + scratch("bad.cut"), scratch("bad.cut") + ":4: field 2: "},
         {"--boresight --feed " + scratch("dark.cut"), "power"},

@@ -62,6 +62,8 @@ std::optional<std::vector<Cut>> parse_cuts(std::string_view text, CutError& erro
 // whose φ (C modulo 360°, to a millionth of a degree) is already in the current set
 // begins the next one, as files that hold one set per frequency are laid out.
 int count_cut_sets(const std::vector<Cut>& cuts);
+// The cut sets themselves, in the order the cuts hold them.
+std::vector<std::vector<Cut>> split_cut_sets(const std::vector<Cut>& cuts);
 
 // Reads a file (nullopt with the error when it cannot be read or is malformed).
 std::optional<std::vector<Cut>> read_cut_file(const std::string& path, CutError& error);

@@ -89,13 +89,21 @@ class GaussianFeed final : public Feed {
     static std::optional<GaussianFeed> make(double taper_db, double angle,
                                             GaussianField field = GaussianField::exact,
                                             std::string* why = nullptr);
+    // The beam of waist radius w0 (λ; kb = 2π²·w0², b = π·w0² the Rayleigh distance) with
+    // its source point moved dz λ along the feed axis, toward the boresight for dz > 0 (a
+    // defocused feed): a phase e^(jk·dz·cos θ) in the far field, the source point at
+    // (0, 0, dz − j·b) in the exact field. Refused (nullopt) for w0 or dz not finite or
+    // w0 ≤ 0.
+    static std::optional<GaussianFeed> from_waist(double w0, GaussianField field, double dz = 0);
     FarField far_field(double theta, double phi) const override;
     NearField field_at(Vec3 p) const override;
     double rayleigh_distance() const { return b_; }
+    double source_shift() const { return dz_; }
 
   private:
-    GaussianFeed(double kb, GaussianField field);
+    GaussianFeed(double kb, GaussianField field, double dz = 0);
     double kb_ = 0, b_ = 0;
+    double dz_ = 0;        // λ, the source point along the feed axis
     double amplitude_ = 0; // of the far field
     GaussianField field_ = GaussianField::exact;
 };

@@ -15,7 +15,7 @@
 
 namespace feeds {
 
-enum class FeedKind { design_cosine, cosine, gauss_dialog, gauss, file };
+enum class FeedKind { design_cosine, cosine, gauss_dialog, gauss, file, horn };
 
 // The largest offset of a file's phase reference along the feed axis (λ).
 constexpr double largest_offset = 1e6;
@@ -29,7 +29,22 @@ struct FeedChoice {
     std::vector<exchange::Cut> cuts; // file: as read
     double offset = 0;               // file: λ, the phase reference moved along the feed axis
     bool offset_auto = false;        // file: the offset found for each design instead
+    bool offset_physical = false;    // file: the offset given in metres instead,
+    double offset_m = 0;             // in wavelengths at each design's frequency
+    // file: the frequencies of its cut sets (Hz, ascending, one per set; --feed-freqs),
+    // empty for a file of one set radiated at every frequency.
+    std::vector<double> cut_freqs_hz;
+    // horn: the aperture radius and the slant length, each in metres (physical) or else
+    // in wavelengths at the reference frequency.
+    double horn_a = 0, horn_slant = 0;
+    bool horn_a_physical = false, horn_slant_physical = false;
 };
+
+// Whether the choice needs the design's frequency (a horn, a file of several frequencies
+// or with an offset in metres).
+inline bool needs_frequency(const FeedChoice& c) {
+    return c.kind == FeedKind::horn || !c.cut_freqs_hz.empty() || c.offset_physical;
+}
 
 // The design values a feed follows: the design's raised-cosine exponent, the dialog's
 // taper (dB) and the edge angle (rad).
