@@ -23,6 +23,7 @@
 #include "display/plot_type.h"
 #include "numeric/checked_math.h"
 #include "numeric/decimal.h"
+#include "numeric/units.h"
 #include "output/fault_reporting.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
@@ -88,6 +89,7 @@ struct CommandLine {
     DesignArgs design;
     GainModel model = GainModel::paraboloid;
     feeds::FeedChoice feed;
+    double frequency_hz = 0; // --freq or --wavelength; 0 when neither is given
 };
 
 bool is_batch(CommandLine::Mode m) {
@@ -242,7 +244,7 @@ struct GivenOptions {
     bool solve = false, pattern = false, boresight = false, fullscreen = false;
     bool state = false;
     int scale = 0;
-    std::string table, plot, model;
+    std::string table, plot, model, freq, wavelength;
     std::vector<std::string> words;
     FeedOptions feed;
 };
@@ -263,6 +265,8 @@ void add_batch_options(CLI::App& app, GivenOptions& o) {
     cli::add_flag(app, "--boresight", o.boresight);
     cli::add_flag(app, "--state", o.state);
     cli::add_option(app, "--table", o.table)->check(rule(file_name_check, "FILE"));
+    cli::add_option(app, "--freq", o.freq);
+    cli::add_option(app, "--wavelength", o.wavelength);
     cli::add_option(app, "--model", o.model);
 }
 
@@ -362,16 +366,54 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
     return true;
 }
 
+// The frequency of --freq or --wavelength (Hz), 0 when neither is given; false with
+// the message when a value is malformed or both are given.
+bool read_frequency(const CLI::App& app, const GivenOptions& o, double& hz, std::string& error) {
+    const bool freq = app.count("--freq") > 0, wavelength = app.count("--wavelength") > 0;
+    for (const char* name : {"--freq", "--wavelength"}) {
+        if (app.count(name) > 1) {
+            error = std::string(name) + " is given twice: a design has one frequency";
+            return false;
+        }
+    }
+    if (freq && wavelength) {
+        error = "--freq and --wavelength cannot be used together: both give the frequency";
+        return false;
+    }
+    std::string why;
+    if (freq && !units::parse_frequency(o.freq, hz, why)) {
+        error = "invalid --freq: " + why;
+        return false;
+    }
+    if (!wavelength) return true;
+    units::Length l;
+    if (!units::parse_length(o.wavelength, l, why) || !l.physical || !(l.metres > 0)) {
+        error = "invalid --wavelength '" + o.wavelength + "': " +
+                (why.empty() ? std::string("a length above 0 with a unit (") +
+                                   units::length_unit_names() + "), such as 25mm"
+                             : why);
+        return false;
+    }
+    hz = units::speed_of_light / l.metres;
+    return true;
+}
+
 // The window's options, and a batch mode's design from its words.
-bool read_design_options(const GivenOptions& o, CommandLine& cl, std::string& error) {
+bool read_design_options(const CLI::App& app, const GivenOptions& o, CommandLine& cl,
+                         std::string& error) {
     cl.window.scale = o.scale;
     cl.window.fullscreen = o.fullscreen;
+    double hz = 0;
+    if (!read_frequency(app, o, hz, error)) return false;
+    cl.frequency_hz = hz;
     if (!is_batch(cl.mode)) return true;
     cl.design = startup_design_args();
     cl.design.state = o.state;
     cl.design.table = o.table;
     cl.design.plot = o.plot;
-    return parse_design_words(o.words, cl.design, error);
+    cl.design.frequency_hz = hz;
+    return parse_design_words(o.words, cl.design, error) &&
+           resolve_physical_lengths(cl.design, error);
 }
 
 // Reads argv into cl. Returns -1 to go on, else the exit status, with the message (or
@@ -383,7 +425,7 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     if (const int status = parse_words(app, argc, argv, error); status >= 0) return status;
     if (cl.help || cl.version) return exit_done;
     if (!choose_mode(app, o, cl, error) || !check_mode_options(app, o, cl, error) ||
-        !read_design_options(o, cl, error) || !read_feed_options(app, o.feed, cl, error))
+        !read_design_options(app, o, cl, error) || !read_feed_options(app, o.feed, cl, error))
         return exit_bad_args;
     return -1;
 }
@@ -415,6 +457,7 @@ int solve_main(const CommandLine& cl) {
 
 int run_mode(const CommandLine& cl) {
     session_feed_choice() = cl.feed;
+    session_frequency_hz() = cl.frequency_hz;
     switch (cl.mode) {
     case CommandLine::Mode::solve:
         prepare_batch_arithmetic();

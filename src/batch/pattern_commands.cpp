@@ -339,6 +339,7 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const feeds::
     if (const int status = full_model_cut(mode, args, *f, r, out, err)) return status;
     if (args.budget) print_phase_centre(feed, out);
     int status = args.budget ? print_full_model_budget(r, out, err) : 0;
+    print_physical_lengths(args, out);
     if (args.state) dump_design_state(out);
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
     if (!args.plot.empty() && mode == pattern::CutMode::full &&
@@ -421,6 +422,7 @@ int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, st
         std::fprintf(out, "%s\n", pattern::relative_figure_line(r).c_str());
     if (args.budget) print_phase_centre(feed, out);
     int status = args.budget ? print_budget(in, r, feed, out, err) : 0;
+    print_physical_lengths(args, out);
     if (args.state) dump_design_state(out);
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
     if (!args.plot.empty() && mode == pattern::CutMode::full &&

@@ -18,8 +18,12 @@ constexpr Unit frequency_units[] = {
 constexpr Unit length_units[] = {
     {"m", 1}, {"cm", 1e-2}, {"mm", 1e-3}, {"in", 0.0254}, {"ft", 0.3048}};
 
-// Where the number ends and the unit begins: the first letter after the number's last
-// digit, point or exponent (an `e` followed by a digit or a sign is the exponent's).
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+} // namespace
+
 std::size_t unit_start(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -36,12 +40,6 @@ std::size_t unit_start(std::string_view text) {
     }
     return text.size();
 }
-
-std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
-} // namespace
 
 const char* length_unit_names() {
     return "m, cm, mm, in, ft (or lambda, or none: wavelengths)";
