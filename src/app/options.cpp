@@ -385,16 +385,10 @@ bool read_frequency(const CLI::App& app, const GivenOptions& o, double& hz, std:
         error = "invalid --freq: " + why;
         return false;
     }
-    if (!wavelength) return true;
-    units::Length l;
-    if (!units::parse_length(o.wavelength, l, why) || !l.physical || !(l.metres > 0)) {
-        error = "invalid --wavelength '" + o.wavelength + "': " +
-                (why.empty() ? std::string("a length above 0 with a unit (") +
-                                   units::length_unit_names() + "), such as 25mm"
-                             : why);
+    if (wavelength && !units::parse_wavelength(o.wavelength, hz, why)) {
+        error = "invalid --wavelength: " + why;
         return false;
     }
-    hz = units::speed_of_light / l.metres;
     return true;
 }
 

@@ -64,29 +64,28 @@ const char* const unknown_word_rule =
 
 constexpr int length_key_count = 4; // D, Vs, dc, L lead real_keys
 
+enum class UnitValue { none, refused, physical, lambda };
+
 // A value that is not a bare number: a length with a unit is kept in metres until the
 // frequency is known (or taken in wavelengths for `lambda`); a unit on any other value is
-// refused, naming it. False with reason set (in text) when it is neither.
-bool parse_value_with_unit(const RealKey& k, const std::string& word, const std::string& value,
-                           DesignArgs& args, std::string& text) {
+// refused, naming it (the reason in text). None when it is neither.
+UnitValue parse_value_with_unit(const RealKey& k, const std::string& word, const std::string& value,
+                                DesignArgs& args, std::string& text) {
     const std::size_t at = units::unit_start(value);
     double number = 0;
-    if (at == value.size() || at == 0 || !parse_decimal(value.substr(0, at), number)) return false;
+    if (at == value.size() || at == 0 || !parse_decimal(value.substr(0, at), number))
+        return UnitValue::none;
     const int key = static_cast<int>(&k - real_keys);
     if (key >= length_key_count) {
-        text = k.name;
-        text += k.row == DialogRow::taper ? " takes no unit (dB)" : " takes no unit (degrees)";
-        return true;
+        text.assign(k.name);
+        text.append(k.row == DialogRow::taper ? " takes no unit (dB)" : " takes no unit (degrees)");
+        return UnitValue::refused;
     }
     units::Length length;
-    if (!units::parse_length(value, length, text)) return true;
-    if (length.physical) {
-        args.physical_lengths.push_back({key, length.metres, word});
-        text.clear();
-    } else {
-        text = "-"; // `lambda`: the number, in wavelengths
-    }
-    return true;
+    if (!units::parse_length(value, length, text)) return UnitValue::refused;
+    if (!length.physical) return UnitValue::lambda;
+    args.physical_lengths.push_back({key, length.metres, word});
+    return UnitValue::physical;
 }
 
 // The words given so far for each value: the reals in real_keys order, then the
@@ -108,14 +107,18 @@ bool parse_assignment(const std::string& word, DesignArgs& args, const char*& re
         const std::string value = word.substr(eq + 1);
         static thread_local std::string unit_reason;
         if (!parse_real(value.c_str(), v, reason)) {
-            if (!parse_value_with_unit(k, word, value, args, unit_reason)) return false;
-            if (unit_reason.empty()) return true; // converted once the frequency is known
-            if (unit_reason != "-") {
+            switch (parse_value_with_unit(k, word, value, args, unit_reason)) {
+            case UnitValue::none:
+                return false;
+            case UnitValue::refused:
                 reason = unit_reason.c_str();
                 return false;
+            case UnitValue::physical:
+                return true; // converted once the frequency is known
+            case UnitValue::lambda:
+                if (!parse_real(value.substr(0, units::unit_start(value)).c_str(), v, reason))
+                    return false;
             }
-            if (!parse_real(value.substr(0, units::unit_start(value)).c_str(), v, reason))
-                return false;
         }
         // The values the dialog asks again for.
         if (const char* refusal = dialog_row_refusal(k.row, v)) {

@@ -19,7 +19,10 @@ constexpr Unit length_units[] = {
     {"m", 1}, {"cm", 1e-2}, {"mm", 1e-3}, {"in", 0.0254}, {"ft", 0.3048}};
 
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string q(1, '\'');
+    q.append(text);
+    q.push_back('\'');
+    return q;
 }
 
 } // namespace
@@ -95,6 +98,18 @@ bool parse_length(std::string_view text, Length& out, std::string& error) {
     error = "the length " + quoted(text) + " has an unknown unit '" + std::string(unit) + "' (" +
             length_unit_names() + ")";
     return false;
+}
+
+bool parse_wavelength(std::string_view text, double& hz, std::string& error) {
+    Length l;
+    if (!parse_length(text, l, error)) return false;
+    if (!l.physical || !(l.metres > 0)) {
+        error = "the wavelength " + quoted(text) + " is not a length above 0 with a unit (" +
+                length_unit_names() + "), such as 25mm";
+        return false;
+    }
+    hz = speed_of_light / l.metres;
+    return true;
 }
 
 double wavelength_m(double hz) {

@@ -1,7 +1,11 @@
 // The frequency and lengths with units, as the program meets them: a design typed in
 // metres at a frequency reaches the engine as the same design typed in wavelengths, the
 // physical lengths follow the figure lines, and malformed input is an argument error.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +45,7 @@ std::vector<std::string> with(std::vector<std::string> a, const std::vector<std:
 // The state (every float of the design) and the figure lines are those of the same
 // design typed in wavelengths; the frequency only adds its block after them.
 TEST(Frequency, MetresGiveTheFloatsOfWavelengths) {
-    for (const std::vector<std::string> command :
+    for (const std::vector<std::string>& command :
          {std::vector<std::string>{"--solve", "--state"}, {"--boresight", "--budget"}}) {
         const ProgramRun metres = run(with(with(command, {"--freq", "12GHz"}), metres_words));
         const ProgramRun lambda = run(with(command, lambda_words()));
@@ -93,13 +97,130 @@ TEST(Frequency, MalformedInputIsAnArgumentError) {
         {{"--solve", "--freq", "-12GHz"}, "'-12GHz' must be above 0"},
         {{"--solve", "--freq", "12"}, "'12' needs a unit (Hz, kHz, MHz, GHz, THz)"},
         {{"--solve", "--freq", "12Gz"}, "unknown unit 'Gz'"},
-        {{"--solve", "--wavelength", "25"}, "invalid --wavelength '25'"},
+        {{"--solve", "--wavelength", "25"},
+         "invalid --wavelength: the wavelength '25' is not a length"},
         {{"--solve", "--freq", "12GHz", "D=1.2yd"}, "unknown unit 'yd' (m, cm, mm, in, ft"},
         {{"--solve", "--freq", "12GHz", "D=1.2m", "D=48"}, "give the same value twice"},
-        {{"--solve", "--freq", "1Hz", "D=1.2m"}, "'D=1.2m' (4.0027"},
+        {{"--solve", "--freq", "1Hz", "D=1e-30m"}, "'D=1e-30m' (3.3356"},
     };
     for (const auto& c : cases) {
         const ProgramRun r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.names;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// A sweep's rows as maps from the header's names to the fields.
+std::vector<std::map<std::string, std::string>> rows_of(const std::string& tsv) {
+    std::istringstream in(tsv);
+    std::vector<std::string> names;
+    std::vector<std::map<std::string, std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string f; std::getline(cells, f, '\t');)
+            fields.push_back(f);
+        if (names.empty()) {
+            names = fields;
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (std::size_t k = 0; k < names.size(); ++k)
+            row[names[k]] = k < fields.size() ? fields[k] : "";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+double number(const std::map<std::string, std::string>& row, const char* name) {
+    return std::strtod(row.at(name).c_str(), nullptr);
+}
+
+const char* const figure_names[] = {"do",  "beta",     "e",       "alpha",    "c2",       "F",
+                                    "Feq", "gain_dBi", "eff_pct", "spill_dB", "eta_total"};
+
+// A band's row at 11.7 GHz is the design typed in wavelengths there: the same inputs and
+// every figure, and the gain --boresight prints at --freq 11.7GHz.
+TEST(Band, RowAtTheDesignFrequencyIsThatDesign) {
+    const ProgramRun band =
+        run(with({"--sweep", "freq=11.2,11.7,12.2GHz", "--budget"}, metres_words));
+    ASSERT_EQ(band.status, 0) << band.err;
+    const auto rows = rows_of(band.out);
+    ASSERT_EQ(rows.size(), 3u);
+    const auto& at = rows[1];
+    EXPECT_EQ(at.at("freq_GHz"), "11.7");
+    EXPECT_EQ(at.at("D_m"), "1.2");
+    EXPECT_EQ(at.at("Vs_m"), "0.18");
+    std::vector<std::string> words = {"--sweep", "--budget", "Cassegrain", "ThetaE=12"};
+    for (const auto& [key, metres] : {std::pair{"D", 1.2}, {"Vs", 0.18}, {"dc", 0.1}, {"L", 0.9}}) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s=%.17g", key, metres * 11.7e9 / 299792458.0);
+        words.push_back(text);
+    }
+    const auto plain = rows_of(run(words).out);
+    ASSERT_EQ(plain.size(), 1u);
+    for (const char* name : {"D", "Vs", "dc", "L"})
+        EXPECT_EQ(at.at(name), plain[0].at(name)) << name;
+    for (const char* name : figure_names)
+        EXPECT_EQ(at.at(name), plain[0].at(name)) << name;
+    const ProgramRun boresight = run(with({"--boresight", "--freq", "11.7GHz"}, metres_words));
+    char gain_line[64];
+    std::snprintf(gain_line, sizeof gain_line, "Gain=%.2f  dBi", number(at, "gain_dBi"));
+    EXPECT_EQ(boresight.out.rfind(gain_line, 0), 0u) << boresight.out;
+}
+
+// The equivalent paraboloid with the design's raised cosine, whose taper is the same at
+// every frequency: the aperture's efficiency does not change, so the gain 10 log10(η
+// (π D / λ)²) rises by 20 log10(f / f0) (within the lengths' rounding to floats).
+TEST(Band, GainFollowsTheFrequencySquared) {
+    const ProgramRun band = run(with({"--sweep", "freq=10.7:12.75:0.05GHz"}, metres_words));
+    ASSERT_EQ(band.status, 0) << band.err;
+    const auto rows = rows_of(band.out);
+    ASSERT_EQ(rows.size(), 42u);
+    const double f0 = number(rows[0], "freq_GHz"), g0 = number(rows[0], "gain_dBi");
+    EXPECT_EQ(f0, 10.7);
+    EXPECT_NEAR(number(rows.back(), "freq_GHz"), 12.75, 1e-12);
+    for (const auto& row : rows) {
+        const double f = number(row, "freq_GHz");
+        EXPECT_NEAR(number(row, "gain_dBi") - g0, 20 * std::log10(f / f0), 0.001) << f;
+        EXPECT_EQ(row.at("D_m"), "1.2");
+        EXPECT_NEAR(number(row, "D"), 1.2 * f * 1e9 / 299792458.0, 1e-5) << f;
+    }
+}
+
+// Lengths in wavelengths are fixed in metres at --freq: at twice the frequency they are
+// twice as many wavelengths.
+TEST(Band, WavelengthsAreFixedInMetresAtTheReference) {
+    const ProgramRun band =
+        run({"--sweep", "--freq", "12GHz", "freq=12,24GHz", "D=50", "L=34", "Vs=8", "dc=7"});
+    ASSERT_EQ(band.status, 0) << band.err;
+    const auto rows = rows_of(band.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("D"), "50");
+    EXPECT_EQ(rows[1].at("D"), "100");
+    EXPECT_EQ(rows[1].at("L"), "68");
+    EXPECT_EQ(rows[0].at("D_m"), rows[1].at("D_m"));
+    EXPECT_NEAR(number(rows[0], "D_m"), 50 * 299792458.0 / 12e9, 1e-9);
+}
+
+TEST(Band, MalformedSweepIsAnArgumentError) {
+    const struct {
+        std::vector<std::string> args;
+        const char* names;
+    } cases[] = {
+        {{"freq=10.7:12.75:0.05", "D=1.2m"}, "a frequency needs a unit on its last number"},
+        {{"freq=10,12GHz"}, "D is in wavelengths, which needs --freq"},
+        {{"freq=10,12GHz", "scale=1,2", "--freq", "11GHz"}, "give one of them"},
+        {{"freq=0,12GHz", "--freq", "11GHz"}, "'freq=0,12GHz': a frequency must be above 0"},
+        {{"freq=10MHz,12GHz", "--freq", "11GHz"}, "one unit for all the frequencies"},
+        {{"D=1.2m"}, "'D=1.2m': a length with a unit needs a frequency"},
+        {{"ThetaE=10deg", "--freq", "11GHz"}, "ThetaE"},
+        {{"--freq", "11GHz", "--freq", "12GHz"}, "--freq is given twice"},
+        {{"--freq", "-11GHz"}, "'-11GHz' must be above 0"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun r = run(with({"--sweep"}, c.args));
         EXPECT_EQ(r.status, 2) << c.names;
         EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");

@@ -34,6 +34,10 @@ bool parse_length(std::string_view text, Length& out, std::string& error);
 // size when it has no unit.
 std::size_t unit_start(std::string_view text);
 
+// A frequency given as its wavelength (a length above 0 with a unit of length, `25mm`):
+// true with hz = c / λ; false with the reason.
+bool parse_wavelength(std::string_view text, double& hz, std::string& error);
+
 // The wavelength (m) at a frequency (Hz), and a length in metres in wavelengths there.
 double wavelength_m(double hz);
 double in_wavelengths(double metres, double hz);
