@@ -437,6 +437,7 @@ int run_interactive(const CommandLine& cl) {
         backend = platform::backends::sdl::make_sdl_backend(cl.window);
     }
     set_session_gain_model(cl.model);
+    set_panel_frequency(cl.frequency_hz);
     platform::set_backend(std::move(backend));
     platform::set_state_writer(dump_design_state);
     set_state_dump_extra(dump_window_mappings);
