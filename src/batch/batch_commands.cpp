@@ -67,8 +67,9 @@ constexpr int length_key_count = 4; // D, Vs, dc, L lead real_keys
 enum class UnitValue { none, refused, physical, lambda };
 
 // A value that is not a bare number: a length with a unit is kept in metres until the
-// frequency is known (or taken in wavelengths for `lambda`); a unit on any other value is
-// refused, naming it (the reason in text). None when it is neither.
+// frequency is known (or taken in wavelengths for `lambda`). With a frequency, an unknown
+// unit, or a unit on any other value, is refused naming it (the reason in text); without
+// one such words are malformed as they have always been (none).
 UnitValue parse_value_with_unit(const RealKey& k, const std::string& word, const std::string& value,
                                 DesignArgs& args, std::string& text) {
     const std::size_t at = units::unit_start(value);
@@ -76,13 +77,16 @@ UnitValue parse_value_with_unit(const RealKey& k, const std::string& word, const
     if (at == value.size() || at == 0 || !parse_decimal(value.substr(0, at), number))
         return UnitValue::none;
     const int key = static_cast<int>(&k - real_keys);
+    const bool frequency = args.frequency_hz > 0;
     if (key >= length_key_count) {
+        if (!frequency) return UnitValue::none;
         text.assign(k.name);
         text.append(k.row == DialogRow::taper ? " takes no unit (dB)" : " takes no unit (degrees)");
         return UnitValue::refused;
     }
     units::Length length;
-    if (!units::parse_length(value, length, text)) return UnitValue::refused;
+    if (!units::parse_length(value, length, text))
+        return frequency ? UnitValue::refused : UnitValue::none;
     if (!length.physical) return UnitValue::lambda;
     args.physical_lengths.push_back({key, length.metres, word});
     return UnitValue::physical;

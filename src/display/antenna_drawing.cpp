@@ -220,8 +220,8 @@ void Print_ant_param1(int x, int y) {
     if (panel_frequency_hz > 0) {
         char line[panel_line_size];
         const double lambda_m = units::wavelength_m(panel_frequency_hz);
-        std::snprintf(line, sizeof line, "Frequency= %.6g GHz, D= %.3f m",
-                      panel_frequency_hz / 1e9, double(ds.d) * lambda_m);
+        std::snprintf(line, sizeof line, "Frequency= %.6g GHz, D= %.3f m", panel_frequency_hz / 1e9,
+                      double(ds.d) * lambda_m);
         // The panel ends at the screen's bottom edge: the line stands in the free band
         // between the drawing's frame and the panel's first line.
         const int top = y - ds.ANT_FONT_HEIGHT;

@@ -235,7 +235,13 @@ bool Grid::check_frequency(std::string& error) const {
 bool Grid::parse_physical_length(int input, const std::string& value, std::string& why) {
     if (input > 3 || units::unit_start(value) == value.size()) return false;
     units::Length l;
-    if (!units::parse_length(value, l, why)) return true;
+    std::string unknown;
+    if (!units::parse_length(value, l, unknown)) {
+        // Without a frequency a word of no known unit is malformed as it always was.
+        if (!(reference_hz_ > 0)) return false;
+        why = unknown;
+        return true;
+    }
     if (!l.physical) {
         why = check_input(input, value.substr(0, units::unit_start(value)));
         if (why.empty()) fixed_.text[input] = float_text(std::strtof(value.c_str(), nullptr));

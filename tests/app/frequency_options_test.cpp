@@ -1,6 +1,8 @@
 // The frequency and lengths with units, as the program meets them: a design typed in
 // metres at a frequency reaches the engine as the same design typed in wavelengths, the
 // physical lengths follow the figure lines, and malformed input is an argument error.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +81,22 @@ TEST(Frequency, BlockGivesTheLengthsInMillimetres) {
         EXPECT_NE(block.find(name), std::string::npos) << name;
     // Without a frequency a bare length is in wavelengths, and `lambda` says so.
     EXPECT_EQ(run({"--solve", "D=100lambda"}).out, run({"--solve", "D=100"}).out);
+}
+
+// A .cut file names the frequency in each cut's text line.
+TEST(Frequency, CutFileNamesTheFrequency) {
+    const std::string path =
+        ::testing::TempDir() + "/frequency_" + std::to_string(getpid()) + ".cut";
+    const ProgramRun r = run(with({"--pattern", "--freq", "12GHz", "--cut", path}, metres_words));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+    std::fclose(f);
+    std::remove(path.c_str());
+    EXPECT_EQ(std::string(line), "Field data in cuts: vortan far field, phi = 90 deg: Ludwig-3 "
+                                 "co/cross, |E|^2 = gain, phase referred to F1; at 12 GHz\n");
 }
 
 TEST(Frequency, MalformedInputIsAnArgumentError) {

@@ -76,7 +76,8 @@ class Grid : public DesignSource {
     // Adds an axis unless the grid would then hold more designs than a size_t counts.
     bool add_axis(Axis axis, std::string& error);
     bool scaled_design(std::size_t i, DesignInputs& d, std::string& error) const;
-    // A fixed length with a unit ("D=1.2m"), kept in metres; false when value has none.
+    // A fixed length with a unit ("D=1.2m"), kept in metres; false when value has no
+    // known unit and no frequency is given.
     bool parse_physical_length(int input, const std::string& value, std::string& why);
     bool parse_frequency_axis(const std::string& arg, const std::string& value, std::string& error);
     bool check_frequency(std::string& error) const;
