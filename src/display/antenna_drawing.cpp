@@ -213,21 +213,23 @@ void Print_ant_param1(int x, int y) {
     setusercharsize(1, 2, 1, 2);
     bar(x, y, 639, 479);
 
-    char lines[panel_line_count][panel_line_size];
-    parameter_panel_lines(lines);
-    for (int k = 0; k < panel_line_count; ++k)
-        outtextxy(x, y + k * ds.ANT_FONT_HEIGHT, lines[k]);
     if (panel_frequency_hz > 0) {
         char line[panel_line_size];
         const double lambda_m = units::wavelength_m(panel_frequency_hz);
         std::snprintf(line, sizeof line, "Frequency= %.6g GHz, D= %.3f m", panel_frequency_hz / 1e9,
                       double(ds.d) * lambda_m);
         // The panel ends at the screen's bottom edge: the line stands in the free band
-        // between the drawing's frame and the panel's first line.
-        const int top = y - ds.ANT_FONT_HEIGHT;
-        bar(x, top, 639, y - 1);
+        // between the drawing's frame and the panel's first line, whose tallest glyphs
+        // reach two rows above it (the band is cleared before the panel's lines are
+        // written).
+        const int top = y - ds.ANT_FONT_HEIGHT - 2;
+        bar(x, top - 1, 639, y - 1);
         outtextxy(x, top, line);
     }
+    char lines[panel_line_count][panel_line_size];
+    parameter_panel_lines(lines);
+    for (int k = 0; k < panel_line_count; ++k)
+        outtextxy(x, y + k * ds.ANT_FONT_HEIGHT, lines[k]);
 
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
 }
