@@ -24,6 +24,7 @@
 #include "display/plot_type.h"
 #include "numeric/checked_math.h"
 #include "numeric/decimal.h"
+#include "numeric/units.h"
 #include "output/fault_reporting.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
@@ -91,7 +92,8 @@ struct CommandLine {
     GainModel model = GainModel::paraboloid;
     fullpo::Sampling sampling = fullpo::Sampling::automatic;
     feeds::FeedChoice feed;
-    bool live = false; // --live: the pattern window follows a dragged handle
+    bool live = false;       // --live: the pattern window follows a dragged handle
+    double frequency_hz = 0; // --freq or --wavelength; 0 when neither is given
 };
 
 bool is_batch(CommandLine::Mode m) {
@@ -222,7 +224,7 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
     }
     if (app.count("--feed") > 0 && !parse_feed_choice(o.feed, offset, cl.feed, error, o.feed_freqs))
         return false;
-    if (feeds::needs_frequency(cl.feed)) { // no frequency reaches the designs here
+    if (feeds::needs_frequency(cl.feed) && !(cl.frequency_hz > 0)) {
         error = frequency_needed_message(cl.feed, o.feed);
         return false;
     }
@@ -258,7 +260,7 @@ struct GivenOptions {
     bool state = false;
     bool live = false;
     int scale = 0;
-    std::string table, plot, model, sampling;
+    std::string table, plot, model, sampling, freq, wavelength;
     std::vector<std::string> words;
     FeedOptions feed;
 };
@@ -280,6 +282,8 @@ void add_batch_options(CLI::App& app, GivenOptions& o) {
     cli::add_flag(app, "--boresight", o.boresight);
     cli::add_flag(app, "--state", o.state);
     cli::add_option(app, "--table", o.table)->check(rule(file_name_check, "FILE"));
+    cli::add_option(app, "--freq", o.freq);
+    cli::add_option(app, "--wavelength", o.wavelength);
     cli::add_option(app, "--model", o.model);
     cli::add_option(app, "--sampling", o.sampling);
 }
@@ -390,17 +394,49 @@ bool check_mode_options(const CLI::App& app, const GivenOptions& o, CommandLine&
     return true;
 }
 
+// The frequency of --freq or --wavelength (Hz), 0 when neither is given; false with
+// the message when a value is malformed or both are given.
+bool read_frequency(const CLI::App& app, const GivenOptions& o, double& hz, std::string& error) {
+    const bool freq = app.count("--freq") > 0, wavelength = app.count("--wavelength") > 0;
+    for (const char* name : {"--freq", "--wavelength"}) {
+        if (app.count(name) > 1) {
+            error = std::string(name) + " is given twice: a design has one frequency";
+            return false;
+        }
+    }
+    if (freq && wavelength) {
+        error = "--freq and --wavelength cannot be used together: both give the frequency";
+        return false;
+    }
+    std::string why;
+    if (freq && !units::parse_frequency(o.freq, hz, why)) {
+        error = "invalid --freq: " + why;
+        return false;
+    }
+    if (wavelength && !units::parse_wavelength(o.wavelength, hz, why)) {
+        error = "invalid --wavelength: " + why;
+        return false;
+    }
+    return true;
+}
+
 // The window's options, and a batch mode's design from its words.
-bool read_design_options(const GivenOptions& o, CommandLine& cl, std::string& error) {
+bool read_design_options(const CLI::App& app, const GivenOptions& o, CommandLine& cl,
+                         std::string& error) {
     cl.window.scale = o.scale;
     cl.window.fullscreen = o.fullscreen;
     cl.live = o.live;
+    double hz = 0;
+    if (!read_frequency(app, o, hz, error)) return false;
+    cl.frequency_hz = hz;
     if (!is_batch(cl.mode)) return true;
     cl.design = startup_design_args();
     cl.design.state = o.state;
     cl.design.table = o.table;
     cl.design.plot = o.plot;
-    return parse_design_words(o.words, cl.design, error);
+    cl.design.frequency_hz = hz;
+    return parse_design_words(o.words, cl.design, error) &&
+           resolve_physical_lengths(cl.design, error);
 }
 
 // Reads argv into cl. Returns -1 to go on, else the exit status, with the message (or
@@ -412,7 +448,7 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     if (const int status = parse_words(app, argc, argv, error); status >= 0) return status;
     if (cl.help || cl.version) return exit_done;
     if (!choose_mode(app, o, cl, error) || !check_mode_options(app, o, cl, error) ||
-        !read_design_options(o, cl, error) || !read_feed_options(app, o.feed, cl, error))
+        !read_design_options(app, o, cl, error) || !read_feed_options(app, o.feed, cl, error))
         return exit_bad_args;
     return -1;
 }
@@ -431,6 +467,7 @@ int run_interactive(const CommandLine& cl) {
     }
     set_session_gain_model(cl.model);
     set_session_live(cl.live);
+    set_panel_frequency(cl.frequency_hz);
     platform::set_backend(std::move(backend));
     platform::set_state_writer(dump_design_state);
     set_state_dump_extra(dump_window_mappings);
@@ -446,6 +483,7 @@ int solve_main(const CommandLine& cl) {
 int run_mode(const CommandLine& cl) {
     session_feed_choice() = cl.feed;
     set_full_model_sampling(cl.sampling);
+    session_frequency_hz() = cl.frequency_hz;
     switch (cl.mode) {
     case CommandLine::Mode::solve:
         prepare_batch_arithmetic();

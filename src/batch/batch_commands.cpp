@@ -14,6 +14,7 @@
 #include "numeric/arithmetic_traps.h"
 #include "numeric/constants.h"
 #include "numeric/decimal.h"
+#include "numeric/units.h"
 #include "state/design_state.h"
 
 namespace {
@@ -61,6 +62,36 @@ const char* const unknown_word_rule =
     "the design words are D=, Vs=, dc=, L=, ThetaE=, Tf=, ThetaP=, PhiCut= with a value, "
     "and Gregorian or Cassegrain";
 
+constexpr int length_key_count = 4; // D, Vs, dc, L lead real_keys
+
+enum class UnitValue { none, refused, physical, lambda };
+
+// A value that is not a bare number: a length with a unit is kept in metres until the
+// frequency is known (or taken in wavelengths for `lambda`). With a frequency, an unknown
+// unit, or a unit on any other value, is refused naming it (the reason in text); without
+// one such words are malformed as they have always been (none).
+UnitValue parse_value_with_unit(const RealKey& k, const std::string& word, const std::string& value,
+                                DesignArgs& args, std::string& text) {
+    const std::size_t at = units::unit_start(value);
+    double number = 0;
+    if (at == value.size() || at == 0 || !parse_decimal(value.substr(0, at), number))
+        return UnitValue::none;
+    const int key = static_cast<int>(&k - real_keys);
+    const bool frequency = args.frequency_hz > 0;
+    if (key >= length_key_count) {
+        if (!frequency) return UnitValue::none;
+        text.assign(k.name);
+        text.append(k.row == DialogRow::taper ? " takes no unit (dB)" : " takes no unit (degrees)");
+        return UnitValue::refused;
+    }
+    units::Length length;
+    if (!units::parse_length(value, length, text))
+        return frequency ? UnitValue::refused : UnitValue::none;
+    if (!length.physical) return UnitValue::lambda;
+    args.physical_lengths.push_back({key, length.metres, word});
+    return UnitValue::physical;
+}
+
 // The words given so far for each value: the reals in real_keys order, then the
 // configuration.
 using GivenWords = std::array<const std::string*, std::size(real_keys) + 1>;
@@ -77,7 +108,22 @@ bool parse_assignment(const std::string& word, DesignArgs& args, const char*& re
         if (key != k.name) continue;
         slot = static_cast<std::size_t>(&k - real_keys);
         float v = 0;
-        if (!parse_real(word.c_str() + eq + 1, v, reason)) return false;
+        const std::string value = word.substr(eq + 1);
+        static thread_local std::string unit_reason;
+        if (!parse_real(value.c_str(), v, reason)) {
+            switch (parse_value_with_unit(k, word, value, args, unit_reason)) {
+            case UnitValue::none:
+                return false;
+            case UnitValue::refused:
+                reason = unit_reason.c_str();
+                return false;
+            case UnitValue::physical:
+                return true; // converted once the frequency is known
+            case UnitValue::lambda:
+                if (!parse_real(value.substr(0, units::unit_start(value)).c_str(), v, reason))
+                    return false;
+            }
+        }
         // The values the dialog asks again for.
         if (const char* refusal = dialog_row_refusal(k.row, v)) {
             reason = refusal;
@@ -121,6 +167,29 @@ bool parse_design_words(const std::vector<std::string>& words, DesignArgs& args,
     return true;
 }
 
+bool resolve_physical_lengths(DesignArgs& args, std::string& error) {
+    for (const DesignArgs::PhysicalLength& p : args.physical_lengths) {
+        if (!(args.frequency_hz > 0)) {
+            error = "invalid design argument '" + p.word +
+                    "': a length with a unit needs a frequency (--freq or --wavelength)";
+            return false;
+        }
+        const RealKey& k = real_keys[p.key];
+        const double lambdas = units::in_wavelengths(p.metres, args.frequency_hz);
+        float v = 0;
+        const char* reason = nullptr;
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", lambdas);
+        if (!parse_real(text, v, reason) || (reason = dialog_row_refusal(k.row, v)) != nullptr) {
+            error = "invalid design argument '" + p.word + "' (" + text +
+                    " wavelengths): " + (reason ? reason : "");
+            return false;
+        }
+        args.*k.field = v;
+    }
+    return true;
+}
+
 std::string design_words(const DesignArgs& a) {
     char text[400];
     std::snprintf(text, sizeof text, "D=%g Vs=%g dc=%g L=%g ThetaE=%g %s Tf=%g ThetaP=%g PhiCut=%g",
@@ -145,6 +214,32 @@ void print_parameter_panel(std::FILE* out) {
         std::fprintf(out, "%s\n", line);
 }
 
+void print_physical_lengths(const DesignArgs& args, std::FILE* out) {
+    if (!(args.frequency_hz > 0)) return;
+    const double lambda_mm = units::wavelength_m(args.frequency_hz) * 1e3;
+    std::fprintf(out, "Frequency= %.6g GHz, wavelength= %.4f mm\n", args.frequency_hz / 1e9,
+                 lambda_mm);
+    const std::array<double, panel_line_count> panel = parameter_panel_values(ds);
+    const struct {
+        const char* name;
+        double lambdas;
+    } lengths[] = {
+        {"Diameter (D)", ds.d},
+        {"Antenna Length (L)", ds.L},
+        {"Paraboloid Offset (do)", panel[0]},
+        {"Interfocal Distance (2c)", panel[4]},
+        {"Paraboloid Focal Length (F)", panel[5]},
+        {"Subreflector Height (Vs)", panel[6]},
+        {"Clearance (dc)", panel[7]},
+        {"System Focal Length (Feq)", panel[9]},
+        {"Horn Diameter (Dh)", ds.horn_d},
+        {"Horn Length (Lh)", ds.horn_l},
+    };
+    for (const auto& l : lengths)
+        std::fprintf(out, "%s= %.2f mm (%.3f wavelengths)\n", l.name, l.lambdas * lambda_mm,
+                     l.lambdas);
+}
+
 int solve_batch_design(const DesignArgs& args, std::FILE* err) {
     apply_design_args(args);
     const int code = solve_typed_design(ds, args.edge_deg);
@@ -162,5 +257,6 @@ int batch_main(const DesignArgs& args, std::FILE* out, std::FILE* err) {
         dump_design_state(out);
     else
         print_parameter_panel(out);
+    print_physical_lengths(args, out);
     return 0;
 }

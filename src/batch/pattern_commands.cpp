@@ -200,7 +200,15 @@ int write_table(const DesignArgs& args, std::FILE* out, std::FILE* err) {
     return 0;
 }
 
-int write_cuts(const std::string& path, const std::vector<exchange::Cut>& cuts, std::FILE* err) {
+// The cuts into args.cut, their text lines naming the frequency when one is given.
+int write_cuts(const DesignArgs& args, std::vector<exchange::Cut> cuts, std::FILE* err) {
+    const std::string& path = args.cut;
+    if (args.frequency_hz > 0) {
+        char at[64];
+        std::snprintf(at, sizeof at, "; at %.6g GHz", args.frequency_hz / 1e9);
+        for (exchange::Cut& cut : cuts)
+            cut.text += at;
+    }
     std::string why;
     if (exchange::write_cut_file(path, cuts, why)) return 0;
     std::fprintf(err, "vortan: cannot write %s: %s\n", path.c_str(), why.c_str());
@@ -341,12 +349,13 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const feeds::
     if (const int status = full_model_cut(mode, args, *f, r, out, err)) return status;
     if (args.budget) print_phase_centre(feed, out);
     int status = args.budget ? print_full_model_budget(r, out, err) : 0;
+    print_physical_lengths(args, out);
     if (args.state) dump_design_state(out);
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
     if (!args.plot.empty() && mode == pattern::CutMode::full &&
         write_plot(args, r.cut, GainModel::full, feed, err) != 0)
         status = 1;
-    if (!args.cut.empty() && write_cuts(args.cut, full_model_cuts(args, r), err) != 0) status = 1;
+    if (!args.cut.empty() && write_cuts(args, full_model_cuts(args, r), err) != 0) status = 1;
     if (!args.write_feed.empty() && write_feed_pattern_file(args.write_feed, feed, err) != 0)
         status = 1;
     return status;
@@ -423,12 +432,13 @@ int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, st
         std::fprintf(out, "%s\n", pattern::relative_figure_line(r).c_str());
     if (args.budget) print_phase_centre(feed, out);
     int status = args.budget ? print_budget(in, r, feed, out, err) : 0;
+    print_physical_lengths(args, out);
     if (args.state) dump_design_state(out);
     if (!args.table.empty() && write_table(args, out, err) != 0) status = 1;
     if (!args.plot.empty() && mode == pattern::CutMode::full &&
         write_plot(args, r, GainModel::paraboloid, feed, err) != 0)
         status = 1;
-    if (!args.cut.empty() && write_cuts(args.cut, far_field_cuts(args, in, r.setup), err) != 0)
+    if (!args.cut.empty() && write_cuts(args, far_field_cuts(args, in, r.setup), err) != 0)
         status = 1;
     if (!args.write_feed.empty() && write_feed_pattern_file(args.write_feed, feed, err) != 0)
         status = 1;

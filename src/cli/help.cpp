@@ -25,11 +25,14 @@ const char* const design_words =
     "ThetaP=.. PhiCut=.., lengths in wavelengths, angles in degrees, the taper Tf in dB\n"
     "(0 ... 100); a value not given takes its start-up value (D=100 Vs=15 dc=14 L=67\n"
     "ThetaE=14 Gregorian Tf=10 ThetaP=0 PhiCut=90). Each value is given once, as a decimal\n"
-    "number such as 40, -2.5 or 1e3, as is every other number on the command line.\n";
+    "number such as 40, -2.5 or 1e3, as is every other number on the command line. With\n"
+    "--freq a length may carry a unit: D=1.2m Vs=180mm (m, cm, mm, in, ft; lambda or none:\n"
+    "wavelengths).\n";
 
 const char* const options_rule =
     "Options may come in any order; `--opt=value` and `--opt value` are the same, a\n"
-    "repeated option takes its last value, and `--` ends the options.\n";
+    "repeated option takes its last value (but --freq and --wavelength, given once: a\n"
+    "design has one frequency), and `--` ends the options.\n";
 
 const char* const getting_started =
     "Getting started: the program opens with the parameter dialog, pre-filled with a\n"
@@ -62,7 +65,9 @@ const char* const sweep_about =
     "VAR=FROM:TO:STEP or VAR=v1,v2,... sweeps a design value (D Vs dc L ThetaE config Tf\n"
     "ThetaP PhiCut, or scale, which multiplies D, Vs, dc and L); NAME=value and\n"
     "Gregorian|Cassegrain fix one as --solve takes it. Several VARs make the full grid,\n"
-    "the last varying fastest.\n";
+    "the last varying fastest. freq=10.7:12.75:0.05GHz (a unit on the last number) runs\n"
+    "one physical design across frequencies, its lengths fixed in metres (D=1.2m, or in\n"
+    "wavelengths at --freq); freq and scale do not go together.\n";
 
 const char* const sweep_usage = "Usage: vortan --sweep [OPTIONS] [VALUES...]\n";
 

@@ -41,6 +41,16 @@ constexpr OptionSpec table[] = {
      nullptr, "--solve, --pattern or --boresight", ""},
     {"--table", "FILE", G::output, program, "the pattern table in FILE (- for standard output)",
      nullptr, "--pattern", ""},
+    {"--freq", "F", G::model, both,
+     "the frequency, with a unit: 12GHz, 11700MHz, 1.2e10Hz; lengths may then carry a unit "
+     "(D=1.2m Vs=180mm; m, cm, mm, in, ft; none or lambda: wavelengths), and the outputs "
+     "add the lengths in millimetres",
+     "the frequency of every design (with a unit: 12GHz); lengths may then carry a unit, and "
+     "the rows add freq_GHz D_m Vs_m dc_m L_m; the reference at which lengths in wavelengths "
+     "are fixed in metres for a freq sweep",
+     "", ""},
+    {"--wavelength", "L", G::model, both, "the frequency given as its wavelength: 25mm", nullptr,
+     "", ""},
     {"--model", "M", G::model, both,
      "the gain model of Ctrl-G, Ctrl-U, --pattern, --boresight and --sweep: paraboloid (the "
      "equivalent paraboloid, the default) or full (the physical optics of both reflectors); "

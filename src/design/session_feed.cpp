@@ -20,8 +20,15 @@ feeds::FeedChoice& session_feed_choice() {
     return *choice;
 }
 
+double& session_frequency_hz() {
+    static double hz = 0;
+    return hz;
+}
+
 const feeds::ChosenFeed& prepare_session_feed() {
-    chosen_feed() = feeds::choose_feed(session_feed_choice(), {ds.exponent, ds.taper, ds.thetae});
+    const double hz = session_frequency_hz();
+    chosen_feed() =
+        feeds::choose_feed(session_feed_choice(), {ds.exponent, ds.taper, ds.thetae, hz, hz});
     return chosen_feed();
 }
 

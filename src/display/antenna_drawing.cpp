@@ -9,6 +9,7 @@
 #include "geometry/parameter_panel.h"
 #include "geometry/reflector_points.h"
 #include "numeric/constants.h"
+#include "numeric/units.h"
 #include "state/design_state.h"
 #include "ui/mouse.h"
 
@@ -198,12 +199,33 @@ void plot_type::draw_horn(int x, int y, float opening, float len, float angle) {
     setcolor(saved_colour);
 }
 
+namespace {
+double panel_frequency_hz = 0;
+} // namespace
+
+void set_panel_frequency(double hz) {
+    panel_frequency_hz = hz;
+}
+
 void Print_ant_param1(int x, int y) {
     setviewport(0, 0, ds.XMAX, ds.YMAX, 0);
     settextstyle(ANT_FONT, HORIZ_DIR, 0);
     setusercharsize(1, 2, 1, 2);
     bar(x, y, 639, 479);
 
+    if (panel_frequency_hz > 0) {
+        char line[panel_line_size];
+        const double lambda_m = units::wavelength_m(panel_frequency_hz);
+        std::snprintf(line, sizeof line, "Frequency= %.6g GHz, D= %.3f m", panel_frequency_hz / 1e9,
+                      double(ds.d) * lambda_m);
+        // The panel ends at the screen's bottom edge: the line stands in the free band
+        // between the drawing's frame and the panel's first line, whose tallest glyphs
+        // reach two rows above it (the band is cleared before the panel's lines are
+        // written).
+        const int top = y - ds.ANT_FONT_HEIGHT - 2;
+        bar(x, top - 1, 639, y - 1);
+        outtextxy(x, top, line);
+    }
     char lines[panel_line_count][panel_line_size];
     parameter_panel_lines(lines);
     for (int k = 0; k < panel_line_count; ++k)

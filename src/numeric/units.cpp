@@ -18,8 +18,15 @@ constexpr Unit frequency_units[] = {
 constexpr Unit length_units[] = {
     {"m", 1}, {"cm", 1e-2}, {"mm", 1e-3}, {"in", 0.0254}, {"ft", 0.3048}};
 
-// Where the number ends and the unit begins: the first letter after the number's last
-// digit, point or exponent (an `e` followed by a digit or a sign is the exponent's).
+std::string quoted(std::string_view text) {
+    std::string q(1, '\'');
+    q.append(text);
+    q.push_back('\'');
+    return q;
+}
+
+} // namespace
+
 std::size_t unit_start(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -36,12 +43,6 @@ std::size_t unit_start(std::string_view text) {
     }
     return text.size();
 }
-
-std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
-} // namespace
 
 const char* length_unit_names() {
     return "m, cm, mm, in, ft (or lambda, or none: wavelengths)";
@@ -97,6 +98,18 @@ bool parse_length(std::string_view text, Length& out, std::string& error) {
     error = "the length " + quoted(text) + " has an unknown unit '" + std::string(unit) + "' (" +
             length_unit_names() + ")";
     return false;
+}
+
+bool parse_wavelength(std::string_view text, double& hz, std::string& error) {
+    Length l;
+    if (!parse_length(text, l, error)) return false;
+    if (!l.physical || !(l.metres > 0)) {
+        error = "the wavelength " + quoted(text) + " is not a length above 0 with a unit (" +
+                length_unit_names() + "), such as 25mm";
+        return false;
+    }
+    hz = speed_of_light / l.metres;
+    return true;
 }
 
 double wavelength_m(double hz) {

@@ -62,6 +62,12 @@ constexpr ColumnInfo table[] = {
     {"eta_pol", G::full_model_budget, K::number, "fraction", "fraction", B::higher, 1e-5},
     {"eta_total", G::full_model_budget, K::number, "fraction", "fraction", B::higher, 1e-5},
     {"eta_diffraction", G::full_model_budget, K::number, "fraction", "fraction", B::higher, 1e-5},
+    // The frequency and the design's lengths in metres (the inputs are in wavelengths).
+    {"freq_GHz", G::physical, K::number, "GHz", "GHz", B::none, 1e-6},
+    {"D_m", G::physical, K::number, "m", "m", B::none, 1e-4},
+    {"Vs_m", G::physical, K::number, "m", "m", B::none, 1e-4},
+    {"dc_m", G::physical, K::number, "m", "m", B::none, 1e-4},
+    {"L_m", G::physical, K::number, "m", "m", B::none, 1e-4},
 };
 } // namespace
 
@@ -107,6 +113,8 @@ const char* group_rule(ColumnGroup g) {
         return "--budget";
     case G::full_model_budget:
         return "--budget --model full";
+    case G::physical:
+        return "--freq, --wavelength, freq=";
     }
     return "";
 }

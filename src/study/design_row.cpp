@@ -268,7 +268,7 @@ RowValues full_model_row(RowValues r, const DesignState& s, const feeds::ChosenF
 
 // The row of a solved design; budget_note gets what the budget has to say beside its terms.
 RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
-                     pattern::EngineState& engine, std::string& budget_note) {
+                     pattern::EngineState& engine, std::string& budget_note, double frequency_hz) {
     if (d.status == evaluation::Status::fault) return fault_row(d.fault);
     RowValues r;
     if (d.status == evaluation::Status::refused) {
@@ -287,9 +287,9 @@ RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
         r.solved = solved_values(d.state);
         if (choose) {
             s.exponent = feed_exponent(s, s.thetae);
-            chosen =
-                feeds::choose_feed(columns.feed_choice ? *columns.feed_choice : feeds::FeedChoice{},
-                                   {s.exponent, s.taper, s.thetae});
+            chosen = feeds::choose_feed(
+                columns.feed_choice ? *columns.feed_choice : feeds::FeedChoice{},
+                {s.exponent, s.taper, s.thetae, frequency_hz, columns.reference_hz});
         }
         if (watch.faulted()) return fault_row(evaluation::Fault::arithmetic);
     }
@@ -331,12 +331,13 @@ RowValues solved_row(const evaluation::Solved& d, const RowColumns& columns,
 // The row of the design solve() gives, with the first math error met meanwhile (or the
 // budget's note) as its message when it is accepted.
 template <class Solve>
-RowValues noted_row(const Solve& solve, const RowColumns& columns, pattern::EngineState& engine) {
+RowValues noted_row(const Solve& solve, const RowColumns& columns, pattern::EngineState& engine,
+                    double frequency_hz = 0) {
     std::string note, budget_note;
     RowValues r;
     {
         MathNote noting(note);
-        r = solved_row(solve(), columns, engine, budget_note);
+        r = solved_row(solve(), columns, engine, budget_note, frequency_hz);
     }
     if (r.status == Status::ok) {
         r.message = note;
@@ -408,7 +409,8 @@ RowValues evaluate_design(const DesignInputs& in, const RowColumns& columns,
         r.message = error;
         return r;
     }
-    return noted_row([&] { return evaluation::solve_design(args); }, columns, engine);
+    return noted_row([&] { return evaluation::solve_design(args); }, columns, engine,
+                     in.frequency_hz);
 }
 
 } // namespace study

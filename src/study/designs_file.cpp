@@ -16,9 +16,10 @@ namespace {
 
 using Record = std::vector<std::string>;
 
-// Columns that newer studies write (a frequency, lengths in metres, an optimiser's start
-// and step): known, read and ignored, so that their tables read here too.
-const char* const newer_study_columns[] = {"freq_GHz", "D_m", "start", "step"};
+// Columns that newer studies write (an optimiser's start and step): known, read and
+// ignored, so that their tables read here too; the frequency and the lengths in metres
+// are the study's own columns (study/columns.h).
+const char* const newer_study_columns[] = {"start", "step"};
 
 // The multiplier of a row's four lengths, as the sweep's scale.
 const char* const scale_column = "scale";

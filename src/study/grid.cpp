@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "numeric/decimal.h"
+#include "numeric/units.h"
 
 namespace study {
 
@@ -195,7 +196,125 @@ bool parse_range(const std::string& text, std::vector<double>& values, std::stri
 bool Grid::parse(const std::vector<std::string>& args, std::string& error) {
     for (const std::string& arg : args)
         if (!parse_argument(arg, error)) return false;
+    return check_frequency(error);
+}
+
+bool Grid::physical() const {
+    if (reference_hz_ > 0) return true;
+    for (const Axis& a : axes_)
+        if (a.input == frequency_axis) return true;
+    return false;
+}
+
+// What the frequency asks of the other values: no scale beside a freq sweep, a frequency
+// for lengths with a unit, and --freq for lengths in wavelengths with a freq sweep.
+bool Grid::check_frequency(std::string& error) const {
+    const bool swept = !given_[input_count + 1].empty();
+    if (swept && !given_[input_count].empty()) {
+        error = "'" + given_[input_count] + "' and '" + given_[input_count + 1] +
+                "': scale scales the geometry in wavelengths and freq the frequency of one "
+                "physical design; give one of them";
+        return false;
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (in_metres_[k] && !physical()) {
+            error = "'" + given_[k] +
+                    "': a length with a unit needs a frequency (--freq, "
+                    "--wavelength or freq=)";
+            return false;
+        }
+        if (swept && !in_metres_[k] && !(reference_hz_ > 0)) {
+            error = std::string("a freq sweep fixes the lengths in metres: ") + input_names[k] +
+                    " is in wavelengths, which needs --freq (the frequency they are given at)";
+            return false;
+        }
+    }
     return true;
+}
+
+bool Grid::parse_physical_length(int input, const std::string& value, std::string& why) {
+    if (input > 3 || units::unit_start(value) == value.size()) return false;
+    units::Length l;
+    std::string unknown;
+    if (!units::parse_length(value, l, unknown)) {
+        // Without a frequency a word of no known unit is malformed as it always was.
+        if (!(reference_hz_ > 0)) return false;
+        why = unknown;
+        return true;
+    }
+    if (!l.physical) {
+        why = check_input(input, value.substr(0, units::unit_start(value)));
+        if (why.empty()) fixed_.text[input] = float_text(std::strtof(value.c_str(), nullptr));
+        return true;
+    }
+    if (!(l.metres > 0)) {
+        why = "a length with a unit must be above 0";
+        return true;
+    }
+    metres_[input] = l.metres;
+    in_metres_[input] = true;
+    fixed_.text[input].clear(); // in wavelengths at each design's frequency
+    return true;
+}
+
+namespace {
+
+// The numbers of a freq axis's value, their unit taken off: the last one's unit, which
+// the others may repeat; else the reason.
+std::string frequency_numbers(const std::string& value, char sep, std::vector<std::string>& parts,
+                              double& scale) {
+    parts = split(value, sep);
+    const std::string& last = parts.back();
+    const std::string unit = last.substr(units::unit_start(last));
+    std::string why;
+    if (unit.empty())
+        return std::string("a frequency needs a unit on its last number (") +
+               units::frequency_unit_names() + "), such as freq=10.7:12.75:0.05GHz";
+    if (!units::parse_frequency("1" + unit, scale, why)) return why;
+    for (std::string& p : parts) {
+        const std::string u = p.substr(units::unit_start(p));
+        if (!u.empty() && u != unit) return "'" + p + "': one unit for all the frequencies";
+        p.erase(units::unit_start(p));
+    }
+    return "";
+}
+
+} // namespace
+
+// freq=FROM:TO:STEP or freq=f1,f2,..., a unit on the last number.
+bool Grid::parse_frequency_axis(const std::string& arg, const std::string& value,
+                                std::string& error) {
+    const bool range = value.find(':') != std::string::npos;
+    std::vector<std::string> parts;
+    double scale = 0;
+    std::string why = frequency_numbers(value, range ? ':' : ',', parts, scale);
+    std::vector<double> numbers;
+    if (why.empty() && range) {
+        parse_range(parts[0] + ":" + (parts.size() > 1 ? parts[1] : "") + ":" +
+                        (parts.size() > 2 ? parts[2] : ""),
+                    numbers, why);
+        if (parts.size() != 3) why = "a range is FROM:TO:STEP with three numbers";
+    }
+    for (std::size_t k = 0; why.empty() && !range && k < parts.size(); ++k) {
+        double v = 0;
+        if (!parse_number(parts[k], v)) why = "'" + parts[k] + "' is not a number";
+        numbers.push_back(v);
+    }
+    Axis axis;
+    axis.name = "freq";
+    axis.input = frequency_axis;
+    for (std::size_t k = 0; why.empty() && k < numbers.size(); ++k) {
+        const double hz = numbers[k] * scale;
+        if (!(hz > 0) || !std::isfinite(hz)) why = "a frequency must be above 0";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.10g", hz / 1e9);
+        axis.texts.push_back(text);
+        axis.values.push_back(hz / 1e9);
+        axis.hz.push_back(hz);
+    }
+    if (why.empty()) return add_axis(std::move(axis), error);
+    error = "'" + arg + "': " + why;
+    return false;
 }
 
 // Each design value once: a second argument for it names both.
@@ -219,17 +338,20 @@ bool Grid::parse_argument(const std::string& arg, std::string& error) {
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
     const int input = input_index(name);
-    if (eq == std::string::npos || (input < 0 && name != "scale")) {
-        error =
-            "'" + arg + "': not a design value (D Vs dc L ThetaE config Tf ThetaP PhiCut scale)";
+    if (eq == std::string::npos || (input < 0 && name != "scale" && name != "freq")) {
+        error = "'" + arg +
+                "': not a design value (D Vs dc L ThetaE config Tf ThetaP PhiCut scale freq)";
         return false;
     }
-    if (!note_given(input < 0 ? input_count : input, name, arg, error)) return false;
+    const int slot = input >= 0 ? input : name == "scale" ? input_count : input_count + 1;
+    if (!note_given(slot, name, arg, error)) return false;
     const std::string value = arg.substr(eq + 1);
+    if (name == "freq") return parse_frequency_axis(arg, value, error);
     const bool range = value.find(':') != std::string::npos;
     const bool list = value.find(',') != std::string::npos;
     std::string why;
-    if (!range && !list && name != "scale") {
+    if (!range && !list && parse_physical_length(input, value, why)) {
+    } else if (!range && !list && name != "scale") {
         why = check_input(input, value);
         if (why.empty())
             fixed_.text[input] =
@@ -272,19 +394,43 @@ std::vector<std::size_t> Grid::position(std::size_t i) const {
     return at;
 }
 
+std::string Grid::follow_frequency(DesignInputs& d, double hz) const {
+    d.frequency_hz = hz;
+    for (int k = 0; k < 4; ++k) {
+        if (!in_metres_[k] || !d.text[k].empty()) {
+            // In wavelengths at --freq: fixed there in metres, followed elsewhere.
+            const double lambdas = std::strtof(d.text[k].c_str(), nullptr);
+            d.metres[k] = lambdas * units::wavelength_m(reference_hz_);
+            if (hz == reference_hz_) continue;
+        } else {
+            d.metres[k] = metres_[k];
+        }
+        std::string why;
+        if (!to_float_text(units::in_wavelengths(d.metres[k], hz), d.text[k], why))
+            return std::string(input_names[k]) + ": " + why;
+        why = check_input(k, d.text[k]);
+        if (!why.empty()) return why;
+    }
+    return "";
+}
+
 bool Grid::scaled_design(std::size_t i, DesignInputs& d, std::string& error) const {
     d = fixed_;
     const std::vector<std::size_t> at = position(i);
-    double scale = 1;
+    double scale = 1, hz = reference_hz_;
     bool scaled = false;
     for (std::size_t k = 0; k < axes_.size(); ++k) {
-        if (axes_[k].input < 0) {
+        if (axes_[k].input == frequency_axis) {
+            hz = axes_[k].hz[at[k]];
+        } else if (axes_[k].input < 0) {
             scale = axes_[k].values[at[k]];
             scaled = true;
         } else {
             d.text[axes_[k].input] = axes_[k].texts[at[k]];
         }
     }
+    if (hz > 0) error = follow_frequency(d, hz);
+    if (!error.empty()) return false;
     if (!scaled) return true;
     error = scale_lengths(d, scale);
     return error.empty();
@@ -298,7 +444,7 @@ DesignInputs Grid::design(std::size_t i) const {
 }
 
 bool Grid::check_scaled(std::string& error, std::size_t first, std::size_t step) const {
-    bool has_scale = false;
+    bool has_scale = physical();
     for (const Axis& a : axes_)
         has_scale = has_scale || a.input < 0;
     DesignInputs d;
@@ -307,7 +453,8 @@ bool Grid::check_scaled(std::string& error, std::size_t first, std::size_t step)
         const std::size_t i = first + j * step;
         std::string why;
         if (!scaled_design(i, d, why)) {
-            error = "scale: design " + std::to_string(i + 1) + ": " + why;
+            error = std::string(physical() ? "freq" : "scale") + ": design " +
+                    std::to_string(i + 1) + ": " + why;
             return false;
         }
     }

@@ -78,6 +78,8 @@ bool has_group(const RowColumns& columns, ColumnGroup group) {
         return budget && !full_model;
     case ColumnGroup::full_model_budget:
         return budget && full_model;
+    case ColumnGroup::physical:
+        return columns.physical;
     }
     return false;
 }
@@ -106,6 +108,11 @@ std::string format_row(std::size_t index, const DesignInputs& in, const RowValue
             append(line, k < int(values.spills.size()) ? value_text(values.spills[k]) : "", format);
     for (int k = 0; k < budget_columns(columns); ++k)
         append(line, k < int(values.budget.size()) ? value_text(values.budget[k]) : "", format);
+    if (columns.physical) {
+        append(line, value_text({Value::Kind::dual, in.frequency_hz / 1e9}), format);
+        for (double m : in.metres)
+            append(line, value_text({Value::Kind::dual, m}), format);
+    }
     return line + '\n';
 }
 

@@ -18,6 +18,7 @@
 #include "cli/declare.h"
 #include "cli/help.h"
 #include "design/full_model.h"
+#include "numeric/units.h"
 #include "report/plots.h"
 #include "safefile/safe_file.h"
 #include "study/columns.h"
@@ -39,6 +40,8 @@ struct Options {
     std::string shard;
     std::string feed, feed_offset, model, sampling;
     std::string feed_freqs;
+    std::string freq, wavelength;
+    std::size_t freq_given = 0, wavelength_given = 0; // how often each was given
     int jobs = 0;
     bool timing = false;
     bool budget = false;
@@ -189,6 +192,7 @@ bool find_plot_column(const std::string& name, const RowColumns& columns, Column
 
 std::string input_unit(const std::string& name) {
     if (name == "scale") return " (f / f0)";
+    if (name == "freq") return " (GHz)";
     const ColumnInfo* c = find_column(name, {ColumnGroup::input});
     return c && *c->unit ? std::string(" (") + c->unit + ")" : "";
 }
@@ -499,10 +503,6 @@ bool read_columns(const Options& o, Sweep& s, std::string& error) {
         error = why;
         return false;
     }
-    if (feeds::needs_frequency(s.feed)) { // no frequency reaches the designs here
-        error = frequency_needed_message(s.feed, o.feed);
-        return false;
-    }
     s.columns.feed_choice = &s.feed;
     return true;
 }
@@ -521,14 +521,52 @@ bool check_shard_size(std::size_t size, const Shard& shard, std::string& error) 
     return false;
 }
 
+// The frequency of --freq or --wavelength (Hz) into the columns, 0 without one; false
+// with the reason when one is malformed, repeated or both are given.
+bool read_frequency(const Options& o, Sweep& s, std::string& error) {
+    if (o.freq_given > 1 || o.wavelength_given > 1) {
+        error = std::string(o.freq_given > 1 ? "--freq" : "--wavelength") +
+                " is given twice: a design has one frequency";
+        return false;
+    }
+    if (o.freq_given && o.wavelength_given) {
+        error = "--freq and --wavelength cannot be used together: both give the frequency";
+        return false;
+    }
+    std::string why;
+    double& hz = s.columns.reference_hz;
+    if (o.freq_given && !units::parse_frequency(o.freq, hz, why)) {
+        error = "invalid --freq: " + why;
+        return false;
+    }
+    if (o.wavelength_given && !units::parse_wavelength(o.wavelength, hz, why)) {
+        error = "invalid --wavelength: " + why;
+        return false;
+    }
+    s.columns.physical = hz > 0;
+    return true;
+}
+
+// A table's designs at the frequency of --freq: their lengths in metres there.
+void table_at_frequency(DesignTable& table, double hz) {
+    if (!(hz > 0)) return;
+    for (DesignInputs& d : table.rows()) {
+        d.frequency_hz = hz;
+        for (int k = 0; k < 4; ++k)
+            d.metres[k] = std::strtof(d.text[k].c_str(), nullptr) * units::wavelength_m(hz);
+    }
+}
+
 // The designs: the --designs table, or the grid of the design values.
 bool read_designs(const Options& o, Sweep& s, std::string& error) {
     if (o.designs.empty()) {
         auto g = std::make_unique<Grid>();
+        g->set_reference(s.columns.reference_hz);
         if (!g->parse(o.values, error) || !check_shard_size(g->size(), s.shard, error) ||
             !g->check_scaled(error, s.shard.k - 1, s.shard.n))
             return false;
         s.grid = g.get();
+        s.columns.physical = g->physical();
         s.source = std::move(g);
         return true;
     }
@@ -546,6 +584,7 @@ bool read_designs(const Options& o, Sweep& s, std::string& error) {
         error = "--designs " + o.designs + ": " + error;
         return false;
     }
+    table_at_frequency(*table, s.columns.reference_hz);
     s.source = std::move(table);
     return true;
 }
@@ -626,7 +665,11 @@ int run_sweep(const Options& o, std::FILE* out, std::FILE* err) {
                                 static_cast<std::size_t>(jobs));
     if (!o.shard.empty() && !parse_shard(o.shard, s.shard, error))
         return argument_error(err, error);
-    if (!read_designs(o, s, error) || !read_plot(o, s, error)) return argument_error(err, error);
+    if (!read_frequency(o, s, error) || !read_designs(o, s, error) || !read_plot(o, s, error))
+        return argument_error(err, error);
+    // A feed that follows the frequency needs one for every design: --freq or freq=.
+    if (feeds::needs_frequency(s.feed) && !s.columns.physical)
+        return argument_error(err, frequency_needed_message(s.feed, o.feed));
     return write_sweep(o, s, jobs, out, err);
 }
 
@@ -656,6 +699,8 @@ void add_sweep_options(CLI::App& app, Options& o, bool& help, bool& version) {
     cli::add_option(app, "--feed-freqs", o.feed_freqs);
     cli::add_option(app, "--model", o.model);
     cli::add_option(app, "--sampling", o.sampling);
+    cli::add_option(app, "--freq", o.freq);
+    cli::add_option(app, "--wavelength", o.wavelength);
     cli::add_flag(app, "--budget", o.budget);
     cli::add_flag(app, "--timing", o.timing);
 }
@@ -673,6 +718,8 @@ int sweep_main(int argc, char** argv, std::FILE* out, std::FILE* err) {
     } catch (const CLI::ParseError& e) {
         return study::argument_error(err, e.what());
     }
+    o.freq_given = app.count("--freq");
+    o.wavelength_given = app.count("--wavelength");
     if (help || version) {
         const std::string text =
             help ? cli::sweep_help(study::column_help()) : cli::version_line() + "\n";

@@ -25,6 +25,16 @@ struct DesignArgs : DialogValues {
     int cut_theta_count = 0;
     std::string write_feed; // --write-feed FILE.cut: the chosen feed's own pattern
     std::string plot;       // --plot FILE.png (full cut): the cut drawn for reports; or empty
+    // The frequency (Hz) of --freq or --wavelength; 0 when none was given.
+    double frequency_hz = 0;
+    // The lengths typed with a unit of length ("D=1.2m"), kept in metres until the
+    // frequency is known (resolve_physical_lengths).
+    struct PhysicalLength {
+        int key = 0; // 0 D, 1 Vs, 2 dc, 3 L
+        double metres = 0;
+        std::string word; // as typed, for messages
+    };
+    std::vector<PhysicalLength> physical_lengths;
 };
 
 // The arguments that accepting every row of the start-up dialog gives.
@@ -37,6 +47,16 @@ DesignArgs startup_design_args();
 // with one line naming the word (both words) in error. Safe with the traps on.
 bool parse_design_words(const std::vector<std::string>& words, DesignArgs& args,
                         std::string& error);
+
+// Turns the lengths typed with a unit into wavelengths at args.frequency_hz: each in
+// double, rounded to float once, as a length typed in wavelengths is. False with one line
+// in error when there is no frequency, or a length is refused as the dialog refuses it.
+bool resolve_physical_lengths(DesignArgs& args, std::string& error);
+
+// The lengths of the design in millimetres beside wavelengths, after a command's lines
+// when a frequency is given (nothing without one): the frequency, the wavelength, D and
+// L as typed, and every length of the panel and the horn's size.
+void print_physical_lengths(const DesignArgs& args, std::FILE* out);
 
 // The design as words a batch command takes: "D=100 Vs=15 ... Gregorian ... PhiCut=90".
 std::string design_words(const DesignArgs& args);

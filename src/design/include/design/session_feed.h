@@ -14,6 +14,10 @@ pattern::EngineState& session_engine();
 // The feed the session radiates (--feed); the design's raised cosine unless set.
 feeds::FeedChoice& session_feed_choice();
 
+// The session's frequency (Hz, --freq or --wavelength): the design's and the reference
+// frequency of the feed made for it; 0 without one.
+double& session_frequency_hz();
+
 // The session's feed made for the design in ds (its exponent, taper and edge angle).
 // design_gain_cut_inputs() radiates the one made last; a refused one (refused, why)
 // must not be radiated.

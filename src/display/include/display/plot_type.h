@@ -55,5 +55,9 @@ void Print_CenterText(int X1, int X2, int Y, char* str);
 
 // Antenna drawing and pattern displays.
 void Print_ant_param1(int x, int y);
+// The frequency (Hz, --freq) the panel names in a line of its own, with D in metres,
+// just above its first line (the panel reaches the screen's bottom edge); 0 (the
+// default): no such line.
+void set_panel_frequency(double hz);
 void Draw_FeedPattern();
 void Draw_GainPattern(pattern::CutMode mode);

@@ -4,6 +4,7 @@
 // engine as the same floats as the same design typed in wavelengths.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,15 @@ struct Length {
 // True with the length; false with the reason (not a number, an unknown unit naming the
 // units there are).
 bool parse_length(std::string_view text, Length& out, std::string& error);
+
+// Where a typed quantity's unit begins: the first letter after the number's last digit,
+// point or exponent (an `e` followed by a digit or a sign is the exponent's); the text's
+// size when it has no unit.
+std::size_t unit_start(std::string_view text);
+
+// A frequency given as its wavelength (a length above 0 with a unit of length, `25mm`):
+// true with hz = c / λ; false with the reason.
+bool parse_wavelength(std::string_view text, double& hz, std::string& error);
 
 // The wavelength (m) at a frequency (Hz), and a length in metres in wavelengths there.
 double wavelength_m(double hz);

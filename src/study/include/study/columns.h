@@ -21,6 +21,7 @@ enum class ColumnGroup {
     full_model_spill,  // --model full
     budget,            // --budget, the equivalent paraboloid's terms
     full_model_budget, // --budget --model full
+    physical,          // a frequency (--freq, --wavelength or a freq sweep)
 };
 
 enum class ColumnKind {

@@ -39,6 +39,10 @@ constexpr int config_input = 5;
 // the taper in dB, config "Gregorian" or "Cassegrain".
 struct DesignInputs {
     std::array<std::string, input_count> text;
+    // With a frequency: the design's (Hz) and its D, Vs, dc and L in metres (the texts
+    // hold them in wavelengths at that frequency); 0 without one.
+    double frequency_hz = 0;
+    std::array<double, 4> metres{};
 };
 
 // The start-up design (what accepting every row of the start-up dialog gives).
@@ -98,6 +102,10 @@ struct RowColumns {
     // Where the full model's designs still running add their progress, in millionths of a
     // design (each takes its share back when it ends), for the study's bar; null: none.
     std::atomic<std::size_t>* partial = nullptr;
+    // With a frequency: the rows add freq_GHz D_m Vs_m dc_m L_m, and the feed made for
+    // each design is told its frequency and this reference (--freq, Hz; 0 without).
+    bool physical = false;
+    double reference_hz = 0;
 };
 
 // The columns of the budget in a row of these columns: budget_count, or the full

@@ -25,12 +25,16 @@ bool parse_range(const std::string& text, std::vector<double>& values, std::stri
 // sweep's scale does; empty, or the reason the scale or a scaled length is refused.
 std::string scale_design(DesignInputs& d, const std::string& text);
 
-// A swept value: one of the nine inputs, or `scale`, which multiplies D, Vs, dc and L.
+// A swept value: one of the nine inputs, `scale`, which multiplies D, Vs, dc and L, or
+// `freq`, the frequency of one physical design.
+constexpr int scale_axis = -1, frequency_axis = -2;
 struct Axis {
     std::string name;
-    int input = -1; // index into input_names; -1 for scale
+    int input = scale_axis; // index into input_names; scale_axis or frequency_axis
     std::vector<std::string> texts;
-    std::vector<double> values; // the same values as numbers (config: 0 Gregorian, 1 Cassegrain)
+    std::vector<double> values; // the same values as numbers (config: 0 Gregorian, 1 Cassegrain;
+                                // freq: GHz)
+    std::vector<double> hz;     // freq: the frequencies in Hz
 };
 
 // A study's designs, by position 0 ... size() − 1.
@@ -43,9 +47,16 @@ class DesignSource {
 
 class Grid : public DesignSource {
   public:
+    // The frequency of --freq (Hz): with it, or with a freq axis, the lengths are fixed in
+    // metres (those in wavelengths at this frequency) and each design's lengths in
+    // wavelengths follow its frequency. Before parse.
+    void set_reference(double hz) { reference_hz_ = hz; }
     // Reads the --sweep arguments: VAR=FROM:TO:STEP or VAR=v1,v2,... sweeps, NAME=value
-    // and Gregorian|Cassegrain fixed values. False with the reason naming the argument.
+    // and Gregorian|Cassegrain fixed values; with a frequency, lengths may carry a unit.
+    // False with the reason naming the argument.
     bool parse(const std::vector<std::string>& args, std::string& error);
+    // Whether the designs have a frequency (--freq or a freq axis).
+    bool physical() const;
     // Checks what the axes cannot check alone: scaled lengths that --solve would refuse,
     // in designs first, first + step, ... (a shard's; by default all).
     bool check_scaled(std::string& error, std::size_t first = 0, std::size_t step = 1) const;
@@ -65,9 +76,20 @@ class Grid : public DesignSource {
     // Adds an axis unless the grid would then hold more designs than a size_t counts.
     bool add_axis(Axis axis, std::string& error);
     bool scaled_design(std::size_t i, DesignInputs& d, std::string& error) const;
+    // A fixed length with a unit ("D=1.2m"), kept in metres; false when value has no
+    // known unit and no frequency is given.
+    bool parse_physical_length(int input, const std::string& value, std::string& why);
+    bool parse_frequency_axis(const std::string& arg, const std::string& value, std::string& error);
+    bool check_frequency(std::string& error) const;
+    // D, Vs, dc and L of d in metres and in wavelengths at the frequency hz; else the reason.
+    std::string follow_frequency(DesignInputs& d, double hz) const;
     DesignInputs fixed_ = startup_inputs();
     std::vector<Axis> axes_;
-    std::array<std::string, input_count + 1> given_; // the argument of each value, scale last
+    // The argument of each value, then scale's and freq's.
+    std::array<std::string, input_count + 2> given_;
+    double reference_hz_ = 0;
+    std::array<double, 4> metres_{}; // the fixed lengths typed with a unit (m); else 0
+    std::array<bool, 4> in_metres_{};
 };
 
 class DesignTable : public DesignSource {
