@@ -12,3 +12,11 @@ design=(D=1.2m Vs=180mm dc=168mm L=804mm ThetaE=14 Gregorian)
   --plot docs/images/band-sweep.png --x freq --y gain_dBi,eff_pct
 echo "wrote docs/images/band-sweep.png"
 "$exe" --sweep freq=10.7,11.2,11.7,12.2,12.75GHz "${design[@]}" --figures full --budget
+
+# The same antenna fed by a corrugated horn (a = 60 mm, slant length 600 mm) whose waist
+# lies at F2 at 11.7 GHz: its beam narrows with the frequency and moves off F2.
+horn=(--freq 11.7GHz --feed horn:a=60mm,R=600mm)
+"$exe" --sweep freq=10.7:12.75:0.05GHz "${design[@]}" "${horn[@]}" --figures full \
+  --out "$tmp/horn.tsv" --plot docs/images/band-horn.png --x freq --y gain_dBi,eff_pct
+echo "wrote docs/images/band-horn.png"
+"$exe" --sweep freq=10.7,11.2,11.7,12.2,12.75GHz "${design[@]}" "${horn[@]}" --figures full --budget
