@@ -69,6 +69,7 @@ class Search {
 
   private:
     void settle(Evaluation& e);
+    void probe(std::size_t first);
     void local(const std::vector<double>& from, int start, double step, int evals);
     bool meets(const Evaluation& e) const;
     double violation(const Evaluation& e) const;
@@ -197,6 +198,20 @@ void Search::local(const std::vector<double>& from, int start, double step, int 
     }
 }
 
+// Without an accepted design among the starts, the numbers of refused designs hold no
+// direction: further points of the same seeded sequence (start 0 in the trace) are
+// evaluated until one is accepted, with up to a quarter of the evaluations.
+void Search::probe(std::size_t first) {
+    const int limit = p_.max_evals / 4;
+    start_ = 0;
+    for (int k = 0; !any_feasible_ && k < limit && !spent(); k += 16) {
+        const std::vector<std::vector<double>> more =
+            start_points(p_.bounds.size(), int(first) + k + 16, p_.seed);
+        for (std::size_t j = first + k; j < more.size() && !any_feasible_ && !spent(); ++j)
+            evaluate(more[j]);
+    }
+}
+
 Result Search::run() {
     nlopt::srand(1); // NLopt's own seed fixed: the starts come from p_.seed alone
     const std::vector<std::vector<double>> starts =
@@ -205,6 +220,7 @@ Result Search::run() {
         start_ = int(j) + 1;
         evaluate(starts[j]);
     }
+    probe(starts.size());
     // A fifth of the evaluations is kept for the polish.
     const int polish = p_.max_evals / 5;
     for (std::size_t j = 0; j < starts.size(); ++j) {
