@@ -81,8 +81,8 @@ bool column_value(const study::RowValues& row, const ColumnRef& c, double& v) {
     return std::isfinite(v);
 }
 
-bool parse_requirement(const std::string& text, const study::RowColumns& columns,
-                       Requirement& r, std::string& error) {
+bool parse_requirement(const std::string& text, const study::RowColumns& columns, Requirement& r,
+                       std::string& error) {
     std::size_t at = text.find("<=");
     r.at_most = at != std::string::npos;
     if (!r.at_most) at = text.find(">=");

@@ -21,7 +21,8 @@ namespace {
 
 const char* usage =
     "usage: vortan --optimize VAR=LO:HI... [the fixed --solve values]\n"
-    "         --maximize COLUMN | --minimize COLUMN [--require 'COLUMN<=VALUE'|'COLUMN>=VALUE']...\n"
+    "         --maximize COLUMN | --minimize COLUMN [--require "
+    "'COLUMN<=VALUE'|'COLUMN>=VALUE']...\n"
     "         [--figures quick|full] [--model paraboloid|full] [--feed SPEC] [--budget]\n"
     "         [--seed N] [--starts N] [--max-evals N] [--trace FILE.tsv]\n";
 
@@ -168,8 +169,8 @@ bool write_trace(const std::string& path, const Problem& p, const Result& r, std
         error = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::string text = without_newline(study::header_line(p.columns, study::TableFormat::tsv)) +
-                       "\tobjective";
+    std::string text =
+        without_newline(study::header_line(p.columns, study::TableFormat::tsv)) + "\tobjective";
     for (const Requirement& q : p.requirements)
         text += "\tc:" + q.text;
     text += "\tc:feasible\tstart\n";
@@ -202,7 +203,8 @@ void write_summary(const Problem& p, const Result& r, std::FILE* out, std::FILE*
     const Evaluation& e = r.trace[shown];
     std::fputs(study::header_line(p.columns, study::TableFormat::tsv).c_str(), out);
     std::fputs(study::format_row(1, e.in, e.row, p.columns, study::TableFormat::tsv).c_str(), out);
-    std::fprintf(err, "%s: %s\n", found ? "best design" : "no design meets the requirements; least violating",
+    std::fprintf(err, "%s: %s\n",
+                 found ? "best design" : "no design meets the requirements; least violating",
                  solve_words(e.in).c_str());
     for (std::size_t k = 0; k < p.requirements.size(); ++k) {
         const double c = e.constraints[k];

@@ -159,7 +159,9 @@ std::size_t Search::evaluate(const std::vector<double>& unit) {
     return result_.trace.size() - 1;
 }
 
-bool Search::meets(const Evaluation& e) const { return e.feasible && violation(e) <= 0; }
+bool Search::meets(const Evaluation& e) const {
+    return e.feasible && violation(e) <= 0;
+}
 
 // The largest amount by which an accepted design misses a requirement, beyond the
 // tolerance (0 when it meets them all).

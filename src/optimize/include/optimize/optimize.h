@@ -47,8 +47,8 @@ struct Requirement {
 };
 
 // Reads a requirement's text; false with the reason.
-bool parse_requirement(const std::string& text, const study::RowColumns& columns,
-                       Requirement& r, std::string& error);
+bool parse_requirement(const std::string& text, const study::RowColumns& columns, Requirement& r,
+                       std::string& error);
 
 // Reads VAR=LO:HI (LO < HI, both finite); false with the reason.
 bool parse_bound(const std::string& text, Bound& b, std::string& error);
@@ -61,8 +61,8 @@ struct Problem {
     std::vector<Requirement> requirements;
     study::RowColumns columns;
     unsigned long long seed = 1;
-    int starts = 4;        // local searches, from seeded points of the box
-    int max_evals = 600;   // designs evaluated in all
+    int starts = 4;          // local searches, from seeded points of the box
+    int max_evals = 600;     // designs evaluated in all
     double tolerance = 1e-6; // how far a requirement may be missed and still hold
 };
 
