@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev clang-format clang-tidy python3
   libsdl2-dev hershey-fonts-data fonts-pc
-  libcli11-dev libtbb-dev libsleef-dev libcairo2-dev
+  libcli11-dev libtbb-dev libsleef-dev libcairo2-dev libnlopt-cxx-dev
   xvfb xauth xdotool x11-apps imagemagick desktop-file-utils
 )
 

@@ -25,6 +25,7 @@
 #include "numeric/checked_math.h"
 #include "numeric/decimal.h"
 #include "numeric/units.h"
+#include "optimize/optimize_cli.h"
 #include "output/fault_reporting.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/sdl/sdl_backend.h"
@@ -46,7 +47,16 @@ int run_sweep(int argc, char** argv) {
     return sweep_main(argc, words.data(), stdout, stderr);
 }
 
-const std::vector<OwnParserCommand> own_parser_commands = {{"--sweep", run_sweep}};
+int run_optimize(int argc, char** argv) {
+    std::vector<char*> words(argv, argv + argc);
+    const auto at = std::find_if(words.begin() + 1, words.end(),
+                                 [](const char* w) { return std::strcmp(w, "--optimize") == 0; });
+    std::rotate(words.begin() + 1, at, at + 1);
+    return optimize::optimize_main(argc, words.data(), stdout, stderr);
+}
+
+const std::vector<OwnParserCommand> own_parser_commands = {{"--sweep", run_sweep},
+                                                           {"--optimize", run_optimize}};
 
 // Why a write of the help failed (an errno), for the report at exit: a help longer than
 // the stream's buffer fails in the write itself, not at the final flush.
