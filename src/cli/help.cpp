@@ -18,6 +18,8 @@ const char* const program_usage =
     "       vortan --boresight [DESIGN...]\n"
     "       vortan --sweep [VAR=FROM:TO:STEP | VAR=v1,v2,...]... [DESIGN...]\n"
     "       vortan --sweep --designs FILE\n"
+    "       vortan --optimize VAR=LO:HI... [DESIGN...] --maximize|--minimize COLUMN\n"
+    "                         [--require 'COLUMN<=VALUE']...\n"
     "       vortan -h | --help | --version\n";
 
 const char* const design_words =

@@ -102,6 +102,11 @@ constexpr OptionSpec table[] = {
      "a design study, one row per design, computed on every core, with --feed, --model and "
      "--budget as above (vortan --sweep --help)",
      nullptr, "", ""},
+    {"--optimize", "", G::command, program,
+     "the best design within bounds (VAR=LO:HI) that meets requirements (--require "
+     "'COLUMN<=VALUE'), maximizing or minimizing a column of the study's rows (vortan "
+     "--optimize --help)",
+     nullptr, "", ""},
     {"--designs", "FILE", G::study, sweep, "a table of designs (TSV or CSV, - for standard input)",
      nullptr, "", ""},
     {"--figures", "quick|full", G::study, sweep,
