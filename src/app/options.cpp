@@ -16,6 +16,7 @@
 #include "batch/batch_commands.h"
 #include "batch/feed_option.h"
 #include "batch/pattern_commands.h"
+#include "batch/rim_export.h"
 #include "cli/declare.h"
 #include "cli/help.h"
 #include "design/full_model.h"
@@ -33,6 +34,7 @@
 #include "session/live.h"
 #include "session/session.h"
 #include "state/design_state.h"
+#include "study/design_file.h"
 #include "study/sweep_cli.h"
 
 namespace {
@@ -104,6 +106,8 @@ struct CommandLine {
     feeds::FeedChoice feed;
     bool live = false;       // --live: the pattern window follows a dragged handle
     double frequency_hz = 0; // --freq or --wavelength; 0 when neither is given
+    std::string save_design; // --save-design FILE, with --solve
+    std::string export_rims; // --export-rims FILE.csv, with --solve
 };
 
 bool is_batch(CommandLine::Mode m) {
@@ -271,6 +275,7 @@ struct GivenOptions {
     bool live = false;
     int scale = 0;
     std::string table, plot, model, sampling, freq, wavelength;
+    std::string design_file, save_design, export_rims;
     std::vector<std::string> words;
     FeedOptions feed;
 };
@@ -296,6 +301,9 @@ void add_batch_options(CLI::App& app, GivenOptions& o) {
     cli::add_option(app, "--wavelength", o.wavelength);
     cli::add_option(app, "--model", o.model);
     cli::add_option(app, "--sampling", o.sampling);
+    cli::add_option(app, "--design", o.design_file)->check(rule(file_name_check, "FILE"));
+    cli::add_option(app, "--save-design", o.save_design)->check(rule(file_name_check, "FILE"));
+    cli::add_option(app, "--export-rims", o.export_rims)->check(rule(file_name_check, "FILE"));
 }
 
 // Every option. CLI11 checks the values in this order, so of two bad values the first
@@ -430,6 +438,35 @@ bool read_frequency(const CLI::App& app, const GivenOptions& o, double& hz, std:
     return true;
 }
 
+// The options of the design kept in a file, against the mode chosen.
+bool check_design_file_options(const CLI::App& app, const CommandLine& cl, std::string& error) {
+    const bool batch = cl.mode == CommandLine::Mode::solve ||
+                       cl.mode == CommandLine::Mode::pattern ||
+                       cl.mode == CommandLine::Mode::boresight;
+    const char* needs = app.count("--design") > 0 && !batch ? "--design" : nullptr;
+    for (const char* name : {"--save-design", "--export-rims"})
+        if (!needs && app.count(name) > 0 && cl.mode != CommandLine::Mode::solve) needs = name;
+    if (needs) error = cli::needs_message(needs);
+    return !needs;
+}
+
+// The design words: those of --design's file that the command line's words leave, then
+// the command line's.
+bool design_words_of(const GivenOptions& o, std::vector<std::string>& words, std::string& error) {
+    words = o.words;
+    if (o.design_file.empty()) return true;
+    std::string text;
+    study::DesignInputs in;
+    if (!study::read_text_file(o.design_file, text, error) ||
+        !study::read_design_file(text, in, error)) {
+        error = "--design " + o.design_file + ": " + error;
+        return false;
+    }
+    words = study::design_file_words(in, o.words);
+    words.insert(words.end(), o.words.begin(), o.words.end());
+    return true;
+}
+
 // The window's options, and a batch mode's design from its words.
 bool read_design_options(const CLI::App& app, const GivenOptions& o, CommandLine& cl,
                          std::string& error) {
@@ -445,7 +482,10 @@ bool read_design_options(const CLI::App& app, const GivenOptions& o, CommandLine
     cl.design.table = o.table;
     cl.design.plot = o.plot;
     cl.design.frequency_hz = hz;
-    return parse_design_words(o.words, cl.design, error) &&
+    cl.save_design = o.save_design;
+    cl.export_rims = o.export_rims;
+    std::vector<std::string> words;
+    return design_words_of(o, words, error) && parse_design_words(words, cl.design, error) &&
            resolve_physical_lengths(cl.design, error);
 }
 
@@ -458,7 +498,8 @@ int parse_command_line(int argc, char** argv, CommandLine& cl, std::string& erro
     if (const int status = parse_words(app, argc, argv, error); status >= 0) return status;
     if (cl.help || cl.version) return exit_done;
     if (!choose_mode(app, o, cl, error) || !check_mode_options(app, o, cl, error) ||
-        !read_design_options(app, o, cl, error) || !read_feed_options(app, o.feed, cl, error))
+        !check_design_file_options(app, cl, error) || !read_design_options(app, o, cl, error) ||
+        !read_feed_options(app, o.feed, cl, error))
         return exit_bad_args;
     return -1;
 }
@@ -484,10 +525,23 @@ int run_interactive(const CommandLine& cl) {
     return vortan_main();
 }
 
-// --solve, then the feed's pattern when --write-feed asks for it.
+// The solved design's files that --save-design and --export-rims ask for.
+int write_design_exports(const CommandLine& cl) {
+    std::string error;
+    if (!cl.save_design.empty() &&
+        !study::save_design_file(cl.save_design, study::inputs_of(cl.design), error)) {
+        std::fprintf(stderr, "vortan: --save-design: %s\n", error.c_str());
+        return exit_failure;
+    }
+    return cl.export_rims.empty() ? 0 : export_rims(cl.export_rims, stderr);
+}
+
+// --solve, then the feed's pattern when --write-feed asks for it, then the design's files.
 int solve_main(const CommandLine& cl) {
     if (const int status = batch_main(cl.design, stdout, stderr)) return status;
-    return cl.design.write_feed.empty() ? 0 : write_session_feed(cl.design.write_feed, stderr);
+    if (!cl.design.write_feed.empty())
+        if (const int status = write_session_feed(cl.design.write_feed, stderr)) return status;
+    return write_design_exports(cl);
 }
 
 int run_mode(const CommandLine& cl) {

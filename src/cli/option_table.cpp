@@ -37,6 +37,19 @@ constexpr OptionSpec table[] = {
      "the full gain cut of the design: its three figure lines", nullptr, "", ""},
     {"--boresight", "", G::command, program, "the boresight gain and spillover lines", nullptr, "",
      ""},
+    {"--design", "FILE", G::command, program,
+     "take the design from FILE, a design table of one row (TSV or CSV, a row of vortan "
+     "--sweep); a design word given on the command line overrides the file's value",
+     nullptr, "--solve, --pattern or --boresight", ""},
+    {"--save-design", "FILE", G::output, program,
+     "write the solved design to FILE as a design table of one row, the columns of a sweep "
+     "row (CSV when FILE ends in .csv, else TSV), which --design reads back",
+     nullptr, "--solve", ""},
+    {"--export-rims", "FILE.csv", G::output, program,
+     "write the rims of the main reflector and the subreflector as x, y, z samples in "
+     "wavelengths, in the 3-D frame of the full model (F1 at the origin, z along the "
+     "paraboloid's axis, x in the offset plane): columns reflector,phi_deg,x,y,z",
+     nullptr, "--solve", ""},
     {"--state", "", G::output, program, "print the design state instead of the parameter panel",
      nullptr, "--solve, --pattern or --boresight", ""},
     {"--table", "FILE", G::output, program, "the pattern table in FILE (- for standard output)",

@@ -308,7 +308,8 @@ std::string read_row(const Record& rec, int line, const Header& header, const De
 
 // The designs of the rows after the header, blank rows skipped.
 bool read_rows(const std::vector<Record>& records, const std::vector<int>& lines,
-               const Header& header, DesignTable& table, std::string& error) {
+               const Header& header, DesignTable& table, std::string& error,
+               std::vector<int>* row_lines) {
     // Each row checked on its own (in parallel: a long table is read in a fraction of
     // the time), then taken in file order, so the first faulty line is the one named.
     const DesignInputs start = startup_inputs();
@@ -329,18 +330,20 @@ bool read_rows(const std::vector<Record>& records, const std::vector<int>& lines
             return false;
         }
         table.rows().push_back(std::move(designs[r]));
+        if (row_lines) row_lines->push_back(lines[r]);
     }
     return true;
 }
 
 } // namespace
 
-bool read_design_table(const std::string& text, DesignTable& table, std::string& error) {
+bool read_design_table(const std::string& text, DesignTable& table, std::string& error,
+                       std::vector<int>* row_lines) {
     std::vector<Record> records;
     std::vector<int> lines;
     Header header;
     return read_records(text, records, lines, error) && read_header(records[0], header, error) &&
-           read_rows(records, lines, header, table, error);
+           read_rows(records, lines, header, table, error, row_lines);
 }
 
 } // namespace study

@@ -108,7 +108,9 @@ class DesignTable : public DesignSource {
 // D, Vs, dc and L), and any other column a study writes, which is ignored; an input
 // column left out takes the start-up value. Any other name, an empty input cell, a row
 // of more or fewer cells than the header, or a control byte in a cell is refused: false
-// with the reason, naming the line and the column.
-bool read_design_table(const std::string& text, DesignTable& table, std::string& error);
+// with the reason, naming the line and the column. row_lines, when given, gets the line
+// of each row read.
+bool read_design_table(const std::string& text, DesignTable& table, std::string& error,
+                       std::vector<int>* row_lines = nullptr);
 
 } // namespace study
