@@ -96,7 +96,8 @@ bool save_design_file(const std::string& path, const DesignInputs& in, std::stri
 }
 
 bool read_text_file(const std::string& path, std::string& text, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const bool from_stdin = path == "-";
+    std::FILE* f = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
     if (!f) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
@@ -106,7 +107,7 @@ bool read_text_file(const std::string& path, std::string& text, std::string& err
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
         text.append(buffer, n);
     const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    if (!from_stdin) std::fclose(f);
     if (failed) error = "cannot read " + path;
     return !failed;
 }

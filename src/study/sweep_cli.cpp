@@ -22,6 +22,7 @@
 #include "report/plots.h"
 #include "safefile/safe_file.h"
 #include "study/columns.h"
+#include "study/design_file.h"
 #include "study/driver.h"
 #include "study/grid.h"
 #include "study/progress.h"
@@ -83,23 +84,6 @@ bool parse_shard(const std::string& text, Shard& shard, std::string& error) {
         (too_large ? "has a number larger than a design index (" + std::to_string(SIZE_MAX) + ")"
                    : std::string("is not K/N with 1 <= K <= N"));
     return false;
-}
-
-bool read_all(const std::string& path, std::string& text, std::string& error) {
-    const bool from_stdin = path == "-";
-    std::FILE* f = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    if (!from_stdin) std::fclose(f);
-    if (failed) error = "cannot read " + path;
-    return !failed;
 }
 
 // --- The trade-off plot's plan --------------------------------------------------------
@@ -575,7 +559,7 @@ bool read_designs(const Options& o, Sweep& s, std::string& error) {
         return false;
     }
     std::string text;
-    if (!read_all(o.designs, text, error)) {
+    if (!read_text_file(o.designs, text, error)) {
         error = "--designs: " + error;
         return false;
     }

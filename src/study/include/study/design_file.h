@@ -33,7 +33,7 @@ std::string design_file_text(const DesignInputs& in, bool csv);
 // or false with the reason in error and nothing left at path.
 bool save_design_file(const std::string& path, const DesignInputs& in, std::string& error);
 
-// The whole of a file; false with the reason.
+// The whole of a file ("-": standard input); false with the reason.
 bool read_text_file(const std::string& path, std::string& text, std::string& error);
 
 } // namespace study
