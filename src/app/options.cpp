@@ -186,8 +186,34 @@ bool parse_cut_theta(const std::string& text, DesignArgs& a, std::string& error)
     return true;
 }
 
+// One axis of --grid-uv, FROM:TO:N: -1 <= FROM < TO <= 1, N a whole number from 2.
+bool parse_grid_axis(const std::string& text, double& from, double& to, int& n) {
+    const std::vector<std::string> p = split(text, ':');
+    double count = 0;
+    if (p.size() != 3 || !parse_double(p[0], from) || !parse_double(p[1], to) ||
+        !parse_double(p[2], count) || !(from >= -1) || !(to <= 1) || !(from < to) ||
+        !(count >= 2) || count > 10001 || count != std::floor(count))
+        return false;
+    n = static_cast<int>(count);
+    return true;
+}
+
+bool parse_grid_uv(const std::string& text, DesignArgs& a, std::string& error) {
+    const std::vector<std::string> p = split(text, ',');
+    if (p.size() != 2 || !parse_grid_axis(p[0], a.grid_u0, a.grid_u1, a.grid_nu) ||
+        !parse_grid_axis(p[1], a.grid_v0, a.grid_v1, a.grid_nv) ||
+        double(a.grid_nu) * a.grid_nv > 1002001) {
+        error = "invalid --grid-uv '" + text +
+                "': U0:U1:NU,V0:V1:NV, -1 <= U0 < U1 <= 1 (V likewise), NU and NV whole "
+                "numbers from 2, at most 1002001 points";
+        return false;
+    }
+    a.grid_uv_given = true;
+    return true;
+}
+
 struct FeedOptions {
-    std::string feed, offset, write_feed, cut, cut_phi, cut_theta;
+    std::string feed, offset, write_feed, cut, cut_phi, cut_theta, grid, grid_uv;
     std::string feed_freqs;
     bool budget = false;
 };
@@ -201,6 +227,8 @@ void add_feed_options(CLI::App& app, FeedOptions& o) {
     cli::add_option(app, "--cut", o.cut)->check(rule(file_name_check, "FILE"));
     cli::add_option(app, "--cut-phi", o.cut_phi);
     cli::add_option(app, "--cut-theta", o.cut_theta);
+    cli::add_option(app, "--grid", o.grid)->check(rule(file_name_check, "FILE"));
+    cli::add_option(app, "--grid-uv", o.grid_uv);
 }
 
 // The mode's checks of the feed and pattern-file options, and their values.
@@ -212,8 +240,14 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
         error = cli::needs_message("--budget");
         return false;
     }
-    if (app.count("--cut") > 0 && cl.mode != Mode::pattern) {
-        error = cli::needs_message("--cut");
+    for (const char* name : {"--cut", "--grid"}) {
+        if (app.count(name) > 0 && cl.mode != Mode::pattern) {
+            error = cli::needs_message(name);
+            return false;
+        }
+    }
+    if (app.count("--grid-uv") > 0 && app.count("--grid") == 0) {
+        error = cli::needs_message("--grid-uv");
         return false;
     }
     for (const char* name : {"--cut-phi", "--cut-theta"}) {
@@ -249,6 +283,8 @@ bool read_feed_options(const CLI::App& app, const FeedOptions& o, CommandLine& c
     if (app.count("--cut-phi") > 0 && !parse_cut_phi(o.cut_phi, cl.design, error)) return false;
     if (app.count("--cut-theta") > 0 && !parse_cut_theta(o.cut_theta, cl.design, error))
         return false;
+    cl.design.grid = o.grid;
+    if (app.count("--grid-uv") > 0 && !parse_grid_uv(o.grid_uv, cl.design, error)) return false;
     return true;
 }
 

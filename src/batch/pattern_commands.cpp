@@ -17,6 +17,7 @@
 #include "design/full_model.h"
 #include "design/session_feed.h"
 #include "exchange/cut_file.h"
+#include "exchange/grid_file.h"
 #include "feeds/feed_pattern.h"
 #include "geometry/equations.h"
 #include "numeric/constants.h"
@@ -77,14 +78,112 @@ double widest_asked_deg(const DesignArgs& args, float d) {
     return std::fmax(std::fabs(args.cut_theta_from), std::fabs(to));
 }
 
-// The refusal of asked-for cuts beyond the angles a model's grid resolves (exit 2).
+// The refusal of asked-for cuts (or a grid, option) beyond the angles a model's grid
+// resolves (exit 2).
 int refuse_wide_cut(const DesignArgs& args, double asked_deg, const char* model, double limit_deg,
-                    const char* advice, std::FILE* err) {
+                    const char* advice, std::FILE* err, const char* option = "--cut") {
     std::fprintf(err,
-                 "vortan: --cut reaches %g deg from the axis, beyond the %.2f deg that %s "
+                 "vortan: %s reaches %g deg from the axis, beyond the %.2f deg that %s "
                  "resolves (%s)%s\n",
-                 asked_deg, limit_deg, model, design_words(args).c_str(), advice);
+                 option, asked_deg, limit_deg, model, design_words(args).c_str(), advice);
     return 2;
+}
+
+// A regular (u, v) grid: NU × NV points from (U0, V0) to (U1, V1).
+struct UvSpec {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    int nu = 0, nv = 0;
+    double u(int i) const { return i == nu - 1 ? u1 : u0 + i * ((u1 - u0) / (nu - 1)); }
+    double v(int j) const { return j == nv - 1 ? v1 : v0 + j * ((v1 - v0) / (nv - 1)); }
+    // The largest sin θ on the grid: that of a corner.
+    double widest_sin() const {
+        return std::sqrt(std::fmax(u0 * u0, u1 * u1) + std::fmax(v0 * v0, v1 * v1));
+    }
+};
+
+UvSpec asked_grid(const DesignArgs& args) {
+    return {args.grid_u0, args.grid_u1, args.grid_v0, args.grid_v1, args.grid_nu, args.grid_nv};
+}
+
+// The default grid: ±5 half-power beamwidths (hpbw, rad) about the axis in u and v,
+// 101 × 101, narrowed so that its corners stay within limit_deg.
+UvSpec default_grid(double hpbw, double limit_deg) {
+    const double widest = std::sin(limit_deg * pi / 180) / std::sqrt(2.0) * (1 - 1e-9);
+    const double half = std::fmin(std::sin(std::fmin(5 * hpbw, pi / 2)), widest);
+    return {-half, half, -half, half, 101, 101};
+}
+
+// An asked-for grid within the angles a model resolves: 0, or 2 with the reason on err.
+int check_grid_angles(const DesignArgs& args, const char* model, double limit_deg,
+                      const char* advice, std::FILE* err) {
+    if (args.grid.empty() || !args.grid_uv_given) return 0;
+    const double s = asked_grid(args).widest_sin();
+    if (s > 1) {
+        std::fprintf(err,
+                     "vortan: --grid-uv reaches u^2 + v^2 = %g, beyond the visible directions "
+                     "(at most 1)\n",
+                     s * s);
+        return 2;
+    }
+    const double asked = std::asin(s) * 180 / pi;
+    if (asked <= limit_deg) return 0;
+    return refuse_wide_cut(args, asked, model, limit_deg, advice, err, "--grid");
+}
+
+// The grid's directions, row by row, u fastest: θ from sin θ = √(u² + v²), φ = atan2(v, u),
+// taken with θ below 0 and φ in (−90°, 90°] so that the rows v = 0 and u = 0 are the cuts
+// at φ = 0 and 90 through the pole.
+std::vector<fullpo::Direction> grid_directions(const UvSpec& g) {
+    std::vector<fullpo::Direction> dirs;
+    dirs.reserve(static_cast<size_t>(g.nu) * g.nv);
+    for (int j = 0; j < g.nv; ++j)
+        for (int i = 0; i < g.nu; ++i) {
+            const double u = g.u(i), v = g.v(j);
+            double theta = std::asin(std::fmin(1.0, std::hypot(u, v)));
+            double phi = std::atan2(v, u);
+            if (phi > pi / 2 || phi <= -pi / 2) {
+                theta = -theta;
+                phi += phi > 0 ? -pi : pi;
+            }
+            dirs.push_back({theta, phi});
+        }
+    return dirs;
+}
+
+// The grid file of a model's samples at grid_directions(g).
+int write_grid(const DesignArgs& args, const char* model, const UvSpec& g,
+               std::vector<std::array<exchange::cplx, 2>> points, std::FILE* err) {
+    exchange::UvGrid grid;
+    grid.text = {"Field data in grid",
+                 std::string("vortan far field (") + model +
+                     "): Ludwig-3 co/cross, |E|^2 = gain, phase referred to F1"};
+    if (args.frequency_hz > 0)
+        grid.frequency_ghz = args.frequency_hz / 1e9;
+    else {
+        grid.frequency_ghz = 0.299792458;
+        grid.text.push_back("Lengths in wavelengths: the frequency is that of a 1 m wavelength");
+    }
+    grid.xs = g.u0;
+    grid.ys = g.v0;
+    grid.xe = g.u1;
+    grid.ye = g.v1;
+    grid.nx = g.nu;
+    grid.ny = g.nv;
+    grid.points = std::move(points);
+    std::string why;
+    if (exchange::write_grid_file(args.grid, grid, why)) return 0;
+    std::fprintf(err, "vortan: cannot write %s: %s\n", args.grid.c_str(), why.c_str());
+    return 1;
+}
+
+// The widest angle (deg) the equivalent paraboloid's densest grid resolves.
+double paraboloid_limit_deg(const pattern::GainCutInputs& in) {
+    const float rmin = static_cast<float>(double(in.block_d) / 2);
+    const float rmax = static_cast<float>(double(in.d) / 2);
+    int densest = 2;
+    while (pattern::smpson_point_count(rmin, rmax, densest + 2) <= pattern::IPTMAX)
+        densest += 2;
+    return pattern::widest_resolved_angle(rmin, rmax, densest) * 180 / pi;
 }
 
 // The equivalent paraboloid's asked-for cuts are computed on a grid dense enough for
@@ -92,17 +191,17 @@ int refuse_wide_cut(const DesignArgs& args, double asked_deg, const char* model,
 // cannot resolve them.
 int check_paraboloid_cut_angles(const DesignArgs& args, const pattern::GainCutInputs& in,
                                 std::FILE* err) {
-    if (!cuts_asked(args)) return 0;
-    const double asked = widest_asked_deg(args, in.d);
-    const float rmin = static_cast<float>(double(in.block_d) / 2);
-    const float rmax = static_cast<float>(double(in.d) / 2);
-    if (pattern::NRADAL_resolving(rmin, rmax, 2, asked * pi / 180) > 0) return 0;
-    int densest = 2;
-    while (pattern::smpson_point_count(rmin, rmax, densest + 2) <= pattern::IPTMAX)
-        densest += 2;
-    const double limit = pattern::widest_resolved_angle(rmin, rmax, densest) * 180 / pi;
-    return refuse_wide_cut(args, asked, "the equivalent paraboloid's densest grid", limit,
-                           "; --model full resolves wider angles", err);
+    const char* model = "the equivalent paraboloid's densest grid";
+    const char* advice = "; --model full resolves wider angles";
+    if (cuts_asked(args)) {
+        const double asked = widest_asked_deg(args, in.d);
+        const float rmin = static_cast<float>(double(in.block_d) / 2);
+        const float rmax = static_cast<float>(double(in.d) / 2);
+        if (pattern::NRADAL_resolving(rmin, rmax, 2, asked * pi / 180) <= 0)
+            return refuse_wide_cut(args, asked, model, paraboloid_limit_deg(in), advice, err);
+    }
+    if (args.grid.empty()) return 0;
+    return check_grid_angles(args, model, paraboloid_limit_deg(in), advice, err);
 }
 
 // The phase reference found for a file's feed (--feed-offset auto), printed with the
@@ -113,26 +212,64 @@ void print_phase_centre(const feeds::ChosenFeed& feed, std::FILE* out) {
     std::fprintf(out, "Feed phase centre: DZ = %.2f wavelengths (auto)\n", dz);
 }
 
+// The radial grid (NRADAL) of the equivalent paraboloid for directions up to widest
+// (rad) from the axis: the cut's own, or one dense enough, set up in the engine when it
+// is denser or when always.
+int paraboloid_grid(const pattern::GainCutInputs& in, const pattern::CutSetup& setup, double widest,
+                    bool always) {
+    const int dense = pattern::NRADAL_resolving(setup.block_r, static_cast<float>(double(in.d) / 2),
+                                                setup.NRADAL, widest);
+    const int nradal = std::max(dense, setup.NRADAL);
+    if (dense > setup.NRADAL || always) {
+        const float h = in.exponent_h < 0 ? in.exponent : in.exponent_h;
+        float co = 0, cx = 0, spill = 0;
+        pattern::PATTER(session_engine(), in.d, setup.block_r, setup.Feq, 0, in.exponent, h,
+                        in.elevat, 0, in.phi, nradal, co, cx, spill, 1);
+    }
+    return nradal;
+}
+
+// The equivalent paraboloid's Ludwig-3 fields in each direction, on the radial grid
+// nradal that paraboloid_grid set up.
+std::vector<std::array<exchange::cplx, 2>>
+paraboloid_far_field(const pattern::GainCutInputs& in, const pattern::CutSetup& setup, int nradal,
+                     const std::vector<fullpo::Direction>& dirs) {
+    pattern::EngineState& engine = session_engine();
+    const float h = in.exponent_h < 0 ? in.exponent : in.exponent_h;
+    std::vector<std::array<exchange::cplx, 2>> samples;
+    samples.reserve(dirs.size());
+    for (const fullpo::Direction& d : dirs) {
+        float co = 0, cx = 0, spill = 0;
+        pattern::PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, h, in.elevat,
+                        static_cast<float>(d.theta), static_cast<float>(d.phi), nradal, co, cx,
+                        spill, 0);
+        const pattern::LudwigField f = pattern::last_far_field(engine);
+        samples.push_back({exchange::cplx(f.co.re, f.co.im), exchange::cplx(f.cx.re, f.cx.im)});
+    }
+    return samples;
+}
+
+// The equivalent paraboloid's grid file: the asked-for grid, or the default one.
+int write_paraboloid_grid(const DesignArgs& args, const pattern::GainCutInputs& in,
+                          const pattern::GainCutResult& r, std::FILE* err) {
+    const UvSpec g = args.grid_uv_given
+                         ? asked_grid(args)
+                         : default_grid(r.hpbw.b2 - r.hpbw.b1, paraboloid_limit_deg(in));
+    const int nradal =
+        paraboloid_grid(in, r.setup, std::asin(std::fmin(1.0, g.widest_sin())), true);
+    return write_grid(args, "equivalent paraboloid", g,
+                      paraboloid_far_field(in, r.setup, nradal, grid_directions(g)), err);
+}
+
 // The far field as polar cuts: the display's cut (its own samples, θ from −T to T at
 // PhiCut) unless --cut-phi or --cut-theta ask for others, which the engine computes on a
 // grid that resolves their widest angle (check_paraboloid_cut_angles).
 std::vector<exchange::Cut> far_field_cuts(const DesignArgs& args, const pattern::GainCutInputs& in,
                                           const pattern::CutSetup& setup) {
-    pattern::EngineState& engine = session_engine();
-    const float h = in.exponent_h < 0 ? in.exponent : in.exponent_h;
     const bool display_phi = args.cut_phi.empty();
     int nradal = setup.NRADAL;
-    if (cuts_asked(args)) {
-        const double widest = widest_asked_deg(args, in.d) * pi / 180;
-        const int dense = pattern::NRADAL_resolving(
-            setup.block_r, static_cast<float>(double(in.d) / 2), setup.NRADAL, widest);
-        if (dense > setup.NRADAL) {
-            float co = 0, cx = 0, spill = 0;
-            nradal = dense;
-            pattern::PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, h, in.elevat, 0,
-                            in.phi, nradal, co, cx, spill, 1);
-        }
-    }
+    if (cuts_asked(args))
+        nradal = paraboloid_grid(in, setup, widest_asked_deg(args, in.d) * pi / 180, false);
     const std::vector<double> phis = display_phi ? std::vector<double>{args.phi_deg} : args.cut_phi;
     std::vector<exchange::Cut> cuts;
     for (const double phi_deg : phis) {
@@ -154,19 +291,13 @@ std::vector<exchange::Cut> far_field_cuts(const DesignArgs& args, const pattern:
             cut.v_ini = -double(setup.ranges.T);
             cut.v_inc = setup.ranges.deltax;
         }
-        for (int i = 0; i < count; ++i) {
-            // The display's cut takes the angles of its own samples, so that its fields
-            // are those of the pattern table.
-            const float theta = args.cut_theta_given
-                                    ? static_cast<float>(cut.theta_deg(i) * pi / 180)
-                                    : ds.plot_x[i];
-            float co = 0, cx = 0, spill = 0;
-            pattern::PATTER(engine, in.d, setup.block_r, setup.Feq, 0, in.exponent, h, in.elevat,
-                            theta, phi, nradal, co, cx, spill, 0);
-            const pattern::LudwigField f = pattern::last_far_field(engine);
-            cut.samples.push_back(
-                {exchange::cplx(f.co.re, f.co.im), exchange::cplx(f.cx.re, f.cx.im)});
-        }
+        // The display's cut takes the angles of its own samples, so that its fields are
+        // those of the pattern table.
+        std::vector<fullpo::Direction> dirs(count);
+        for (int i = 0; i < count; ++i)
+            dirs[i] = {args.cut_theta_given ? cut.theta_deg(i) * pi / 180 : double(ds.plot_x[i]),
+                       double(phi)};
+        cut.samples = paraboloid_far_field(in, setup, nradal, dirs);
         cuts.push_back(std::move(cut));
     }
     return cuts;
@@ -223,8 +354,9 @@ int run_full_model(pattern::CutMode mode, const DesignArgs& args, const feeds::F
     const std::optional<fullpo::FullPoCost> cost =
         fullpo::estimate_full_po(full_model_inputs(ds, feed, mode));
     FullModelRun run(err, cost ? cost->seconds : 0);
-    const fullpo::KeepCurrents keep =
-        cuts_asked(args) ? fullpo::KeepCurrents::yes : fullpo::KeepCurrents::no;
+    const fullpo::KeepCurrents keep = cuts_asked(args) || !args.grid.empty()
+                                          ? fullpo::KeepCurrents::yes
+                                          : fullpo::KeepCurrents::no;
     r = compute_full_model_cut(
         ds, mode, [&run](double done) { return run(done); }, &feed, keep,
         args.budget ? fullpo::KeepAperture::yes : fullpo::KeepAperture::no);
@@ -277,15 +409,32 @@ int print_full_model_budget(const fullpo::FullPoResult& r, std::FILE* out, std::
     return 1;
 }
 
-// The asked-for cuts of the full model: 0, or 2 beyond the angles its main reflector's
+// The widest angle (deg) the full model's main-reflector grid resolves.
+double full_model_limit_deg() {
+    return fullpo::widest_resolved_angle(fullpo::GridDensity{}.main_per_lambda) * 180 / pi;
+}
+
+// The asked-for cuts and grid of the full model: 0, or 2 beyond the angles its main reflector's
 // grid resolves.
 int check_full_model_cut_angles(const DesignArgs& args, std::FILE* err) {
-    if (!cuts_asked(args)) return 0;
-    const double asked = widest_asked_deg(args, args.d);
-    const double limit =
-        fullpo::widest_resolved_angle(fullpo::GridDensity{}.main_per_lambda) * 180 / pi;
-    if (asked <= limit) return 0;
-    return refuse_wide_cut(args, asked, "the full model's main-reflector grid", limit, "", err);
+    const char* model = "the full model's main-reflector grid";
+    const double limit = full_model_limit_deg();
+    if (cuts_asked(args)) {
+        const double asked = widest_asked_deg(args, args.d);
+        if (asked > limit) return refuse_wide_cut(args, asked, model, limit, "", err);
+    }
+    return check_grid_angles(args, model, limit, "", err);
+}
+
+// The full model's grid file from its main reflector's currents.
+int write_full_model_grid(const DesignArgs& args, const fullpo::FullPoResult& r, std::FILE* err) {
+    const UvSpec g = args.grid_uv_given
+                         ? asked_grid(args)
+                         : default_grid(r.cut.hpbw.b2 - r.cut.hpbw.b1, full_model_limit_deg());
+    std::vector<std::array<exchange::cplx, 2>> points;
+    for (const fullpo::LudwigSample& f : fullpo::far_field(*r.main_currents, grid_directions(g)))
+        points.push_back({f.co, f.cx});
+    return write_grid(args, "full model", g, std::move(points), err);
 }
 
 exchange::Cut full_model_cut_header(double phi_deg) {
@@ -327,7 +476,7 @@ std::vector<exchange::Cut> asked_full_model_cuts(const DesignArgs& args,
 
 // The full model's cut as a polar-cut file: the display's cut, or those asked for.
 std::vector<exchange::Cut> full_model_cuts(const DesignArgs& args, const fullpo::FullPoResult& r) {
-    if (r.main_currents) return asked_full_model_cuts(args, r);
+    if (cuts_asked(args)) return asked_full_model_cuts(args, r);
     exchange::Cut cut = full_model_cut_header(args.phi_deg);
     cut.v_ini = -double(r.cut.setup.ranges.T);
     cut.v_inc = r.cut.setup.ranges.deltax;
@@ -356,6 +505,7 @@ int full_model_main(pattern::CutMode mode, const DesignArgs& args, const feeds::
         write_plot(args, r.cut, GainModel::full, feed, err) != 0)
         status = 1;
     if (!args.cut.empty() && write_cuts(args, full_model_cuts(args, r), err) != 0) status = 1;
+    if (!args.grid.empty() && write_full_model_grid(args, r, err) != 0) status = 1;
     if (!args.write_feed.empty() && write_feed_pattern_file(args.write_feed, feed, err) != 0)
         status = 1;
     return status;
@@ -440,6 +590,7 @@ int pattern_main(PatternKind command, const DesignArgs& args, std::FILE* out, st
         status = 1;
     if (!args.cut.empty() && write_cuts(args, far_field_cuts(args, in, r.setup), err) != 0)
         status = 1;
+    if (!args.grid.empty() && write_paraboloid_grid(args, in, r, err) != 0) status = 1;
     if (!args.write_feed.empty() && write_feed_pattern_file(args.write_feed, feed, err) != 0)
         status = 1;
     return status;

@@ -110,6 +110,13 @@ constexpr OptionSpec table[] = {
      "the cuts' theta samples, degrees, -180 <= FROM <= TO <= 180, STEP > 0, at most 100001 "
      "(default: the gain display's)",
      nullptr, "--cut", ""},
+    {"--grid", "FILE.grd", G::output, program,
+     "the far field on a regular (u, v) grid, Ludwig-3 co/cross, |E|^2 = gain", nullptr,
+     "--pattern", ""},
+    {"--grid-uv", "U0:U1:NU,V0:V1:NV", G::output, program,
+     "the grid's extent and points, -1 <= U0 < U1 <= 1, V likewise (default: 5 half-power "
+     "beamwidths about the axis, 101 x 101)",
+     nullptr, "--grid", ""},
     {"--plot", "FILE.png", G::output, both, "the cut drawn as a 1280 x 800 PNG",
      "draw the trade-off plot into FILE.png (with --x and --y)", "--pattern", ""},
     {"--sweep", "", G::command, program,

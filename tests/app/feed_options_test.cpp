@@ -95,6 +95,15 @@ TEST(FeedOptions, BadInputIsAnArgumentErrorNamingTheProblem) {
         {"--pattern --cut x.cut --cut-phi 0,a", "invalid --cut-phi '0,a'"},
         {"--pattern --cut x.cut --cut-theta 5:1:1", "invalid --cut-theta '5:1:1'"},
         {"--pattern --cut x.cut --cut-theta 0:10:0", "invalid --cut-theta '0:10:0'"},
+        {"--boresight --grid x.grd", "--grid needs --pattern"},
+        {"--pattern --grid-uv 0:0.1:3,0:0.1:3", "--grid-uv needs --grid"},
+        {"--pattern --grid x.grd --grid-uv 0:0.1:3", "invalid --grid-uv '0:0.1:3'"},
+        {"--pattern --grid x.grd --grid-uv 0.1:0:3,0:0.1:3", "invalid --grid-uv '0.1:0:3,0:0.1:3'"},
+        {"--pattern --grid x.grd --grid-uv 0:0.1:2.5,0:0.1:3", "invalid --grid-uv"},
+        {"--pattern --grid x.grd --grid-uv 0:0.1:1,0:0.1:3", "invalid --grid-uv"},
+        {"--pattern --grid x.grd --grid-uv 0:1.5:3,0:0.1:3", "invalid --grid-uv"},
+        {"--pattern --grid x.grd --grid-uv 0:0.1:3,0:0.1:nan", "invalid --grid-uv"},
+        {"--pattern --grid x.grd --grid-uv 0:0.1:2000,0:0.1:2000", "at most 1002001 points"},
     };
     for (const Case& c : cases) {
         const ProgramResult r = run(c.args);

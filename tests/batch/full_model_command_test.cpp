@@ -14,6 +14,7 @@
 #include "fullpo/solved_design.h"
 #include "state/design_state.h"
 #include "support/command_run.h"
+#include "support/grid_reader.h"
 #include "support/other_cut_reader.h"
 #include "support/program_state.h"
 #include "support/scratch_files.h"
@@ -41,6 +42,8 @@ class FullModelCommand : public ::testing::Test {
     void SetUp() override { support::reset_program_state(); }
     void TearDown() override { support::reset_program_state(); }
 };
+
+constexpr double pi_for_test = 3.14159265358979323846;
 
 std::string two_decimals(double v) {
     char text[32];
@@ -278,4 +281,97 @@ TEST_F(FullModelCommand, ADesignTooSmallForPhysicalOpticsGetsNoBudget) {
               0u)
         << run.err;
     EXPECT_EQ(run.out.find("Diffraction & rest"), std::string::npos) << run.out;
+}
+
+// --grid with both models: the grid's row v = 0 and column u = 0 are the cuts at φ = 0
+// and 90 at the same angles (u = sin θ); the default grid spans ±5 half-power
+// beamwidths, 101 × 101; a grid beyond the model's angles is refused (exit 2) before any
+// output. Every grid is read by the format's own rules.
+TEST_F(FullModelCommand, GridAgreesWithTheCuts) {
+    const std::string cut_path = testing::TempDir() + "grid_check.cut";
+    const std::string grid_path = testing::TempDir() + "grid_check.grd";
+    auto run_grid = [&](GainModel model, bool uv, double s, bool with_cut, double theta_deg) {
+        DesignArgs a = startup_design_args();
+        a.grid = grid_path;
+        a.grid_uv_given = uv;
+        a.grid_u0 = a.grid_v0 = -s;
+        a.grid_u1 = a.grid_v1 = s;
+        a.grid_nu = a.grid_nv = 3;
+        if (with_cut) {
+            a.cut = cut_path;
+            a.cut_phi = {0, 90};
+            a.cut_theta_given = true;
+            a.cut_theta_from = -theta_deg;
+            a.cut_theta_step = theta_deg;
+            a.cut_theta_count = 3;
+        }
+        return run_captured([&](std::FILE* out, std::FILE* err) {
+            return pattern_main(PatternKind::full_cut, a, out, err, model);
+        });
+    };
+    auto db = [](std::complex<double> c) { return 10 * std::log10(std::norm(c)); };
+    for (const GainModel model : {GainModel::paraboloid, GainModel::full}) {
+        for (const double theta : {0.3, 0.6, 1.5}) {
+            const double s = std::sin(theta * pi_for_test / 180);
+            const CommandRun r = run_grid(model, true, s, true, theta);
+            ASSERT_EQ(r.status, 0) << r.err;
+            exchange::CutError error;
+            const auto cuts = exchange::read_cut_file(cut_path, error);
+            ASSERT_TRUE(cuts) << error.text(cut_path);
+            const support::ReadGrid g = support::read_grid_text(support::read_file(grid_path));
+            ASSERT_TRUE(g.ok) << g.why;
+            ASSERT_EQ(g.points.size(), 9u);
+            for (int k = 0; k < 3; ++k) {
+                const auto row = (*cuts)[0].ludwig3(k);    // φ = 0 at θ = −θ, 0, θ
+                const auto column = (*cuts)[1].ludwig3(k); // φ = 90
+                EXPECT_NEAR(db(g.points[3 + k][0]), db(row[0]), 0.001) << theta << " " << k;
+                EXPECT_NEAR(db(g.points[1 + 3 * k][0]), db(column[0]), 0.001) << theta << " " << k;
+                EXPECT_NEAR(std::abs(g.points[3 + k][1] - row[1]), 0, 1e-3 * std::abs(row[0]));
+                EXPECT_NEAR(std::abs(g.points[1 + 3 * k][1] - column[1]), 0,
+                            1e-3 * std::abs(column[0]));
+            }
+        }
+        const CommandRun d = run_grid(model, false, 0, false, 0);
+        ASSERT_EQ(d.status, 0) << d.err;
+        double hpbw = 0;
+        ASSERT_EQ(std::sscanf(lines_of(d.out)[1].c_str(), "HPBW=%lf", &hpbw), 1) << d.out;
+        const support::ReadGrid g = support::read_grid_text(support::read_file(grid_path));
+        ASSERT_TRUE(g.ok) << g.why;
+        EXPECT_EQ(g.nx, 101);
+        EXPECT_EQ(g.ny, 101);
+        EXPECT_EQ(g.points.size(), 101u * 101u);
+        EXPECT_NEAR(g.xe, std::sin(5 * hpbw * pi_for_test / 180), 1e-4);
+        EXPECT_EQ(g.xs, -g.xe);
+        EXPECT_EQ(g.ys, -g.xe);
+        EXPECT_EQ(g.header.back(), "0.299792458");
+        EXPECT_NE(g.header[3].find("wavelengths"), std::string::npos) << g.header[3];
+        // The grid's centre is boresight: the printed gain.
+        double gain = 0;
+        ASSERT_EQ(std::sscanf(d.out.c_str(), "Gain=%lf", &gain), 1);
+        EXPECT_NEAR(db(g.points[50 * 101 + 50][0]), gain, 0.006);
+    }
+    DesignArgs at = startup_design_args();
+    at.grid = grid_path;
+    at.frequency_hz = 12e9;
+    const CommandRun f = run_captured([&](std::FILE* out, std::FILE* err) {
+        return pattern_main(PatternKind::full_cut, at, out, err, GainModel::paraboloid);
+    });
+    ASSERT_EQ(f.status, 0) << f.err;
+    const support::ReadGrid g = support::read_grid_text(support::read_file(grid_path));
+    ASSERT_TRUE(g.ok) << g.why;
+    EXPECT_EQ(g.header.back(), "12");
+    EXPECT_EQ(g.header.size(), 6u);
+    struct Wide {
+        GainModel model;
+        double s;
+        const char* limit;
+    };
+    for (const Wide& w :
+         {Wide{GainModel::full, 0.5, "34.92 deg"}, Wide{GainModel::paraboloid, 0.07, "5.47 deg"},
+          Wide{GainModel::full, 0.8, "visible directions"}}) {
+        const CommandRun r = run_grid(w.model, true, w.s, false, 0);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(w.limit), std::string::npos) << r.err;
+    }
 }

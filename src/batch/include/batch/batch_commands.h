@@ -23,6 +23,11 @@ struct DesignArgs : DialogValues {
     bool cut_theta_given = false; // --cut-theta FROM:TO:STEP (degrees); else the display's
     double cut_theta_from = 0, cut_theta_step = 0;
     int cut_theta_count = 0;
+    std::string grid; // --grid FILE.grd: the far field on a (u, v) grid
+    // --grid-uv U0:U1:NU,V0:V1:NV; else ±5 half-power beamwidths, 101 × 101.
+    bool grid_uv_given = false;
+    double grid_u0 = 0, grid_u1 = 0, grid_v0 = 0, grid_v1 = 0;
+    int grid_nu = 0, grid_nv = 0;
     std::string write_feed; // --write-feed FILE.cut: the chosen feed's own pattern
     std::string plot;       // --plot FILE.png (full cut): the cut drawn for reports; or empty
     // The frequency (Hz) of --freq or --wavelength; 0 when none was given.
