@@ -1,5 +1,5 @@
-// The one grammar of the numbers a user gives: design words, sweep ranges and lists, feed
-// specifications, the command line's angles and offsets, and the fields of .cut files.
+// The one grammar of the numbers a user gives: design words, sweep ranges and lists, the
+// --feed texts, the command line's angles and offsets, and the fields of .cut files.
 #pragma once
 
 #include <string>
