@@ -47,10 +47,9 @@ int export_rims(const std::string& path, std::FILE* err) {
         return 1;
     }
     const std::string text = rim_table(*system);
-    safefile::SafeFile file;
-    if (file.open(path, "w")) file.write(text.data(), text.size());
-    if (file.ok() && file.commit()) return 0;
+    const int e = safefile::write_whole_file(path, text);
+    if (e == 0) return 0;
     std::fprintf(err, "vortan: --export-rims: cannot write %s: %s\n", path.c_str(),
-                 std::strerror(file.error() ? file.error() : EIO));
+                 std::strerror(e));
     return 1;
 }

@@ -348,14 +348,8 @@ bool write_cut_file(const std::string& path, const std::vector<Cut>& cuts, std::
     why = check_cuts(cuts);
     if (!why.empty()) return false;
     const std::string text = format_cuts(cuts);
-    safefile::SafeFile f;
-    if (!f.open(path, "w")) {
-        why = std::strerror(f.error());
-        return false;
-    }
-    f.write(text.data(), text.size());
-    if (!f.commit()) {
-        why = std::strerror(f.error());
+    if (const int e = safefile::write_whole_file(path, text)) {
+        why = std::strerror(e);
         return false;
     }
     return true;

@@ -59,14 +59,8 @@ bool write_grid_file(const std::string& path, const UvGrid& grid, std::string& w
                 return false;
             }
     const std::string text = format_grid(grid);
-    safefile::SafeFile f;
-    if (!f.open(path, "w")) {
-        why = std::strerror(f.error());
-        return false;
-    }
-    f.write(text.data(), text.size());
-    if (!f.commit()) {
-        why = std::strerror(f.error());
+    if (const int e = safefile::write_whole_file(path, text)) {
+        why = std::strerror(e);
         return false;
     }
     return true;

@@ -20,25 +20,6 @@ bool read_number(const std::string& text, double& v) {
     return parse_user_number(text, v);
 }
 
-ColumnRef::Source source_of(const study::ColumnInfo& info, int& index) {
-    using study::ColumnGroup;
-    index = study::index_in_group(info);
-    switch (info.group) {
-    case ColumnGroup::solved:
-        return ColumnRef::Source::solved;
-    case ColumnGroup::full_model_spill:
-        return ColumnRef::Source::spill;
-    case ColumnGroup::budget:
-    case ColumnGroup::full_model_budget:
-        return ColumnRef::Source::budget;
-    case ColumnGroup::cut_figure:
-        index += study::quick_figure_count;
-        return ColumnRef::Source::figure;
-    default:
-        return ColumnRef::Source::figure;
-    }
-}
-
 bool is_value(const study::ColumnInfo& k) {
     return k.kind == study::ColumnKind::number || k.kind == study::ColumnKind::flag;
 }
@@ -54,7 +35,7 @@ bool find_value_column(const std::string& name, const study::RowColumns& columns
         const bool here = study::has_group(columns, k.group);
         if (name == k.name && here) {
             c.name = name;
-            c.source = source_of(k, c.index);
+            c.place = study::row_place(k);
             return true;
         }
         known = known || name == k.name;
@@ -71,12 +52,7 @@ bool find_value_column(const std::string& name, const study::RowColumns& columns
 }
 
 bool column_value(const study::RowValues& row, const ColumnRef& c, double& v) {
-    const std::vector<study::Value>& from = c.source == ColumnRef::Source::solved   ? row.solved
-                                            : c.source == ColumnRef::Source::budget ? row.budget
-                                            : c.source == ColumnRef::Source::spill  ? row.spills
-                                                                                    : row.figures;
-    if (row.status != study::Status::ok || int(from.size()) <= c.index) return false;
-    v = from[c.index].v;
+    v = study::value_at(row, c.place);
     return std::isfinite(v);
 }
 

@@ -180,12 +180,9 @@ bool write_trace(const std::string& path, const Problem& p, const Result& r, std
             text += "\t" + study::value_text({study::Value::Kind::dual, c});
         text += "\t" + std::to_string(e.start) + "\n";
     }
-    safefile::SafeFile f;
-    if (f.open(path, "w")) {
-        f.write(text.data(), text.size());
-        if (f.commit()) return true;
-    }
-    error = "cannot write " + path + ": " + std::strerror(f.error());
+    const int e = safefile::write_whole_file(path, text);
+    if (e == 0) return true;
+    error = "cannot write " + path + ": " + std::strerror(e);
     return false;
 }
 

@@ -226,4 +226,11 @@ void SafeFile::discard() {
     temp_slot_ = -1;
 }
 
+int write_whole_file(const std::string& path, const std::string& text) {
+    SafeFile f;
+    if (f.open(path, "w")) f.write(text.data(), text.size());
+    if (f.ok() && f.commit()) return 0;
+    return f.error() ? f.error() : EIO;
+}
+
 } // namespace safefile

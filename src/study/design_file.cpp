@@ -88,10 +88,9 @@ std::string design_file_text(const DesignInputs& in, bool csv) {
 bool save_design_file(const std::string& path, const DesignInputs& in, std::string& error) {
     const bool csv = path.size() >= 4 && path.compare(path.size() - 4, 4, ".csv") == 0;
     const std::string text = design_file_text(in, csv);
-    safefile::SafeFile file;
-    if (file.open(path, "w")) file.write(text.data(), text.size());
-    if (file.ok() && file.commit()) return true;
-    error = "cannot write " + path + ": " + std::strerror(file.error() ? file.error() : EIO);
+    const int e = safefile::write_whole_file(path, text);
+    if (e == 0) return true;
+    error = "cannot write " + path + ": " + std::strerror(e);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "study/row_format.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "study/columns.h"
@@ -114,6 +115,39 @@ std::string format_row(std::size_t index, const DesignInputs& in, const RowValue
             append(line, value_text({Value::Kind::dual, m}), format);
     }
     return line + '\n';
+}
+
+RowPlace row_place(const ColumnInfo& column) {
+    RowPlace p;
+    p.index = index_in_group(column);
+    switch (column.group) {
+    case ColumnGroup::solved:
+        p.part = RowPlace::Part::solved;
+        break;
+    case ColumnGroup::full_model_spill:
+        p.part = RowPlace::Part::spill;
+        break;
+    case ColumnGroup::budget:
+    case ColumnGroup::full_model_budget:
+        p.part = RowPlace::Part::budget;
+        break;
+    case ColumnGroup::cut_figure:
+        p.index += quick_figure_count;
+        break;
+    default:
+        break;
+    }
+    return p;
+}
+
+double value_at(const RowValues& row, RowPlace place) {
+    using Part = RowPlace::Part;
+    const std::vector<Value>& from = place.part == Part::solved   ? row.solved
+                                     : place.part == Part::budget ? row.budget
+                                     : place.part == Part::spill  ? row.spills
+                                                                  : row.figures;
+    if (row.status != Status::ok || int(from.size()) <= place.index) return NAN;
+    return from[place.index].v;
 }
 
 } // namespace study

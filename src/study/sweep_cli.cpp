@@ -90,8 +90,7 @@ bool parse_shard(const std::string& text, Shard& shard, std::string& error) {
 
 struct Column {
     std::string name;
-    enum class Source { solved, figure, spill, budget } source = Source::figure;
-    int index = 0;
+    RowPlace place;
     std::string unit;
     report::Best best = report::Best::none;
     double resolution = 0; // the step the program prints it to (the plot's least axis step)
@@ -117,25 +116,6 @@ std::string absent_reason(const ColumnInfo& c, const RowColumns& columns) {
         return "needs --budget --model full";
     default:
         return "is not a column of the rows";
-    }
-}
-
-// The values a column's group has in a row, and its place among them.
-Column::Source column_source(const ColumnInfo& info, int& index) {
-    index = index_in_group(info);
-    switch (info.group) {
-    case ColumnGroup::solved:
-        return Column::Source::solved;
-    case ColumnGroup::full_model_spill:
-        return Column::Source::spill;
-    case ColumnGroup::budget:
-    case ColumnGroup::full_model_budget:
-        return Column::Source::budget;
-    case ColumnGroup::cut_figure:
-        index += quick_figure_count;
-        return Column::Source::figure;
-    default:
-        return Column::Source::figure;
     }
 }
 
@@ -167,7 +147,7 @@ bool find_plot_column(const std::string& name, const RowColumns& columns, Column
         return false;
     }
     c.name = name;
-    c.source = column_source(*info, c.index);
+    c.place = row_place(*info);
     c.unit = info->axis;
     c.best = plot_best(info->better);
     c.resolution = info->resolution;
@@ -294,11 +274,7 @@ void collect_point(PlotPlan& plan, const Grid* grid, std::size_t index, const De
             if (k != plan.x_input) p.key += std::string(input_names[k]) + "=" + in.text[k] + " ";
     }
     for (const Column& c : plan.columns) {
-        const std::vector<Value>& from = c.source == Column::Source::solved   ? v.solved
-                                         : c.source == Column::Source::budget ? v.budget
-                                         : c.source == Column::Source::spill  ? v.spills
-                                                                              : v.figures;
-        p.y.push_back(int(from.size()) > c.index && v.status == Status::ok ? from[c.index].v : NAN);
+        p.y.push_back(value_at(v, c.place));
     }
     plan.points.push_back(std::move(p));
 }

@@ -8,6 +8,7 @@
 
 #include "study/columns.h"
 #include "study/design_row.h"
+#include "study/row_format.h"
 
 namespace pattern {
 struct EngineState;
@@ -26,8 +27,7 @@ struct Bound {
 // A value column of the rows: where its value sits in a row.
 struct ColumnRef {
     std::string name;
-    enum class Source { solved, figure, spill, budget } source = Source::figure;
-    int index = 0;
+    study::RowPlace place;
 };
 
 // Finds a value column that rows of these columns have; false with the reason, which

@@ -70,6 +70,10 @@ class SafeFile {
     int error_ = 0;
 };
 
+// Writes text as the whole of the file path, complete or not at all: 0, or the errno of
+// the failure (EIO when none is known).
+int write_whole_file(const std::string& path, const std::string& text);
+
 // Follows symbolic links from name to the file they lead to, which may not exist yet
 // (a dangling link names the file to create). A relative link target is taken from the
 // link's directory. 0, or the errno (ELOOP after 40 links) of the failure.

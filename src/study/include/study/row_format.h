@@ -41,4 +41,15 @@ std::string csv_field(const std::string& field);
 // its own type (a float's from the float, a double's from the double), flags as 0 or 1.
 std::string value_text(const Value& v);
 
+// Where a value column's values stand in a row: the part of the row that holds them and
+// the place there.
+struct RowPlace {
+    enum class Part { solved, figure, spill, budget } part = Part::figure;
+    int index = 0;
+};
+RowPlace row_place(const ColumnInfo& column);
+
+// The value at that place of a row; NaN when the row is not ok or has no value there.
+double value_at(const RowValues& row, RowPlace place);
+
 } // namespace study
